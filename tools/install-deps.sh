@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program, its tests and benchmarks need, only those missing,
+# so that a second run costs a few dpkg queries.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev qt6-multimedia-dev libqt6svg6
+  libcurl4-openssl-dev
+  libgraphicsmagick++1-dev ghostscript
+  fonts-liberation xdg-utils
+  googletest libgmock-dev libbenchmark-dev
+  python3-pyftpdlib xvfb xauth xdotool dbus
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+fi
