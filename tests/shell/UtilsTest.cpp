@@ -186,3 +186,17 @@ TEST(StringTableTest, LooksUpByNumber)
     EXPECT_EQ(LoadStr(999999), "");
     EXPECT_FALSE(HasStr(999999));
 }
+
+#include "shell/TextCodec.h"
+
+TEST(TextCodecTest, Utf8ElseWindows1252)
+{
+    EXPECT_TRUE(IsValidUtf8("plain"));
+    EXPECT_TRUE(IsValidUtf8("caf\xC3\xA9"));
+    EXPECT_FALSE(IsValidUtf8("caf\xE9"));
+    EXPECT_FALSE(IsValidUtf8("\xC3"));
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));       // overlong
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));   // surrogate
+    EXPECT_EQ(ToDisplayText("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
+    EXPECT_EQ(ToDisplayText("caf\xE9 \x80"), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
+}

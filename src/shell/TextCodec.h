@@ -1,0 +1,17 @@
+#pragma once
+// The program keeps texts as bytes (UTF-8 on this platform). Pages and styles made on the old
+// platform hold Windows-1252 bytes: a text that is not valid UTF-8 is shown by decoding it as
+// Windows-1252, and keeps its bytes until the user edits it.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace vantor {
+
+bool IsValidUtf8(std::string_view bytes);
+QString DecodeWindows1252(std::string_view bytes);
+QString ToDisplayText(std::string_view bytes);   // UTF-8, else Windows-1252
+std::string FromDisplayText(const QString& text); // always UTF-8
+
+} // namespace vantor
