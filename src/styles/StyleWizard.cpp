@@ -1,0 +1,240 @@
+#include "styles/StyleWizard.h"
+
+#include "shell/StringTable.h"
+#include "shell/Utils.h"
+
+#include <utility>
+
+namespace vantor {
+
+namespace {
+
+constexpr int kDocumentText = 513, kActiveLink = 514, kVisitedLink = 515, kStandardLink = 516;
+
+TColor& slotOf(TStyleChunk& style, ColourSlot slot)
+{
+    switch (slot) {
+    case ColourSlot::Back: return style.BackColour;
+    case ColourSlot::DocText: return style.DocTextColour;
+    case ColourSlot::StandardLink: return style.StandardLinkColour;
+    case ColourSlot::ActiveLink: return style.ActiveLinkColour;
+    case ColourSlot::VisitedLink: break;
+    }
+    return style.VisitedLinkColour;
+}
+
+std::string fontLine(const char* start, TColor colour, int label)
+{
+    return std::string(start) + "\"" + ColourToHTML(colour) + "\"> " + LoadStr(label) + " </FONT>";
+}
+
+} // namespace
+
+StyleWizardModel::StyleWizardModel(StyleList styles) : working_(std::move(styles))
+{
+    for (const auto& style : working_) entries_.push_back(style.Name);
+    clearStyle();
+}
+
+const TStyleChunk& StyleWizardModel::current() const
+{
+    return currentIndex_ ? working_[*currentIndex_] : newStyle_;
+}
+
+TStyleChunk& StyleWizardModel::currentRef()
+{
+    return currentIndex_ ? working_[*currentIndex_] : newStyle_;
+}
+
+void StyleWizardModel::clearStyle()
+{
+    newStyle_ = TStyleChunk{};
+    currentIndex_.reset();
+}
+
+void StyleWizardModel::setMode(WizardMode mode)
+{
+    if (page_ == WizardPage::Welcome) mode_ = mode;
+}
+
+void StyleWizardModel::resetButtonsForMove()
+{
+    buttons_.nextVisible = true;
+    buttons_.finishVisible = false;
+    buttons_.modifyLabelVisible = false;
+    buttons_.deleteLabelVisible = false;
+}
+
+void StyleWizardModel::showFinish()
+{
+    buttons_.nextVisible = false;
+    buttons_.finishVisible = true;
+}
+
+StyleWizardModel::NextResult StyleWizardModel::next()
+{
+    if (page_ == WizardPage::List && mode_ == WizardMode::Modify && selected_ < 0)
+        return NextResult::NeedSelection;
+
+    buttons_.backEnabled = true;
+    resetButtonsForMove();
+    buttons_.deleteVisible = true;
+
+    if (page_ == WizardPage::Welcome) {
+        switch (mode_) {
+        case WizardMode::Add:
+            clearStyle();
+            page_ = WizardPage::Details;
+            showFinish();
+            break;
+        case WizardMode::Modify:
+            buttons_.deleteVisible = false;
+            buttons_.modifyLabelVisible = true;
+            page_ = WizardPage::List;
+            break;
+        case WizardMode::Delete:
+            buttons_.deleteLabelVisible = true;
+            page_ = WizardPage::List;
+            showFinish();
+            break;
+        }
+    } else if (page_ == WizardPage::List && mode_ == WizardMode::Modify) {
+        page_ = WizardPage::Details;
+        showFinish();
+    }
+    return NextResult::Moved;
+}
+
+void StyleWizardModel::back()
+{
+    resetButtonsForMove();
+    buttons_.deleteVisible = false;
+    if (page_ == WizardPage::Details) {
+        if (mode_ == WizardMode::Modify) {
+            buttons_.modifyLabelVisible = true;
+            page_ = WizardPage::List;
+        } else {
+            page_ = WizardPage::Welcome;
+        }
+    } else if (page_ == WizardPage::List) {
+        page_ = WizardPage::Welcome;
+    }
+    if (page_ == WizardPage::Welcome) buttons_.backEnabled = false;
+}
+
+void StyleWizardModel::selectEntry(int index)
+{
+    if (index < 0 || std::size_t(index) >= working_.size()) {
+        selected_ = -1;
+        return;
+    }
+    selected_ = index;
+    if (mode_ != WizardMode::Add) currentIndex_ = std::size_t(index);
+}
+
+void StyleWizardModel::setName(const std::string& name)
+{
+    currentRef().Name = name;
+    changed_ = true;
+}
+
+void StyleWizardModel::setBackImage(const std::string& relativePath)
+{
+    currentRef().BackImage = relativePath;
+    changed_ = true;
+}
+
+void StyleWizardModel::setColour(ColourSlot slot, TColor colour)
+{
+    slotOf(currentRef(), slot) = colour;
+    changed_ = true;
+}
+
+TColor StyleWizardModel::colour(ColourSlot slot) const
+{
+    return slotOf(const_cast<TStyleChunk&>(current()), slot);
+}
+
+bool StyleWizardModel::moveUp()
+{
+    if (selected_ <= 0) return false;
+    std::size_t i = std::size_t(selected_);
+    std::swap(working_[i], working_[i - 1]);
+    std::swap(entries_[i], entries_[i - 1]);
+    if (currentIndex_ == i) currentIndex_ = i - 1;
+    else if (currentIndex_ == i - 1) currentIndex_ = i;
+    // The selection lands on the first entry with the moved entry's text.
+    std::string moved = LowerCase(entries_[i - 1]);
+    for (std::size_t k = 0; k < entries_.size(); ++k)
+        if (LowerCase(entries_[k]) == moved) { selected_ = int(k); break; }
+    changed_ = true;
+    return true;
+}
+
+bool StyleWizardModel::moveDown()
+{
+    if (selected_ < 0 || std::size_t(selected_) + 1 >= working_.size()) return false;
+    std::size_t i = std::size_t(selected_);
+    std::swap(working_[i], working_[i + 1]);
+    std::swap(entries_[i], entries_[i + 1]);
+    if (currentIndex_ == i) currentIndex_ = i + 1;
+    else if (currentIndex_ == i + 1) currentIndex_ = i;
+    std::string moved = LowerCase(entries_[i + 1]);
+    for (std::size_t k = 0; k < entries_.size(); ++k)
+        if (LowerCase(entries_[k]) == moved) { selected_ = int(k); break; }
+    changed_ = true;
+    return true;
+}
+
+bool StyleWizardModel::deleteSelected()
+{
+    if (selected_ < 0) return false;
+    working_.erase(working_.begin() + selected_);
+    entries_.erase(entries_.begin() + selected_);
+    selected_ = -1;
+    clearStyle();
+    changed_ = true;
+    return true;
+}
+
+StyleWizardModel::FinishResult StyleWizardModel::finish()
+{
+    if (mode_ == WizardMode::Add) {
+        if (current().Name.empty()) return FinishResult::NeedName;
+        if (!appended_ && !currentIndex_) {
+            working_.push_back(newStyle_);
+            currentIndex_ = working_.size() - 1;
+            appended_ = true;
+        }
+    }
+    return changed_ ? FinishResult::AskToSave : FinishResult::Close;
+}
+
+std::string StyleWizardModel::sampleHTML(const std::string& imageBoxText) const
+{
+    const TStyleChunk& s = current();
+    const std::string sep = "\r\n";
+    std::string body = "<BODY";
+    if (!imageBoxText.empty()) body += " BACKGROUND=\"" + imageBoxText + "\"";
+    body += " BGCOLOR=\"" + ColourToHTML(s.BackColour) + "\"";
+    body += " TEXT=\"" + ColourToHTML(s.DocTextColour) + "\"";
+    body += " LINK=\"" + ColourToHTML(s.StandardLinkColour) + "\"";
+    body += " ALINK=\"" + ColourToHTML(s.ActiveLinkColour) + "\"";
+    body += " VLINK=\"" + ColourToHTML(s.VisitedLinkColour) + "\"";
+    body += ">";
+    return "<HTML>" + sep + body + sep + "<CENTER><B>" + sep
+         + fontLine("<P><BR><FONT COLOR=", s.DocTextColour, kDocumentText) + sep
+         + fontLine("<P> <FONT COLOR=", s.StandardLinkColour, kStandardLink) + sep
+         + fontLine("<P> <FONT COLOR=", s.ActiveLinkColour, kActiveLink) + sep
+         + fontLine("<P> <FONT COLOR=", s.VisitedLinkColour, kVisitedLink) + sep
+         + "</CENTER></B>" + sep + "</BODY>" + sep + "</HTML>";
+}
+
+std::string ChooseBackgroundImage(const std::string& chosenFile, const std::string& htmlFolder)
+{
+    std::string target = JoinPath(JoinPath(htmlFolder, "backgrnd"), ExtractFileName(chosenFile));
+    if (chosenFile != target) CopyFileReplacing(chosenFile, target);
+    return MakeRelativePath(JoinPath(htmlFolder, "shouser"), target);
+}
+
+} // namespace vantor
