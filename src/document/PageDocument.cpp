@@ -1,0 +1,283 @@
+#include "document/PageDocument.h"
+
+#include "shell/BinaryIO.h"
+#include "shell/Utils.h"
+
+#include <fstream>
+
+namespace vantor {
+
+namespace {
+
+// What the writer puts after the last block: 4, then -1.
+constexpr std::int32_t kEndOfBlocksFirst = 4;
+constexpr std::int32_t kEndOfBlocksSecond = -1;
+
+std::optional<int> digitValue(char c)
+{
+    if (c < '0' || c > '9') return std::nullopt;
+    return c - '0';
+}
+
+// ---- writing ---------------------------------------------------------------------------------
+
+void writeAlign(ByteWriter& w, AlignCode align) { w.writeInt32(align); }
+void writeReturn(ByteWriter& w, bool value) { w.writeByte(value ? 1 : 0); }
+
+void writeRecord(ByteWriter& w, const TBlockPara& b)
+{
+    w.writeString(b.Text);
+    writeAlign(w, b.Align);
+    writeReturn(w, b.Return);
+}
+
+void writeRecord(ByteWriter& w, const TBlockLink& b)
+{
+    w.writeString(b.PreText);
+    w.writeString(b.URL);
+    w.writeString(b.LinkText);
+    w.writeString(b.PostText);
+    writeAlign(w, b.Align);
+    writeReturn(w, b.Return);
+}
+
+void writeRecord(ByteWriter& w, const TBlockImage& b)
+{
+    w.writeString(b.FileName);
+    w.writeString(b.Height);
+    w.writeString(b.Width);
+    w.writeString(b.AltText);
+    w.writeString(b.LinkURL);
+    writeAlign(w, b.Align);
+    writeReturn(w, b.Return);
+}
+
+void writeRecord(ByteWriter& w, const TBlockHeading& b)
+{
+    w.writeString(b.Size);
+    w.writeString(b.Text);
+    writeAlign(w, b.Align);
+}
+
+void writeRecord(ByteWriter& w, const TBlockEmail& b)
+{
+    // The address comes first here, unlike the pre text of a Link.
+    w.writeString(b.Address);
+    w.writeString(b.PreText);
+    w.writeString(b.LinkText);
+    w.writeString(b.PostText);
+    writeAlign(w, b.Align);
+    writeReturn(w, b.Return);
+}
+
+void writeRecord(ByteWriter& w, const TBlockLine& b)
+{
+    w.writeString(b.Width);
+    w.writeString(b.Thickness);
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+// Reads fields in order and remembers whether any read failed; later reads then do nothing.
+class FieldReader {
+public:
+    explicit FieldReader(ByteReader& in) : in_(in) {}
+    bool ok() const { return ok_; }
+
+    void text(std::string& field)
+    {
+        if (!ok_) return;
+        auto value = in_.readString();
+        if (value) field = std::move(*value); else ok_ = false;
+    }
+    void align(AlignCode& field)
+    {
+        if (!ok_) return;
+        auto value = in_.readInt32();
+        // The code lives in one byte in memory; the file widens it to an int32.
+        if (value) field = static_cast<AlignCode>(*value); else ok_ = false;
+    }
+    void flag(bool& field)
+    {
+        if (!ok_) return;
+        auto value = in_.readByte();
+        if (value) field = *value != 0; else ok_ = false;
+    }
+
+private:
+    ByteReader& in_;
+    bool ok_ = true;
+};
+
+void readRecord(FieldReader& r, TBlockPara& b) { r.text(b.Text); r.align(b.Align); r.flag(b.Return); }
+
+void readRecord(FieldReader& r, TBlockLink& b)
+{
+    r.text(b.PreText); r.text(b.URL); r.text(b.LinkText); r.text(b.PostText);
+    r.align(b.Align); r.flag(b.Return);
+}
+
+void readRecord(FieldReader& r, TBlockImage& b)
+{
+    r.text(b.FileName); r.text(b.Height); r.text(b.Width); r.text(b.AltText); r.text(b.LinkURL);
+    r.align(b.Align); r.flag(b.Return);
+}
+
+void readRecord(FieldReader& r, TBlockHeading& b) { r.text(b.Size); r.text(b.Text); r.align(b.Align); }
+
+void readRecord(FieldReader& r, TBlockEmail& b)
+{
+    r.text(b.Address); r.text(b.PreText); r.text(b.LinkText); r.text(b.PostText);
+    r.align(b.Align); r.flag(b.Return);
+}
+
+void readRecord(FieldReader& r, TBlockLine& b) { r.text(b.Width); r.text(b.Thickness); }
+
+// Reads the header and version; the version when both are acceptable.
+std::optional<DocumentVersion> readHeaderAndVersion(ByteReader& in, DocumentReadResult& result)
+{
+    auto header = in.readRaw(kDocumentHeader.size());
+    if (!header || *header != kDocumentHeader) {
+        result.End = DocumentReadEnd::BadHeader;
+        return std::nullopt;
+    }
+    auto versionText = in.readRaw(kDocumentVersion.size());
+    if (!versionText) {
+        result.End = DocumentReadEnd::Truncated;
+        return std::nullopt;
+    }
+    auto version = ParseDocumentVersion(*versionText);
+    if (!version || version->Major != 1) {
+        result.End = DocumentReadEnd::BadVersion;
+        return std::nullopt;
+    }
+    return version;
+}
+
+// Reads one block after its kind code; nothing when the bytes end inside it.
+std::optional<TWebChunk> readBlock(ByteReader& in, std::int32_t kind)
+{
+    std::optional<TWebChunk> chunk = CreateBlock(kind);
+    FieldReader fields(in);
+    std::visit([&fields](auto& record) { readRecord(fields, record); }, chunk->Record);
+    if (!fields.ok()) return std::nullopt;
+    return chunk;
+}
+
+} // namespace
+
+std::optional<DocumentVersion> ParseDocumentVersion(std::string_view versionText)
+{
+    if (versionText.size() < 3) return std::nullopt;
+    auto major = digitValue(versionText.front());
+    auto tens = digitValue(versionText[versionText.size() - 2]);
+    auto units = digitValue(versionText.back());
+    if (!major || !tens || !units) return std::nullopt;
+    return DocumentVersion{*major, *tens * 10 + *units};
+}
+
+DocumentReadResult ParsePageDocument(std::string_view bytes, Page& page, const DocumentReadCallbacks& callbacks)
+{
+    DocumentReadResult result; // the error state of this one load
+    ByteReader in(bytes);
+    auto version = readHeaderAndVersion(in, result);
+    if (!version) return result;
+    result.Version = version;
+    result.End = DocumentReadEnd::Truncated;
+
+    if (version->Minor > 0) {
+        auto styleName = in.readString();
+        if (!styleName) return result;
+        result.StyleName = *styleName;
+        if (callbacks.SelectStyleByName) callbacks.SelectStyleByName(*styleName);
+    }
+    if (version->Minor > 2) {
+        auto title = in.readString();
+        if (!title) return result;
+        page.PageTitle = std::move(*title);
+        result.TitleRead = true;
+    }
+    auto count = in.readInt32();
+    if (!count) return result;
+
+    for (std::int32_t i = 0; i < *count; ++i) {
+        auto kind = in.readInt32();
+        if (!kind) return result;
+        if (*kind == kNoBlockKind) { result.End = DocumentReadEnd::EndMarker; return result; }
+        if (*kind < 0 || *kind >= kBlockKindCount) { result.End = DocumentReadEnd::UnknownKind; return result; }
+        auto chunk = readBlock(in, *kind);
+        if (!chunk) return result;
+        page.AppendBlock(std::move(*chunk));
+        ++result.BlocksRead;
+        if (callbacks.LoadChunk) callbacks.LoadChunk(page.Count() - 1);
+    }
+    result.End = DocumentReadEnd::Complete;
+    return result;
+}
+
+DocumentReadResult ReadPageDocument(const std::string& path, Page& page, const DocumentReadCallbacks& callbacks)
+{
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return DocumentReadResult{};
+    return ParsePageDocument(*bytes, page, callbacks);
+}
+
+LoadedDocument LoadPageDocument(const std::string& path)
+{
+    LoadedDocument loaded;
+    loaded.result = ReadPageDocument(path, loaded.page);
+    return loaded;
+}
+
+std::string SerializePageDocument(const Page& page, std::string_view styleName)
+{
+    ByteWriter w;
+    w.writeRaw(kDocumentHeader);
+    w.writeRaw(kDocumentVersion);
+    w.writeString(styleName);
+    w.writeString(page.PageTitle);
+    w.writeInt32(page.Count());
+    for (const TWebChunk& chunk : page.PageBlocks()) {
+        w.writeInt32(chunk.BlockType());
+        std::visit([&w](const auto& record) { writeRecord(w, record); }, chunk.Record);
+    }
+    w.writeInt32(kEndOfBlocksFirst);
+    w.writeInt32(kEndOfBlocksSecond);
+    w.writeRaw(kDocumentTrailer);
+    return w.bytes();
+}
+
+std::string ThumbnailPath(const std::string& documentPath)
+{
+    return documentPath + ".bmp";
+}
+
+bool WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
+                       const MakePagePictureHook& makePagePicture)
+{
+    if (!WriteFileAtomically(path, SerializePageDocument(page, styleName))) return false;
+    // The thumbnail only serves the Choose screen's preview: failing to write it does not fail
+    // the save of the page.
+    if (makePagePicture)
+        if (std::optional<std::string> picture = makePagePicture())
+            WriteFileAtomically(ThumbnailPath(path), *picture);
+    return true;
+}
+
+std::optional<std::string> ReadDocumentPreview(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string start(kDocumentHeader.size() + kDocumentVersion.size(), '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(file.gcount()));
+
+    ByteReader in(start);
+    DocumentReadResult ignored;
+    if (!readHeaderAndVersion(in, ignored)) return std::nullopt;
+    std::string thumbnail = ThumbnailPath(path);
+    if (!FileExists(thumbnail)) return std::nullopt;
+    return thumbnail;
+}
+
+} // namespace vantor

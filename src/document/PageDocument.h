@@ -1,0 +1,93 @@
+#pragma once
+// The page document format (".wpx" documents and ".wpt" templates): header, version, style name,
+// title, the blocks, an end marker and a trailer; a thumbnail bitmap beside the file.
+//
+// The byte functions (SerializePageDocument, ParsePageDocument) do the work; the file functions
+// wrap them. Reading never goes past the end of the bytes and never allocates for a length the
+// bytes cannot hold: a damaged or short file keeps the blocks read before the damage.
+
+#include "model/Page.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantor {
+
+inline constexpr std::string_view kDocumentHeader = "Vantor Express File";
+inline constexpr std::string_view kDocumentVersion = "1.12";
+inline constexpr std::string_view kDocumentTrailer = "End of Vantor Express File >=)";
+
+struct DocumentVersion {
+    int Major = 0;
+    int Minor = 0;
+};
+
+// Major number from the first character, minor from the last two ("1.12" gives 1 and 12);
+// nothing when one of them is not a digit or the text is shorter than 3 characters.
+std::optional<DocumentVersion> ParseDocumentVersion(std::string_view versionText);
+
+// Why a load ended. Everything but Complete is silent for the user.
+enum class DocumentReadEnd {
+    Complete,     // every block of the count was read
+    BadHeader,    // not a page document: nothing loaded
+    BadVersion,   // a version text of non-digits or a major number other than 1: nothing loaded
+    EndMarker,    // kind code -1 inside the block list: the blocks before it were kept
+    UnknownKind,  // another bad kind code: the blocks before it were kept
+    Truncated,    // the bytes ended inside the header fields or a block: what came before was kept
+};
+
+struct DocumentReadResult {
+    DocumentReadEnd End = DocumentReadEnd::BadHeader;
+    std::optional<DocumentVersion> Version;
+    std::optional<std::string> StyleName; // stored for versions 1.01 and later
+    bool TitleRead = false;                // versions 1.03 and later store the title
+    int BlocksRead = 0;
+    bool Loaded() const { return Version.has_value(); } // header and version were accepted
+};
+
+struct DocumentReadCallbacks {
+    // Selects the style list entry of the stored text, if there is one ("[None]" or a name).
+    std::function<void(const std::string& styleName)> SelectStyleByName;
+    // Called after each block is appended to the page, with its index.
+    std::function<void(int index)> LoadChunk;
+};
+
+// Appends the blocks of `bytes` to `page` (which the caller has cleared) and sets its title when
+// the file holds one. The callbacks may be empty.
+DocumentReadResult ParsePageDocument(std::string_view bytes, Page& page,
+                                     const DocumentReadCallbacks& callbacks = {});
+
+// The same from a file; a missing or unreadable file loads nothing (End BadHeader).
+DocumentReadResult ReadPageDocument(const std::string& path, Page& page,
+                                    const DocumentReadCallbacks& callbacks = {});
+
+// A page read on its own, without a screen: the blocks and title, plus what the file said.
+struct LoadedDocument {
+    Page page;
+    DocumentReadResult result;
+};
+LoadedDocument LoadPageDocument(const std::string& path);
+
+// The bytes of a page document, version "1.12". `styleName` is the text of the selected style
+// list entry ("[None]" for entry 0). A heading's return flag is not stored.
+std::string SerializePageDocument(const Page& page, std::string_view styleName);
+
+// Renders the page and gives its thumbnail as the bytes of a BMP file, or nothing.
+using MakePagePictureHook = std::function<std::optional<std::string>()>;
+
+// Thumbnail file beside a document: its full file name followed by ".bmp".
+std::string ThumbnailPath(const std::string& documentPath);
+
+// Writes the document through a temporary file renamed over the old one; false when it could not
+// be written, in which case the old file is whole. When `makePagePicture` gives a picture it is
+// written as the thumbnail file; without one no thumbnail is written.
+bool WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
+                       const MakePagePictureHook& makePagePicture = {});
+
+// For the Choose screen's preview: when the file starts with the header and a readable version of
+// major number 1, and its thumbnail file exists, the thumbnail's path; else nothing.
+std::optional<std::string> ReadDocumentPreview(const std::string& path);
+
+} // namespace vantor

@@ -1,0 +1,224 @@
+#include "model/Express.h"
+
+#include "shell/Utils.h"
+#include "styles/StyleList.h"
+
+#include <algorithm>
+
+namespace vantor {
+
+namespace {
+
+constexpr std::string_view sep = "\r\n";
+constexpr std::string_view kGeneratorLine =
+    "<META NAME=\"Generator\" CONTENT=\"Vantor Express V1.0 (Win95)\">";
+constexpr std::string_view kDescriptionLine =
+    "<META NAME=\"Description\" CONTENT=\"Vantor Express Document\">";
+// The logo and the pictures live in the graphics sub-folder of a site folder.
+constexpr std::string_view kLogoInSite = "graphics/button.gif";
+constexpr std::string_view kSiteFolderName = "HTMLFiles";
+constexpr std::string_view kGraphicsInSite = "graphics";
+
+std::string lineBreaksAsTags(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r') out += "<BR>";
+        out += c;
+    }
+    return out;
+}
+
+std::string backslashesToSlashes(std::string_view text)
+{
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+bool imageHasLink(const TBlockImage& image)
+{
+    return !image.LinkURL.empty() && image.LinkURL != kNoLinkURL;
+}
+
+std::string paraPiece(const TBlockPara& b)
+{
+    std::string out;
+    const std::string word = AlignWord(b.Align);
+    if (b.Align != kAlignNone) out.append("<P ALIGN=").append(word).append(">").append(sep);
+    out += lineBreaksAsTags(b.Text);
+    if (b.Align != kAlignNone) out.append("</P>").append(sep);
+    if (b.Return) out.append("<BR>").append(sep);
+    return out;
+}
+
+std::string linkPiece(const TBlockLink& b)
+{
+    std::string out;
+    if (b.Align != kAlignNone) out.append("<DIV ALIGN=").append(AlignWord(b.Align)).append(">").append(sep);
+    out.append(b.PreText).append(" <A HREF=\"").append(b.URL).append("\">");
+    out.append(b.LinkText).append("</A> ").append(b.PostText).append(sep);
+    if (b.Align != kAlignNone) out.append("</DIV>").append(sep);
+    if (b.Return) out.append("<BR>").append(sep);
+    return out;
+}
+
+std::string emailPiece(const TBlockEmail& b)
+{
+    std::string out;
+    if (b.Align != kAlignNone) out.append("<DIV ALIGN=").append(AlignWord(b.Align)).append(">").append(sep);
+    out.append(b.PreText).append(" <A HREF=\"mailto:").append(b.Address).append("\">");
+    out.append(b.LinkText).append("</A> ").append(b.PostText).append(sep);
+    // No separator after "</DIV>": with the return flag the line reads "</DIV><BR>", which the
+    // preview turns into a plain "</P>".
+    if (b.Align != kAlignNone) out.append("</DIV>");
+    if (b.Return) out.append("<BR>").append(sep);
+    return out;
+}
+
+std::string imagePiece(const TBlockImage& b)
+{
+    std::string out;
+    const bool center = b.Align == kAlignCenter;
+    const bool link = imageHasLink(b);
+    if (center) out.append("<CENTER>").append(sep);
+    if (link) out.append("<A HREF=\"").append(b.LinkURL).append("\">").append(sep);
+    out.append("<IMG SRC=\"").append(backslashesToSlashes(b.FileName)).append("\"");
+    if (!b.Height.empty()) out.append(" HEIGHT=").append(b.Height);
+    if (!b.Width.empty()) out.append(" WIDTH=").append(b.Width);
+    if (b.Align == kAlignLeft || b.Align == kAlignRight) out.append(" ALIGN=").append(AlignWord(b.Align));
+    if (!b.AltText.empty()) out.append(" ALT=\"").append(b.AltText).append("\"");
+    out.append(">").append(sep);
+    if (link) out.append("</A>").append(sep);
+    if (center) out.append("</CENTER>").append(sep);
+    if (b.Return) out.append("<BR>").append(sep);
+    return out;
+}
+
+std::string headingPiece(const TBlockHeading& b)
+{
+    const char level = HeadingLevel(b);
+    std::string out = "<H";
+    out += level;
+    if (b.Align != kAlignNone) out.append(" ALIGN=").append(AlignWord(b.Align));
+    out.append(">").append(b.Text).append("</H");
+    out += level;
+    out.append(">").append(sep);
+    return out;
+}
+
+std::string linePiece(const TBlockLine& b)
+{
+    std::string out = "<HR";
+    if (!b.Width.empty()) out.append(" WIDTH=").append(b.Width).append("%");
+    out.append(" SIZE=");
+    out += RuleSize(b);
+    out.append(">").append(sep);
+    return out;
+}
+
+// Editor-mode copies. Failures are ignored: the page text is the same either way.
+std::string siteFolderOf(const std::string& folder)
+{
+    return JoinPath(folder, kSiteFolderName);
+}
+
+void copyImageForEditor(const TBlockImage& b, const HtmlOptions& options)
+{
+    const std::string name = ExtractFileName(b.FileName);
+    if (name.empty()) return;
+    const std::string graphics = std::string(kGraphicsInSite) + "/";
+    const std::string source = FindFileNoCase(siteFolderOf(options.ProgramFolder), graphics + LowerCase(name));
+    CopyFileReplacing(source, JoinPath(siteFolderOf(options.EditorFolder), graphics + name));
+}
+
+void copyLogoForEditor(const HtmlOptions& options)
+{
+    const std::string source = FindFileNoCase(siteFolderOf(options.ProgramFolder), kLogoInSite);
+    CopyFileReplacing(source, JoinPath(siteFolderOf(options.EditorFolder), kLogoInSite));
+}
+
+void copyBackgroundForEditor(const TStyleChunk& style, const HtmlOptions& options)
+{
+    if (style.BackImage.empty()) return;
+    // The BODY tag names the background in lower case with forward slashes; the copy is made
+    // under that name so the editor's page finds it.
+    const std::string source = FindFileNoCase(options.HtmlFolder, style.BackImage);
+    const std::string target = LowerCase(ToNativeSeparators(style.BackImage));
+    CopyFileReplacing(source, JoinPath(siteFolderOf(options.EditorFolder), target));
+}
+
+template <class Record, class MakePiece>
+const std::string& generate(TWebChunk& chunk, MakePiece makePiece)
+{
+    if (const Record* record = chunk.If<Record>()) chunk.HTML = makePiece(*record);
+    return chunk.HTML;
+}
+
+} // namespace
+
+const std::string& ParaHTML(TWebChunk& chunk) { return generate<TBlockPara>(chunk, paraPiece); }
+const std::string& LinkHTML(TWebChunk& chunk) { return generate<TBlockLink>(chunk, linkPiece); }
+const std::string& HeadingHTML(TWebChunk& chunk) { return generate<TBlockHeading>(chunk, headingPiece); }
+const std::string& EmailHTML(TWebChunk& chunk) { return generate<TBlockEmail>(chunk, emailPiece); }
+const std::string& LineHTML(TWebChunk& chunk) { return generate<TBlockLine>(chunk, linePiece); }
+
+const std::string& ImageHTML(TWebChunk& chunk, const HtmlOptions& options)
+{
+    const std::string& html = generate<TBlockImage>(chunk, imagePiece);
+    if (options.ForEditor && options.CopyFiles)
+        if (const TBlockImage* image = chunk.If<TBlockImage>()) copyImageForEditor(*image, options);
+    return html;
+}
+
+const std::string& BlockHTML(TWebChunk& chunk, const HtmlOptions& options)
+{
+    switch (chunk.BlockType()) {
+    case kBlockPara: return ParaHTML(chunk);
+    case kBlockLink: return LinkHTML(chunk);
+    case kBlockImage: return ImageHTML(chunk, options);
+    case kBlockHeading: return HeadingHTML(chunk);
+    case kBlockEmail: return EmailHTML(chunk);
+    default: return LineHTML(chunk);
+    }
+}
+
+std::string BuildPageHTML(Page& page, const HtmlOptions& options)
+{
+    std::string out;
+    out.append("<HTML>").append(sep);
+    out.append("<HEAD>").append(sep);
+    out.append("<TITLE>").append(page.PageTitle).append("</TITLE>").append(sep);
+    out.append(kGeneratorLine).append(sep);
+    out.append(kDescriptionLine).append(sep);
+    out.append("</HEAD>").append(sep);
+    if (options.ForEditor && options.Style)
+        out.append(BuildBodyWithStyle(*options.Style)).append(sep);
+    else
+        out.append("<BODY>").append(sep);
+
+    for (int i = 0; i < page.Count(); ++i)
+        out.append(BlockHTML(page.Block(i), options)).append(sep);
+
+    if (options.Logo) {
+        out.append("<CENTER><BR><BR><A HREF=\"").append(options.MakerHomePage).append("\">");
+        out.append("<IMG SRC=\"").append(kLogoInSite).append("\"></A></CENTER>").append(sep);
+        if (options.ForEditor) copyLogoForEditor(options);
+    }
+    if (options.ForEditor && options.CopyFiles && options.Style)
+        copyBackgroundForEditor(*options.Style, options);
+
+    out.append("</BODY>").append(sep);
+    out.append("</HTML>").append(sep);
+    return out;
+}
+
+std::string PreviewRewrite(std::string_view html)
+{
+    std::string out = ReplaceAllNoCase(html, "<DIV", "<P");
+    out = ReplaceAllNoCase(out, "</DIV><BR>", "</P>");
+    return ReplaceAllNoCase(out, "</DIV>", "</P>");
+}
+
+} // namespace vantor

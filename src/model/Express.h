@@ -1,0 +1,52 @@
+#pragma once
+// The page's HTML: the page frame and one generator per block kind. Texts typed by the user pass
+// through unchanged (typed HTML works); tags are upper case; lines end in CR LF.
+
+#include "model/Page.h"
+#include "model/WebBlocks.h"
+
+#include <string>
+#include <string_view>
+
+namespace vantor {
+
+struct TStyleChunk;
+
+// The maker's home page, which the logo at the foot of a page links to.
+inline constexpr std::string_view kMakerHomePage = "http://www.vantor-express.example/";
+
+struct HtmlOptions {
+    // ForEditor prepares the page for the professional editor (styled BODY tag at once, the logo
+    // copied); CopyFiles, only together with ForEditor, also copies images and background there.
+    bool ForEditor = false;
+    bool CopyFiles = false;
+    // The selected style (style list entry above 0); null for "[None]" or no selection.
+    const TStyleChunk* Style = nullptr;
+    // chkLogo: put the program's logo, linked to the maker's home page, at the foot of the page.
+    bool Logo = false;
+    std::string MakerHomePage{kMakerHomePage};
+    // Only used with ForEditor: where the copies come from and go to.
+    std::string ProgramFolder; // holds HTMLFiles/
+    std::string HtmlFolder;    // the site folder, ProgramFolder/HTMLFiles
+    std::string EditorFolder;  // the professional editor's folder, holding its HTMLFiles/
+};
+
+// Builds the whole page text and sets every block's HTML on the way.
+std::string BuildPageHTML(Page& page, const HtmlOptions& options);
+
+// One generator per kind: each sets the chunk's HTML to the block's piece and returns it. A
+// chunk of another kind is left as it is.
+const std::string& ParaHTML(TWebChunk& chunk);
+const std::string& LinkHTML(TWebChunk& chunk);
+const std::string& ImageHTML(TWebChunk& chunk, const HtmlOptions& options);
+const std::string& HeadingHTML(TWebChunk& chunk);
+const std::string& EmailHTML(TWebChunk& chunk);
+const std::string& LineHTML(TWebChunk& chunk);
+// The generator of the chunk's own kind.
+const std::string& BlockHTML(TWebChunk& chunk, const HtmlOptions& options);
+
+// The text the preview shows: every "<DIV" becomes "<P", then every "</DIV><BR>" and every
+// "</DIV>" becomes "</P>", letter case ignored. The memo and the saved file keep the DIV tags.
+std::string PreviewRewrite(std::string_view html);
+
+} // namespace vantor

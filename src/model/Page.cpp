@@ -1,0 +1,70 @@
+#include "model/Page.h"
+
+#include "shell/StringTable.h"
+
+#include <algorithm>
+
+namespace vantor {
+
+namespace {
+constexpr int kDefaultTitleEntry = 104; // "Vantor Express Version 1.0 Document"
+}
+
+Page::Page(PageView* view) : PageTitle(LoadStr(kDefaultTitleEntry)), view_(view) {}
+
+void Page::ClearPage()
+{
+    selected_ = -1;
+    if (view_) view_->EmptyPageColumn();
+    blocks_.clear();
+    if (view_) {
+        view_->HidePageScrollBar();
+        view_->ShowBlankPanel();
+    }
+    PageTitle = LoadStr(kDefaultTitleEntry);
+}
+
+void Page::SelectBlock(int index)
+{
+    if (!IsValidIndex(index)) return;
+    selected_ = index;
+    if (view_) view_->ShowBlockPanel(index);
+}
+
+void Page::InsertBlock(TWebChunk chunk, int index)
+{
+    index = std::clamp(index, 0, Count());
+    blocks_.insert(blocks_.begin() + index, std::move(chunk));
+    if (selected_ >= index) ++selected_;
+}
+
+void Page::AppendBlock(TWebChunk chunk)
+{
+    blocks_.push_back(std::move(chunk));
+}
+
+void Page::MoveBlock(int from, int to)
+{
+    if (!IsValidIndex(from) || !IsValidIndex(to)) return;
+    TWebChunk moving = std::move(blocks_[static_cast<std::size_t>(from)]);
+    blocks_.erase(blocks_.begin() + from);
+    blocks_.insert(blocks_.begin() + to, std::move(moving));
+
+    if (selected_ == from)
+        selected_ = to;
+    else if (from < selected_ && selected_ <= to)
+        --selected_;
+    else if (to <= selected_ && selected_ < from)
+        ++selected_;
+    PageChanged = true;
+}
+
+void Page::DeleteBlock(int index)
+{
+    if (!IsValidIndex(index)) return;
+    blocks_.erase(blocks_.begin() + index);
+    selected_ = -1;
+    PageChanged = true;
+}
+
+} // namespace vantor
