@@ -1,0 +1,6 @@
+# The main window: the Build screen's canvas rules and widgets, the detail panels and TfrmMain.
+add_library(vantor_mainwindow STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/BuildCanvasRules.cpp
+)
+target_include_directories(vantor_mainwindow PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(vantor_mainwindow PUBLIC vantor_model vantor_shell Qt6::Widgets)
