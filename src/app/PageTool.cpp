@@ -1,0 +1,214 @@
+#include "app/PageTool.h"
+
+#include "document/PageDocument.h"
+#include "model/Express.h"
+#include "shell/TextCodec.h"
+#include "shell/Utils.h"
+#include "styles/StyleList.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <ostream>
+#include <variant>
+
+namespace vantor {
+
+namespace {
+
+const char* const kUsage =
+    "Usage: vantor-page COMMAND FILE [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  html DOC      Print the page's HTML as the View screen makes it: the blocks, then the\n"
+    "                BODY tag of the style the document names (from the program folder's\n"
+    "                \"Styles.data\"), and the logo at the foot unless --no-logo is given.\n"
+    "  dump DOC      Print the document as JSON: version, style name, title, and every block\n"
+    "                with its kind and all its fields.\n"
+    "  files DOC     Print the files an upload of the document's page would send, one a line:\n"
+    "                the local path, a tab, the path relative to the site folder. The page\n"
+    "                is the document's HTML file in the site folder (HTMLFiles), as saved.\n"
+    "  render HTML   Render an HTML file as the program's viewer shows it, into a PNG picture.\n"
+    "                Needs --width N and --out FILE.png; --height H cuts the picture (default:\n"
+    "                the whole page).\n"
+    "\n"
+    "Options:\n"
+    "  --program-folder DIR   The program folder (default: the folder of vantor-page).\n"
+    "  --logo, --no-logo      Put the program's logo at the foot of the page (default: on).\n"
+    "  --width N, --height H, --out FILE   For render.\n"
+    "  --help                 Show this text.\n"
+    "\n"
+    "DOC is a page document (.wpx) or template (.wpt). A file that is not one is reported on\n"
+    "standard error with exit status 1; a wrong command line gives exit status 2.\n";
+
+struct Options {
+    std::string command;
+    std::string file;
+    std::string programFolder;
+    bool logo = true;
+    int width = 0;
+    int height = 0;
+    std::string out;
+};
+
+bool parseNumber(const std::string& text, int& value)
+{
+    if (text.empty() || text.size() > 6) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Fills `options`; returns an error text for a wrong command line.
+std::string parseArgs(const std::vector<std::string>& args, Options& options)
+{
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        std::string number;
+        if (a == "--logo") options.logo = true;
+        else if (a == "--no-logo") options.logo = false;
+        else if (a == "--program-folder") {
+            if (!value(options.programFolder)) return "--program-folder needs a folder";
+        } else if (a == "--out") {
+            if (!value(options.out)) return "--out needs a file name";
+        } else if (a == "--width" || a == "--height") {
+            if (!value(number) || !parseNumber(number, a == "--width" ? options.width : options.height))
+                return a + " needs a whole number of pixels";
+        } else if (a.size() > 1 && a[0] == '-') {
+            return "unknown option " + a;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) return "expected a command and one file";
+    options.command = positional[0];
+    options.file = positional[1];
+    return {};
+}
+
+QString text(const std::string& bytes) { return ToDisplayText(bytes); }
+
+const char* kindName(std::int32_t kind)
+{
+    static const char* const names[] = {"Para", "Link", "Image", "Heading", "Email", "Line"};
+    return kind >= 0 && kind < kBlockKindCount ? names[kind] : "Unknown";
+}
+
+QJsonObject blockJson(const TWebChunk& chunk)
+{
+    QJsonObject o;
+    o["kind"] = kindName(chunk.BlockType());
+    std::visit([&](const auto& r) {
+        using R = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<R, TBlockPara>) {
+            o["Text"] = text(r.Text);
+        } else if constexpr (std::is_same_v<R, TBlockLink>) {
+            o["PreText"] = text(r.PreText);
+            o["URL"] = text(r.URL);
+            o["LinkText"] = text(r.LinkText);
+            o["PostText"] = text(r.PostText);
+        } else if constexpr (std::is_same_v<R, TBlockImage>) {
+            o["FileName"] = text(r.FileName);
+            o["Height"] = text(r.Height);
+            o["Width"] = text(r.Width);
+            o["AltText"] = text(r.AltText);
+            o["LinkURL"] = text(r.LinkURL);
+        } else if constexpr (std::is_same_v<R, TBlockHeading>) {
+            o["Size"] = text(r.Size);
+            o["Text"] = text(r.Text);
+        } else if constexpr (std::is_same_v<R, TBlockEmail>) {
+            o["Address"] = text(r.Address);
+            o["PreText"] = text(r.PreText);
+            o["LinkText"] = text(r.LinkText);
+            o["PostText"] = text(r.PostText);
+        } else {
+            o["Width"] = text(r.Width);
+            o["Thickness"] = text(r.Thickness);
+        }
+        if constexpr (!std::is_same_v<R, TBlockLine>) o["Align"] = int(r.Align);
+        if constexpr (!std::is_same_v<R, TBlockLine> && !std::is_same_v<R, TBlockHeading>)
+            o["Return"] = r.Return;
+    }, chunk.Record);
+    return o;
+}
+
+// The document, or an error text when the file is not a page document.
+std::string loadDocument(const std::string& path, LoadedDocument& doc)
+{
+    if (!FileExists(path)) return path + ": no such file";
+    doc = LoadPageDocument(path);
+    if (!doc.result.Loaded()) return path + ": not a Vantor Express page document";
+    return {};
+}
+
+int dumpCommand(const LoadedDocument& doc, std::ostream& out)
+{
+    QJsonObject root;
+    root["version"] = QStringLiteral("%1.%2").arg(doc.result.Version->Major).arg(doc.result.Version->Minor, 2, 10, QChar('0'));
+    root["style"] = doc.result.StyleName ? QJsonValue(text(*doc.result.StyleName)) : QJsonValue();
+    root["title"] = text(doc.page.PageTitle);
+    QJsonArray blocks;
+    for (const auto& chunk : doc.page.PageBlocks()) blocks.append(blockJson(chunk));
+    root["blocks"] = blocks;
+    if (doc.result.End != DocumentReadEnd::Complete) root["damaged"] = true;
+    out << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+    return 0;
+}
+
+int htmlCommand(LoadedDocument& doc, const std::string& programFolder, bool logo, std::ostream& out,
+                std::ostream& err)
+{
+    StyleLoadResult styles = LoadStyles(JoinPath(programFolder, "Styles.data"));
+    if (!styles.error.empty()) err << "vantor-page: Styles.data: " << styles.error << "\n";
+    // As on the View screen: loading selects "[None]", then the style the document names.
+    int entry = doc.result.StyleName ? FindStyleEntry(styles.styles, *doc.result.StyleName) : 0;
+    const TStyleChunk* style = entry > 0 ? &styles.styles[std::size_t(entry - 1)] : nullptr;
+
+    HtmlOptions options;
+    options.Logo = logo;
+    std::string html = BuildPageHTML(doc.page, options);
+    out << ApplyBodyTag(html, style);
+    return 0;
+}
+
+} // namespace
+
+int RunPageTool(const std::vector<std::string>& args, const std::string& defaultProgramFolder,
+                std::ostream& out, std::ostream& err)
+{
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return 0;
+        }
+    Options options;
+    options.programFolder = defaultProgramFolder;
+    if (std::string problem = parseArgs(args, options); !problem.empty()) {
+        err << "vantor-page: " << problem << " (see vantor-page --help)\n";
+        return 2;
+    }
+
+    if (options.command == "dump" || options.command == "html") {
+        LoadedDocument doc;
+        if (std::string problem = loadDocument(options.file, doc); !problem.empty()) {
+            err << "vantor-page: " << problem << "\n";
+            return 1;
+        }
+        if (options.command == "dump") return dumpCommand(doc, out);
+        return htmlCommand(doc, options.programFolder, options.logo, out, err);
+    }
+    err << "vantor-page: unknown command " << options.command << " (see vantor-page --help)\n";
+    return 2;
+}
+
+} // namespace vantor

@@ -1,0 +1,261 @@
+#include "styles/BackWiz.h"
+
+#include "shell/StringTable.h"
+#include "shell/TextCodec.h"
+#include "shell/Utils.h"
+#include "styles/ColourPanel.h"
+#include "ui_BackWiz.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+#include <map>
+
+namespace vantor {
+
+namespace {
+
+constexpr int kFontName = 32;
+constexpr int kNeedSelection = 521, kNeedName = 522, kSaveQuestion = 523, kSaveCaption = 524;
+constexpr int kStyleWizardHelp = 31;
+
+QString str(int id) { return ToDisplayText(LoadStr(id)); }
+
+} // namespace
+
+TfrmStyleWiz::TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std::string stylesFile,
+                           QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmStyleWiz>()), model_(styles),
+      htmlFolder_(std::move(htmlFolder)), stylesFile_(std::move(stylesFile))
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(417, 295);
+    memHTML = new QPlainTextEdit(this);
+    memHTML->setObjectName("memHTML");
+    memHTML->hide();
+
+    chooseColour = [this](TColor initial) -> std::optional<TColor> {
+        QColor c = QColorDialog::getColor(ToQColor(initial), this);
+        if (!c.isValid()) return std::nullopt;
+        return FromQColor(c);
+    };
+    chooseImageFile = [this](const std::string& start) -> std::optional<std::string> {
+        QString file = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(start),
+                                                    "JPG Files (*.jpg);;GIF Files (*.gif)", nullptr,
+                                                    QFileDialog::ReadOnly);
+        if (file.isEmpty()) return std::nullopt;
+        return file.toStdString();
+    };
+    messageBox = [this](const QString& text, const QString& caption, int buttons) {
+        return QMessageBox::question(this, caption, text, QMessageBox::StandardButtons(buttons));
+    };
+
+    connect(ui->NextButt, &QPushButton::clicked, this, [this] { NextButtClick(); });
+    connect(ui->BackButt, &QPushButton::clicked, this, [this] { BackButtClick(); });
+    connect(ui->FinishButt, &QPushButton::clicked, this, [this] { FinishButtClick(); });
+    connect(ui->CancelButt, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->butHelp, &QPushButton::clicked, this, [this] { if (showHelp) showHelp(kStyleWizardHelp); });
+    connect(ui->radAdd, &QRadioButton::clicked, this, [this] { model_.setMode(WizardMode::Add); });
+    connect(ui->radModify, &QRadioButton::clicked, this, [this] { model_.setMode(WizardMode::Modify); });
+    connect(ui->radDelete, &QRadioButton::clicked, this, [this] { model_.setMode(WizardMode::Delete); });
+    connect(ui->lstStyles, &QListWidget::itemClicked, this, [this] { lstStylesClick(); });
+    connect(ui->txtStyleName, &QLineEdit::textChanged, this, [this] { txtStyleNameChange(); });
+    connect(ui->txtImgFilename, &QLineEdit::textChanged, this, [this] { txtImgFilenameChange(); });
+    connect(ui->spdImgFile, &QToolButton::clicked, this, [this] { spdImgFileClick(); });
+    connect(ui->butClear, &QPushButton::clicked, this, [this] { butClearClick(); });
+    connect(ui->pnlBack, &ColourPanel::clicked, this, [this] { colourPanelClick(ColourSlot::Back); });
+    connect(ui->pnlDoc, &ColourPanel::clicked, this, [this] { colourPanelClick(ColourSlot::DocText); });
+    connect(ui->pnlStandard, &ColourPanel::clicked, this, [this] { colourPanelClick(ColourSlot::StandardLink); });
+    connect(ui->pnlActive, &ColourPanel::clicked, this, [this] { colourPanelClick(ColourSlot::ActiveLink); });
+    connect(ui->pnlVisited, &ColourPanel::clicked, this, [this] { colourPanelClick(ColourSlot::VisitedLink); });
+    connect(ui->spbUp, &QToolButton::clicked, this, [this] { spbUpClick(); });
+    connect(ui->spbDown, &QToolButton::clicked, this, [this] { spbDownClick(); });
+    connect(ui->butDelete, &QPushButton::clicked, this, [this] { butDeleteClick(); });
+
+    FormCreate();
+}
+
+TfrmStyleWiz::~TfrmStyleWiz() = default;
+
+void TfrmStyleWiz::FormCreate()
+{
+    setWindowTitle(str(500));
+    QFont f = font();
+    f.setFamily(str(kFontName));
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    ui->lbl1->setText(str(501));
+    ui->lbl2->setText(str(502));
+    ui->lbl4->setText(str(503));
+    ui->lbl3->setText(str(504));
+    ui->radModify->setText(str(505));
+    ui->radAdd->setText(str(506));
+    ui->radDelete->setText(str(507));
+    ui->lblName->setText(str(508));
+    ui->grpBack->setTitle(str(509));
+    ui->lblColour->setText(str(510));
+    ui->lblImg->setText(str(511));
+    ui->butClear->setText(str(512));
+    ui->lblDoc->setText(str(513));
+    ui->lblActive->setText(str(514));
+    ui->lblVisited->setText(str(515));
+    ui->lblStandard->setText(str(516));
+    ui->lblDelete->setText(str(517));
+    ui->lblModify->setText(str(518));
+    ui->lblMsg1->setText(str(520));
+    ui->grpLinks->setTitle(str(525));
+    ui->butHelp->setText(str(8));
+    ui->BackButt->setText(str(1));
+    ui->NextButt->setText(str(0));
+    ui->FinishButt->setText(str(3));
+    ui->CancelButt->setText(str(7));
+
+    ui->radAdd->setChecked(true);
+    ShowStyles();
+    ShowMyDetails();
+    ShowPage();
+}
+
+void TfrmStyleWiz::ShowStyles()
+{
+    ui->lstStyles->clear();
+    for (const auto& name : model_.listEntries()) ui->lstStyles->addItem(ToDisplayText(name));
+    if (model_.selectedIndex() >= 0) ui->lstStyles->setCurrentRow(model_.selectedIndex());
+}
+
+void TfrmStyleWiz::ShowMyDetails()
+{
+    loading_ = true;
+    const TStyleChunk& s = model_.current();
+    ui->txtStyleName->setText(ToDisplayText(s.Name));
+    ui->txtImgFilename->setText(ToDisplayText(s.BackImage));
+    ui->pnlBack->setColour(s.BackColour);
+    ui->pnlDoc->setColour(s.DocTextColour);
+    ui->pnlStandard->setColour(s.StandardLinkColour);
+    ui->pnlActive->setColour(s.ActiveLinkColour);
+    ui->pnlVisited->setColour(s.VisitedLinkColour);
+    loading_ = false;
+}
+
+void TfrmStyleWiz::ShowPage()
+{
+    static const std::map<WizardPage, int> index{
+        {WizardPage::Welcome, 0}, {WizardPage::Details, 1}, {WizardPage::List, 2}};
+    ui->PageControl1->setCurrentIndex(index.at(model_.page()));
+    const WizardButtons& b = model_.buttons();
+    ui->BackButt->setEnabled(b.backEnabled);
+    ui->NextButt->setVisible(b.nextVisible);
+    ui->FinishButt->setVisible(b.finishVisible);
+    ui->butDelete->setVisible(b.deleteVisible);
+    ui->lblModify->setVisible(b.modifyLabelVisible);
+    ui->lblDelete->setVisible(b.deleteLabelVisible);
+}
+
+void TfrmStyleWiz::NextButtClick()
+{
+    if (model_.next() == StyleWizardModel::NextResult::NeedSelection) {
+        messageBox(str(kNeedSelection), str(500), QMessageBox::Ok);
+        return;
+    }
+    ShowMyDetails();
+    ShowPage();
+    if (model_.page() == WizardPage::Details) RefreshHTML();
+}
+
+void TfrmStyleWiz::BackButtClick()
+{
+    model_.back();
+    ShowPage();
+}
+
+void TfrmStyleWiz::FinishButtClick()
+{
+    auto result = model_.finish();
+    if (result == StyleWizardModel::FinishResult::NeedName) {
+        messageBox(str(kNeedName), str(500), QMessageBox::Ok);
+        ui->txtStyleName->setFocus();
+        return;
+    }
+    if (result == StyleWizardModel::FinishResult::AskToSave) {
+        int answer = messageBox(str(kSaveQuestion), str(kSaveCaption),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel) return;
+        if (answer == QMessageBox::Yes && !WriteStylesToFile(stylesFile_, model_.workingList()))
+            QMessageBox::warning(this, str(500),
+                                 QString::fromStdString("Styles.data could not be written: " + stylesFile_));
+    }
+    accept();
+}
+
+void TfrmStyleWiz::lstStylesClick()
+{
+    model_.selectEntry(ui->lstStyles->currentRow());
+    ShowMyDetails();
+}
+
+void TfrmStyleWiz::txtStyleNameChange()
+{
+    if (!loading_) model_.setName(FromDisplayText(ui->txtStyleName->text()));
+}
+
+void TfrmStyleWiz::txtImgFilenameChange()
+{
+    if (!loading_) model_.setBackImage(FromDisplayText(ui->txtImgFilename->text()));
+}
+
+void TfrmStyleWiz::spdImgFileClick()
+{
+    auto chosen = chooseImageFile(JoinPath(htmlFolder_, "backgrnd"));
+    if (!chosen) return;
+    ui->txtImgFilename->setText(ToDisplayText(ChooseBackgroundImage(*chosen, htmlFolder_)));
+    RefreshHTML();
+}
+
+void TfrmStyleWiz::butClearClick()
+{
+    ui->txtImgFilename->clear();
+    RefreshHTML();
+}
+
+void TfrmStyleWiz::colourPanelClick(ColourSlot slot)
+{
+    auto chosen = chooseColour(model_.colour(slot));
+    if (!chosen) return;
+    model_.setColour(slot, *chosen);
+    ShowMyDetails();
+    RefreshHTML();
+}
+
+void TfrmStyleWiz::spbUpClick()
+{
+    if (model_.moveUp()) ShowStyles();
+}
+
+void TfrmStyleWiz::spbDownClick()
+{
+    if (model_.moveDown()) ShowStyles();
+}
+
+void TfrmStyleWiz::butDeleteClick()
+{
+    if (!model_.deleteSelected()) return;
+    ShowStyles();
+    ShowMyDetails();
+}
+
+void TfrmStyleWiz::RefreshHTML()
+{
+    std::string sample = model_.sampleHTML(FromDisplayText(ui->txtImgFilename->text()));
+    memHTML->setPlainText(ToDisplayText(sample));
+    std::string file = JoinPath(htmlFolder_, "~tmpprvw.html");
+    if (WriteFileAtomically(file, sample) && showSample) showSample(file);
+}
+
+} // namespace vantor

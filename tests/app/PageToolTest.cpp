@@ -1,0 +1,126 @@
+#include "app/PageTool.h"
+
+#include "document/PageDocument.h"
+#include "shell/Utils.h"
+#include "styles/StyleList.h"
+
+#include <gtest/gtest.h>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <sstream>
+
+using namespace vantor;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+class PageToolTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = dir.path().toStdString();
+        std::filesystem::create_directories(root + "/HTMLFiles/graphics");
+        std::filesystem::create_directories(root + "/save");
+        TStyleChunk clouds;
+        clouds.Name = "Clouds";
+        clouds.BackImage = "backgrnd\\Clouds.JPG";
+        ASSERT_TRUE(WriteStylesToFile(root + "/Styles.data", {clouds}));
+    }
+
+    std::string writeDocument(const std::string& name, const std::string& styleName)
+    {
+        Page page;
+        page.PageTitle = "My Page";
+        auto heading = CreateBlock(kBlockHeading);
+        heading->As<TBlockHeading>().Text = "Welcome";
+        heading->As<TBlockHeading>().Align = kAlignCenter;
+        page.AppendBlock(std::move(*heading));
+        auto image = CreateBlock(kBlockImage);
+        image->As<TBlockImage>().FileName = "graphics\\cat.gif";
+        image->As<TBlockImage>().AltText = "caf\xE9"; // a Windows-1252 text from an old page
+        page.AppendBlock(std::move(*image));
+        std::string path = root + "/save/" + name;
+        EXPECT_TRUE(WritePageDocument(path, page, styleName));
+        return path;
+    }
+
+    ToolRun run(std::vector<std::string> args)
+    {
+        std::ostringstream out, err;
+        int status = RunPageTool(args, root, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    QTemporaryDir dir;
+    std::string root;
+};
+
+} // namespace
+
+TEST_F(PageToolTest, HtmlCarriesTheStoredStyleAndTheLogoChoice)
+{
+    std::string doc = writeDocument("page.wpx", "clouds");
+    ToolRun r = run({"html", doc});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("<TITLE>My Page</TITLE>\r\n"), std::string::npos);
+    EXPECT_NE(r.out.find("<BODY BACKGROUND=\"backgrnd/clouds.jpg\" BGCOLOR=\"#C0C0C0\""), std::string::npos);
+    EXPECT_NE(r.out.find("<H1 ALIGN=Center>Welcome</H1>\r\n"), std::string::npos);
+    EXPECT_NE(r.out.find("graphics/button.gif"), std::string::npos);
+    EXPECT_EQ(r.out.substr(r.out.size() - 9), "</HTML>\r\n");
+
+    ToolRun plain = run({"html", writeDocument("plain.wpx", "[None]"), "--no-logo"});
+    EXPECT_NE(plain.out.find("<BODY>\r\n"), std::string::npos);
+    EXPECT_EQ(plain.out.find("button.gif"), std::string::npos);
+}
+
+TEST_F(PageToolTest, DumpGivesEveryField)
+{
+    ToolRun r = run({"dump", writeDocument("page.wpx", "Clouds")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    EXPECT_EQ(o["version"].toString(), "1.12");
+    EXPECT_EQ(o["style"].toString(), "Clouds");
+    EXPECT_EQ(o["title"].toString(), "My Page");
+    QJsonArray blocks = o["blocks"].toArray();
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks[0].toObject()["kind"].toString(), "Heading");
+    EXPECT_EQ(blocks[0].toObject()["Size"].toString(), "1 (Largest)");
+    EXPECT_EQ(blocks[0].toObject()["Align"].toInt(), 2);
+    QJsonObject image = blocks[1].toObject();
+    EXPECT_EQ(image["kind"].toString(), "Image");
+    EXPECT_EQ(image["FileName"].toString(), "graphics\\cat.gif");
+    EXPECT_EQ(image["LinkURL"].toString(), "http://");
+    EXPECT_EQ(image["AltText"].toString(), QString::fromUtf8("caf\xC3\xA9"));
+    EXPECT_FALSE(image["Return"].toBool());
+}
+
+TEST_F(PageToolTest, BadFilesAndCommandLines)
+{
+    ASSERT_TRUE(WriteFileAtomically(root + "/not.wpx", "hello, world"));
+    struct { std::vector<std::string> args; int status; } cases[] = {
+        {{"dump", root + "/not.wpx"}, 1},
+        {{"html", root + "/missing.wpx"}, 1},
+        {{"dump"}, 2},
+        {{"frobnicate", root + "/not.wpx"}, 2},
+        {{"html", root + "/not.wpx", "--bogus"}, 2},
+        {{"render", "x.html", "--width", "wide"}, 2},
+    };
+    for (auto& c : cases) {
+        ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_TRUE(r.out.empty());
+        // One line on standard error.
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    ToolRun help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--program-folder"), std::string::npos);
+}

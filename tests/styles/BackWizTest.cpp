@@ -1,0 +1,121 @@
+#include "styles/BackWiz.h"
+#include "styles/ColourPanel.h"
+#include "shell/StringTable.h"
+#include "shell/Utils.h"
+
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+using namespace vantor;
+
+namespace {
+
+class BackWizTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = dir.path().toStdString();
+        std::filesystem::create_directories(root + "/HTMLFiles/backgrnd");
+        stylesFile = root + "/Styles.data";
+        styles.resize(2);
+        styles[0].Name = "Alpha";
+        styles[1].Name = "Beta";
+        ASSERT_TRUE(WriteStylesToFile(stylesFile, styles));
+        original = *ReadWholeFile(stylesFile);
+    }
+
+    std::unique_ptr<TfrmStyleWiz> open()
+    {
+        auto w = std::make_unique<TfrmStyleWiz>(styles, root + "/HTMLFiles", stylesFile);
+        w->messageBox = [this](const QString& text, const QString&, int) {
+            messages.push_back(text.toStdString());
+            return answer;
+        };
+        w->chooseColour = [](TColor) { return std::optional<TColor>(0x00336699); };
+        w->showSample = [this](const std::string& f) { shownSample = *ReadWholeFile(f); };
+        w->show();
+        return w;
+    }
+
+    template <class T> T* child(QWidget* w, const char* name) { return w->findChild<T*>(name); }
+    void click(QWidget* w, const char* name) { QTest::mouseClick(child<QWidget>(w, name), Qt::LeftButton); }
+
+    QTemporaryDir dir;
+    std::string root, stylesFile, original, shownSample;
+    StyleList styles;
+    std::vector<std::string> messages;
+    int answer = QMessageBox::Yes;
+};
+
+} // namespace
+
+TEST_F(BackWizTest, FinishInAddModeWithoutNameShowsMessage522)
+{
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), "Vantor Express Style Wizard");
+    click(w.get(), "NextButt");
+    EXPECT_EQ(child<QStackedWidget>(w.get(), "PageControl1")->currentIndex(), 1);
+    EXPECT_NE(shownSample.find("<BODY BGCOLOR=\"C0C0C0\""), std::string::npos);
+    click(w.get(), "FinishButt");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], LoadStr(522));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(*ReadWholeFile(stylesFile), original);
+}
+
+TEST_F(BackWizTest, AddWithNameAndColourSavesOnYes)
+{
+    auto w = open();
+    click(w.get(), "NextButt");
+    child<QLineEdit>(w.get(), "txtStyleName")->setText("Mine");
+    click(w.get(), "pnlBack");
+    EXPECT_NE(shownSample.find("BGCOLOR=\"996633\""), std::string::npos);
+    click(w.get(), "FinishButt");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], LoadStr(523));
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    auto saved = LoadStyles(stylesFile).styles;
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[2].Name, "Mine");
+    EXPECT_EQ(saved[2].BackColour, 0x00336699u);
+}
+
+TEST_F(BackWizTest, CancelDiscardsChanges)
+{
+    auto w = open();
+    click(w.get(), "NextButt");
+    child<QLineEdit>(w.get(), "txtStyleName")->setText("Mine");
+    click(w.get(), "CancelButt");
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(*ReadWholeFile(stylesFile), original);
+}
+
+TEST_F(BackWizTest, ModifyNeedsSelectionThenEditsTheChosenStyle)
+{
+    auto w = open();
+    auto* radio = child<QWidget>(w.get(), "radModify");
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    click(w.get(), "NextButt");
+    click(w.get(), "NextButt");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], LoadStr(521));
+    auto* list = child<QListWidget>(w.get(), "lstStyles");
+    ASSERT_EQ(list->count(), 2);
+    QRect row = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    click(w.get(), "NextButt");
+    EXPECT_EQ(child<QLineEdit>(w.get(), "txtStyleName")->text(), "Beta");
+    answer = QMessageBox::No;
+    child<QLineEdit>(w.get(), "txtStyleName")->setText("Beta 2");
+    click(w.get(), "FinishButt");
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(*ReadWholeFile(stylesFile), original); // No: nothing written
+}
