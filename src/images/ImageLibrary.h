@@ -1,0 +1,73 @@
+#pragma once
+// The image library: decodes every picture format that the program offers in its image dialog,
+// measures pictures and writes JPEG files. GraphicsMagick does the decoding and encoding; this
+// layer picks the decoder from the file's extension, checks that the file's content fits before
+// any decoder sees it, and turns every failure into a readable last error text.
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantor {
+
+// The picture kinds that the image dialog offers, named after their readers.
+enum class ImageKind { Unknown, Bmp, Gif, Png, Jpeg, Pcx, Tga, Eps, Pcd, Tiff };
+
+// The kind that a file's extension names, in any letter case: .jpg and .jpeg are JPEG, .tif and
+// .tiff are TIFF, .eps and .ps are EPS. Unknown for anything else.
+ImageKind ImageKindOfFile(std::string_view fileName);
+
+// The kind that a file's first bytes show, Unknown when they match none. TGA has no signature
+// and is never found this way.
+ImageKind ImageKindOfContent(std::string_view bytes);
+
+struct ImageInfo {
+    std::string formatName; // the decoder's name of the format: "PNG", "JPEG", "PS", ...
+    int width = 0;          // pixels
+    int height = 0;         // pixels
+    int bitsPerPixel = 0;   // as stored: 1..8 for palette pictures, 8 grey, 24 colour, 32 with alpha
+};
+
+struct DecodedImage {
+    QImage picture; // Format_RGBA8888 with an alpha channel, Format_RGBX8888 without
+    ImageInfo info;
+};
+
+// One user of the library. Every call sets or clears the last error text; instances share
+// nothing, so each thread may use its own.
+class ImageLibrary {
+public:
+    ImageLibrary(); // initialises GraphicsMagick once for the whole program
+
+    // Decodes the file with the reader that its extension names. A PCD file is read at its
+    // base resolution (768 x 512); an EPS file is rendered by Ghostscript ("gs" on PATH).
+    std::optional<DecodedImage> Read(const std::string& fileName);
+
+    // Width, height and depth of the file without decoding its pixels where the format allows.
+    std::optional<ImageInfo> FileInfo(const std::string& fileName);
+
+    // Writes the picture as a baseline JPEG of the given quality (1..100; smoothing off).
+    // Transparent parts are laid on white. The file is replaced only when the whole picture
+    // was encoded and written.
+    bool WriteJpeg(const std::string& fileName, const QImage& picture, int quality);
+
+    // The text of the last failure, empty after a call that succeeded.
+    const std::string& LastErrorText() const { return lastErrorText_; }
+
+private:
+    std::optional<DecodedImage> Decode(const std::string& fileName, bool pixels);
+    bool Fail(std::string text);
+
+    std::string lastErrorText_;
+};
+
+// The decoder hook of the HTML viewer: decodes a BMP, GIF, PNG or JPEG file (by extension)
+// and returns a null QImage for anything else or on failure.
+QImage DecodeWebImage(const QString& fileName);
+std::function<QImage(const QString&)> WebImageDecoder();
+
+} // namespace vantor
