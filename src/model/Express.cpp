@@ -4,6 +4,7 @@
 #include "styles/StyleList.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vantor {
 
@@ -118,7 +119,16 @@ std::string linePiece(const TBlockLine& b)
     return out;
 }
 
-// Editor-mode copies. Failures are ignored: the page text is the same either way.
+// Editor-mode copies. Failures are ignored: the page text is the same either way. The folder of
+// the copy is made when missing, so a background finds its place in a fresh editor folder.
+void copyForEditor(const std::string& source, const std::string& target)
+{
+    if (!FileExists(source)) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(ExtractFileDir(target), ignored);
+    CopyFileReplacing(source, target);
+}
+
 std::string siteFolderOf(const std::string& folder)
 {
     return JoinPath(folder, kSiteFolderName);
@@ -130,13 +140,13 @@ void copyImageForEditor(const TBlockImage& b, const HtmlOptions& options)
     if (name.empty()) return;
     const std::string graphics = std::string(kGraphicsInSite) + "/";
     const std::string source = FindFileNoCase(siteFolderOf(options.ProgramFolder), graphics + LowerCase(name));
-    CopyFileReplacing(source, JoinPath(siteFolderOf(options.EditorFolder), graphics + name));
+    copyForEditor(source, JoinPath(siteFolderOf(options.EditorFolder), graphics + name));
 }
 
 void copyLogoForEditor(const HtmlOptions& options)
 {
     const std::string source = FindFileNoCase(siteFolderOf(options.ProgramFolder), kLogoInSite);
-    CopyFileReplacing(source, JoinPath(siteFolderOf(options.EditorFolder), kLogoInSite));
+    copyForEditor(source, JoinPath(siteFolderOf(options.EditorFolder), kLogoInSite));
 }
 
 void copyBackgroundForEditor(const TStyleChunk& style, const HtmlOptions& options)
@@ -146,7 +156,7 @@ void copyBackgroundForEditor(const TStyleChunk& style, const HtmlOptions& option
     // under that name so the editor's page finds it.
     const std::string source = FindFileNoCase(options.HtmlFolder, style.BackImage);
     const std::string target = LowerCase(ToNativeSeparators(style.BackImage));
-    CopyFileReplacing(source, JoinPath(siteFolderOf(options.EditorFolder), target));
+    copyForEditor(source, JoinPath(siteFolderOf(options.EditorFolder), target));
 }
 
 template <class Record, class MakePiece>
