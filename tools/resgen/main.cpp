@@ -1,0 +1,103 @@
+// The resource generator: draws every picture, cursor and sound of the program and writes them,
+// with the Qt resource list that embeds them, below the given resources folder.
+//
+//   vantor-resgen RESOURCES_FOLDER [--preview FOLDER]
+//
+// Running it again rewrites the same files; change a picture by changing its maker and running
+// the "regenerate_resources" build target. --preview also writes 2x enlarged copies of every
+// picture for looking at them.
+
+#include "Cursors.h"
+#include "GifWriter.h"
+#include "Pictures.h"
+#include "Sounds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace resgen;
+
+namespace {
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+bool WritePng(const QString& path, const QImage& image)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return image.save(path, "PNG");
+}
+
+int Fail(const QString& what)
+{
+    std::fprintf(stderr, "vantor-resgen: cannot write %s\n", qPrintable(what));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: vantor-resgen RESOURCES_FOLDER [--preview FOLDER]\n");
+        return 2;
+    }
+    const QDir root(args[1]);
+    QString previewFolder;
+    if (int at = args.indexOf(QStringLiteral("--preview")); at > 0 && at + 1 < args.size())
+        previewFolder = args[at + 1];
+
+    QStringList entries;
+    PictureList pictures;
+    for (PictureList part : {ToolbarPictures(), BlockPictures(), WebPictures(), FramePictures(), ProgressFrames()})
+        for (NamedPicture& picture : part) pictures.push_back(std::move(picture));
+    for (const NamedPicture& picture : pictures) {
+        const QString relative = QStringLiteral("pictures/%1.png").arg(picture.name);
+        if (!WritePng(root.filePath(relative), picture.image)) return Fail(relative);
+        entries << relative;
+        if (!previewFolder.isEmpty())
+            WritePng(QDir(previewFolder).filePath(picture.name + QStringLiteral(".png")),
+                     picture.image.scaled(picture.image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    for (const NamedPicture& cursor : CursorPictures()) {
+        const QString relative = QStringLiteral("cursors/%1.png").arg(cursor.name);
+        if (!WritePng(root.filePath(relative), cursor.image)) return Fail(relative);
+        entries << relative;
+    }
+    for (const NamedSound& sound : Sounds()) {
+        const QString relative = QStringLiteral("waves/%1.wav").arg(sound.name);
+        if (!WriteBytes(root.filePath(relative), sound.wav)) return Fail(relative);
+        entries << relative;
+    }
+    const QString button = QStringLiteral("programfolder/HTMLFiles/graphics/button.gif");
+    if (!WriteBytes(root.filePath(button), EncodeGif(LogoButton()))) return Fail(button);
+
+    // The resource list: every file under the prefix /vantor, by its folder and name.
+    QByteArray qrc;
+    QTextStream out(&qrc);
+    out << "<!DOCTYPE RCC>\n<!-- Written by vantor-resgen; do not edit. -->\n<RCC version=\"1.0\">\n"
+        << "  <qresource prefix=\"/vantor\">\n";
+    for (const QString& entry : entries) out << "    <file>" << entry << "</file>\n";
+    out << "  </qresource>\n</RCC>\n";
+    out.flush();
+    if (!WriteBytes(root.filePath(QStringLiteral("vantor_resources.qrc")), qrc))
+        return Fail(QStringLiteral("vantor_resources.qrc"));
+    std::printf("vantor-resgen: %lld files written to %s\n", static_cast<long long>(entries.size() + 2),
+                qPrintable(root.absolutePath()));
+    return 0;
+}
