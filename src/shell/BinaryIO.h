@@ -16,6 +16,8 @@ namespace vantor {
 class ByteReader {
 public:
     explicit ByteReader(std::string_view bytes) : data_(bytes) {}
+    // The reader only views its bytes: a temporary string would be gone before the first read.
+    explicit ByteReader(std::string&&) = delete;
 
     std::optional<std::int32_t> readInt32();
     std::optional<std::uint8_t> readByte();

@@ -203,7 +203,10 @@ bool FileExists(const std::string& path)
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode)
 {
     std::string folder = ExtractFileDir(path);
-    std::string templ = JoinPath(folder.empty() ? "." : folder, "." + ExtractFileName(path) + ".XXXXXX");
+    std::string hidden = ".";
+    hidden += ExtractFileName(path);
+    hidden += ".XXXXXX";
+    std::string templ = JoinPath(folder.empty() ? "." : folder, hidden);
     std::vector<char> name(templ.begin(), templ.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

@@ -89,7 +89,10 @@ std::optional<TColor> parseInteger(std::string_view text)
 
 std::string formatError(std::string_view text)
 {
-    return "'" + std::string(text) + "' is not a valid integer value";
+    std::string message = "'";
+    message.append(text);
+    message.append("' is not a valid integer value");
+    return message;
 }
 
 } // namespace

@@ -22,9 +22,11 @@ TEST(BinaryIO, ShortAndHugeReadsFailWithoutReadingPastTheEnd)
     ByteReader r(huge);
     EXPECT_FALSE(r.readString());
     EXPECT_EQ(r.position(), 0u);
-    ByteReader shortInt(std::string("\x01\x02", 2));
+    const std::string twoBytes("\x01\x02", 2);
+    ByteReader shortInt(twoBytes);
     EXPECT_FALSE(shortInt.readInt32());
     EXPECT_EQ(shortInt.readByte(), 1);
-    ByteReader neg(std::string("\xFE\xFF\xFF\xFF", 4));
+    const std::string minusTwo("\xFE\xFF\xFF\xFF", 4);
+    ByteReader neg(minusTwo);
     EXPECT_EQ(neg.readString(), std::string());
 }
