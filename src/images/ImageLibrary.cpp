@@ -96,6 +96,13 @@ ImageKind DecoderFor(ImageKind byName, std::string_view bytes)
     return ImageKind::Unknown;
 }
 
+// A file without an extension: any raster format that its content shows, never PostScript.
+ImageKind DecoderForContent(std::string_view bytes)
+{
+    const ImageKind byContent = ImageKindOfContent(bytes);
+    return byContent == ImageKind::Eps ? ImageKind::Unknown : byContent;
+}
+
 // GraphicsMagick's texts read "Magick: Reason (name) reported by coders/x.c:12 (Fn)"; the user
 // needs only the reason.
 std::string CleanMagickText(std::string text)
@@ -194,8 +201,10 @@ std::optional<DecodedImage> ImageLibrary::Decode(const std::string& fileName, bo
         return std::nullopt;
     };
 
+    // A name without an extension names no reader; such a file is read by what its content is.
+    const bool noExtension = ExtractFileName(ToNativeSeparators(fileName)).find('.') == std::string::npos;
     const ImageKind byName = ImageKindOfFile(fileName);
-    if (byName == ImageKind::Unknown) return failWith(kTextUnknownType);
+    if (byName == ImageKind::Unknown && !noExtension) return failWith(kTextUnknownType);
 
     std::error_code ec;
     if (!fs::is_regular_file(fileName, ec)) return failWith(kTextNoFile);
@@ -205,7 +214,7 @@ std::optional<DecodedImage> ImageLibrary::Decode(const std::string& fileName, bo
     auto bytes = ReadWholeFile(fileName);
     if (!bytes) return failWith(kTextUnreadable);
 
-    const ImageKind decoder = DecoderFor(byName, *bytes);
+    const ImageKind decoder = noExtension ? DecoderForContent(*bytes) : DecoderFor(byName, *bytes);
     if (decoder == ImageKind::Unknown) return failWith(kTextWrongContent);
 
     DecodedImage result;
@@ -254,15 +263,20 @@ std::optional<DecodedImage> ImageLibrary::Decode(const std::string& fileName, bo
     return result;
 }
 
-bool ImageLibrary::WriteJpeg(const std::string& fileName, const QImage& picture, int quality)
+std::optional<std::string> ImageLibrary::EncodeJpeg(const QImage& picture, int quality)
 {
     lastErrorText_.clear();
-    const std::string shownName = ExtractFileName(fileName);
-    if (picture.isNull()) return Fail(std::string(kTextNoPicture) + " (" + shownName + ")");
+    if (picture.isNull()) {
+        Fail(kTextNoPicture);
+        return std::nullopt;
+    }
 
     // JPEG has no transparency: lay the picture on white.
     QImage canvas(picture.size(), QImage::Format_RGBX8888);
-    if (canvas.isNull()) return Fail(std::string(kTextNoMemory) + " (" + shownName + ")");
+    if (canvas.isNull()) {
+        Fail(kTextNoMemory);
+        return std::nullopt;
+    }
     canvas.fill(Qt::white);
     {
         QPainter painter(&canvas);
@@ -278,16 +292,27 @@ bool ImageLibrary::WriteJpeg(const std::string& fileName, const QImage& picture,
         image.quality(static_cast<unsigned>(std::clamp(quality, 1, 100)));
         Magick::Blob blob;
         image.write(&blob);
-        const std::string_view data(static_cast<const char*>(blob.data()), blob.length());
-        if (data.empty() || !WriteFileAtomically(fileName, data))
-            return Fail(std::string(kTextNotWritten) + " (" + shownName + ")");
+        if (blob.length() == 0) {
+            Fail(kTextNotWritten);
+            return std::nullopt;
+        }
+        return std::string(static_cast<const char*>(blob.data()), blob.length());
     } catch (const Magick::Exception& error) {
-        return Fail(CleanMagickText(error.what()) + " (" + shownName + ")");
+        Fail(CleanMagickText(error.what()));
     } catch (const std::bad_alloc&) {
-        return Fail(std::string(kTextNoMemory) + " (" + shownName + ")");
+        Fail(kTextNoMemory);
     } catch (const std::exception& error) {
-        return Fail(std::string(error.what()) + " (" + shownName + ")");
+        Fail(error.what());
     }
+    return std::nullopt;
+}
+
+bool ImageLibrary::WriteJpeg(const std::string& fileName, const QImage& picture, int quality)
+{
+    const std::string shownName = " (" + ExtractFileName(fileName) + ")";
+    auto bytes = EncodeJpeg(picture, quality);
+    if (!bytes) return Fail(lastErrorText_ + shownName);
+    if (!WriteFileAtomically(fileName, *bytes)) return Fail(kTextNotWritten + shownName);
     return true;
 }
 

@@ -43,8 +43,10 @@ class ImageLibrary {
 public:
     ImageLibrary(); // initialises GraphicsMagick once for the whole program
 
-    // Decodes the file with the reader that its extension names. A PCD file is read at its
-    // base resolution (768 x 512); an EPS file is rendered by Ghostscript ("gs" on PATH).
+    // Decodes the file with the reader that its extension names; a file whose content shows
+    // another raster format is read as that, and a file without an extension by its content.
+    // PostScript is rendered (by Ghostscript, "gs" on PATH) only for an EPS name. A PCD file
+    // is read at its base resolution (768 x 512).
     std::optional<DecodedImage> Read(const std::string& fileName);
 
     // Width, height and depth of the file without decoding its pixels where the format allows.
@@ -54,6 +56,9 @@ public:
     // Transparent parts are laid on white. The file is replaced only when the whole picture
     // was encoded and written.
     bool WriteJpeg(const std::string& fileName, const QImage& picture, int quality);
+
+    // The bytes of that JPEG file, for a caller that compares before it writes.
+    std::optional<std::string> EncodeJpeg(const QImage& picture, int quality);
 
     // The text of the last failure, empty after a call that succeeded.
     const std::string& LastErrorText() const { return lastErrorText_; }

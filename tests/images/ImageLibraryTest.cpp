@@ -1,5 +1,6 @@
 #include "images/ImageLibrary.h"
 #include "shell/Utils.h"
+#include "TestPictures.h"
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
@@ -16,22 +17,9 @@ using namespace vantor;
 
 namespace {
 
-// A 40 x 30 picture, red on the left half and blue on the right, written by GraphicsMagick.
 void MakePicture(const std::string& path, const std::string& format, bool alpha = false)
 {
-    ImageLibrary init; // initialises GraphicsMagick
-    Magick::Image image(Magick::Geometry(40, 30), Magick::Color("blue"));
-    image.fillColor(Magick::Color("red"));
-    image.draw(Magick::DrawableRectangle(0, 0, 19, 29));
-    image.depth(8);
-    if (alpha) {
-        image.matte(true);
-        image.opacity(static_cast<unsigned>(MaxRGB / 2));
-    } else {
-        image.type(Magick::TrueColorType);
-    }
-    image.magick(format);
-    image.write(path);
+    vantor::test::MakePicture(path, format, 40, 30, alpha);
 }
 
 bool Near(QRgb a, QColor b, int tolerance = 24)
@@ -40,12 +28,7 @@ bool Near(QRgb a, QColor b, int tolerance = 24)
            std::abs(qBlue(a) - b.blue()) <= tolerance;
 }
 
-std::string JpegQualityOf(const std::string& path)
-{
-    Magick::Image image;
-    image.read(path);
-    return image.attribute("JPEG-Quality");
-}
+using vantor::test::JpegQualityOf;
 
 class ImageLibraryTest : public testing::Test {
 protected:
@@ -271,13 +254,17 @@ TEST_F(ImageLibraryTest, ChoosesTheDecoderByNameAndChecksTheContent)
     ASSERT_TRUE(WriteFileAtomically(Path("vector.tga"), "push graphic-context\nviewbox 0 0 10 10\npop graphic-context\n"));
     EXPECT_FALSE(library_.Read(Path("vector.tga")));
 
+    // A name without an extension is read by its content, but never as PostScript.
+    ASSERT_TRUE(WriteFileAtomically(Path("noextension"), png));
+    ASSERT_TRUE(library_.Read(Path("noextension"))) << library_.LastErrorText();
+    ASSERT_TRUE(WriteFileAtomically(Path("script"), "%!PS\n0 0 moveto showpage\n"));
+
     struct { const char* name; const char* text; } failures[] = {
         {"nothing-here.png", "could not be found"},
         {"notes.txt", "not supported"},
-        {"noextension", "not supported"},
+        {"script", "not a picture of the type"},
     };
     ASSERT_TRUE(WriteFileAtomically(Path("notes.txt"), png));
-    ASSERT_TRUE(WriteFileAtomically(Path("noextension"), png));
     for (const auto& f : failures) {
         SCOPED_TRACE(f.name);
         EXPECT_FALSE(library_.Read(Path(f.name)));
