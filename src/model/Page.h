@@ -43,7 +43,8 @@ public:
     // page is ignored.
     void SelectBlock(int index);
     // Puts a new block before the block at `index` (at the end when `index` is Count() or more,
-    // at the top when it is negative).
+    // at the top when it is negative). Neither sets PageChanged: a drop on the page does that
+    // itself, and loading a document must not.
     void InsertBlock(TWebChunk chunk, int index);
     void AppendBlock(TWebChunk chunk);
     // Takes the block at `from` out and puts it back at `to` (both indices taken before the

@@ -35,6 +35,11 @@ std::optional<TWebChunk> CreateBlock(std::int32_t kind)
     return TWebChunk(defaultRecord(kind));
 }
 
+std::optional<TWebChunk> CreateBlock(std::string_view toolImageName)
+{
+    return CreateBlock(BlockKindOfToolImage(toolImageName));
+}
+
 std::int32_t BlockKindOfToolImage(std::string_view toolImageName)
 {
     for (std::size_t i = 0; i < kToolImageNames.size(); ++i)

@@ -111,6 +111,8 @@ struct TWebChunk {
 
 // A new block of the given kind with the kind's default record; nothing for a code outside 0..5.
 std::optional<TWebChunk> CreateBlock(std::int32_t kind);
+// A new block of the kind of the toolbox image it was dragged from (BlockKindOfToolImage).
+std::optional<TWebChunk> CreateBlock(std::string_view toolImageName);
 
 // Kind code of a toolbox image name: "imgBrPara" 0 ... "imgBrLine" 5, any other name -1.
 std::int32_t BlockKindOfToolImage(std::string_view toolImageName);

@@ -64,7 +64,11 @@ TEST(WebBlocks, ToolImageNamesGiveKindCodes)
         {"imgBrPara", 0}, {"imgBrLink", 1}, {"imgBrImage", 2}, {"imgBrHeading", 3},
         {"imgBrEmail", 4}, {"imgBrLine", 5}, {"imgbrpara", -1}, {"", -1}, {"imgFrontMascot", -1},
     };
-    for (auto [name, kind] : cases) EXPECT_EQ(BlockKindOfToolImage(name), kind) << name;
+    for (auto [name, kind] : cases) {
+        EXPECT_EQ(BlockKindOfToolImage(name), kind) << name;
+        auto chunk = CreateBlock(std::string_view(name));
+        EXPECT_EQ(chunk ? chunk->BlockType() : -1, kind) << name;
+    }
 }
 
 TEST(WebBlocks, AlignWordsComeFromTheStringTable)
