@@ -1,0 +1,81 @@
+#pragma once
+// WWW server records and their storage in the settings, and the ISP profiles of "servers/*.inf".
+//
+// Settings layout below the program's key:
+//   WWWServers                  value "LastServer": the server last chosen on the Send screen
+//   WWWServers\<Name>           one key per server, in list order: "Address", "Directory",
+//                               "UserName", "Password" (scrambled), "URL", "ISP" (texts),
+//                               "FlatDir" (integer 1 or 0), "ExtendedA".."ExtendedE" (texts,
+//                               only those that are not empty)
+
+#include "shell/uRegistry.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantor {
+
+struct tWWWServerType {
+    std::string Name;      // what the lists show and the key it is stored under; never stored empty
+    std::string Address;   // FTP host
+    std::string Directory; // remote folder below the login folder; empty for the login folder
+    std::string UserName;
+    std::string Password;  // plain in memory, scrambled in the settings
+    std::string URL;       // web address of the uploaded folder
+    std::string ISP;       // Name of the profile the server was set up from
+    bool FlatDir = false;  // "Don't create directories."
+    std::string ExtendedA; // GeoCities neighbourhood
+    std::string ExtendedB; // GeoCities address number
+    std::string ExtendedC; // kept, never set by the program
+    std::string ExtendedD;
+    std::string ExtendedE;
+
+    bool operator==(const tWWWServerType&) const = default;
+};
+
+struct ISPDetails {
+    bool CreateDir = false; // [Server Options] CreateDir
+    bool Login = true;      // [Server Options] Login
+    std::string Name;       // [Server Details] Name; profiles without one are dropped
+    std::string Address;    // [Server Details] Address
+    std::string Directory;  // [Server Details] Directory
+    std::string URL;        // [Server Details] URL: "%login%" (or "%neighbourhood%", "%geonumber%")
+
+    bool operator==(const ISPDetails&) const = default;
+};
+
+using TServerList = std::vector<tWWWServerType>;
+using TISPProfileList = std::vector<ISPDetails>;
+
+inline constexpr std::string_view kWWWServersKey = "WWWServers";
+inline constexpr std::string_view kLastServerValue = "LastServer";
+
+// The names of the server keys below "WWWServers" in stored order; empty without that key.
+std::vector<std::string> ServerKeyNames(TVantorReg& reg);
+// The stored server of that name; an empty record when the name is empty or not stored.
+tWWWServerType ReadServerEntry(TVantorReg& reg, std::string_view name);
+// Rebuilds the server list from the settings and the profile list from `serversFolder`.
+void LoadServerList(TVantorReg& reg, std::string_view serversFolder, TServerList& ServerList,
+                    TISPProfileList& ISPProfileList);
+// Rewrites "WWWServers" from the list, in list order, keeping "LastServer". Records with an
+// empty Name are left out; a later record of the same Name overwrites an earlier one. The whole
+// rewrite is one write of the settings file. Returns whether it was written.
+bool SaveServerList(TVantorReg& reg, const TServerList& ServerList);
+
+// Profiles of the files "*.inf" (any letter case) in the folder, visited in file name order;
+// profiles without a Name are dropped.
+TISPProfileList LoadISPProfiles(std::string_view serversFolder);
+ISPDetails ReadISPProfile(const std::string& filePath);
+// The index of the last profile whose Name is exactly `name`, or -1.
+int FindISPProfile(const TISPProfileList& ISPProfileList, std::string_view name);
+
+// Passwords in the settings: the bytes combined with the key "Keep pages tidy now", written as
+// decimal byte values joined by commas ("" for the empty password; a one-byte password is
+// followed by a comma). DEC returns a text without a comma, or one that is not such a list,
+// unchanged: it was typed into the settings by hand.
+enum class ScrambleMode { ENC, DEC };
+std::string ScramblePassword(std::string_view text, ScrambleMode mode);
+std::string XorWithKey(std::string_view text);
+
+} // namespace vantor
