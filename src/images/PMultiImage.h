@@ -19,6 +19,7 @@ public:
 
     explicit TPMultiImage(ErrorHandler onError = {});
     void SetOnError(ErrorHandler onError) { onError_ = std::move(onError); }
+    const ErrorHandler& OnError() const { return onError_; }
 
     // Decodes the file with the reader that its extension names and measures it. A missing file
     // empties the picture quietly; any other failure empties it too and reports the library's

@@ -1,0 +1,34 @@
+#pragma once
+// The common working of the program's open-dialog host forms: the caller creates a form and runs
+// it with exec(); afterwards Flag() is 1 when the user chose a file and 0 when the dialog was
+// cancelled, and FileName() and FilterIndex() tell what was chosen. The form itself never
+// appears: exec() runs its open-file dialog `dlgOpen` at once.
+
+#include <QDialog>
+#include <QString>
+
+class QFileDialog;
+
+namespace vantor {
+
+class TDialogHost : public QDialog {
+    Q_OBJECT
+public:
+    int exec() override;
+
+    int Flag() const { return flag_; }
+    const QString& FileName() const { return fileName_; }
+    int FilterIndex() const { return filterIndex_; } // 1-based; 0 before a file was chosen
+    QFileDialog* Dialog() const { return dlgOpen_; }
+
+protected:
+    explicit TDialogHost(QWidget* parent);
+    QFileDialog* dlgOpen_ = nullptr;
+
+private:
+    int flag_ = 0;
+    QString fileName_;
+    int filterIndex_ = 0;
+};
+
+} // namespace vantor
