@@ -1,0 +1,247 @@
+#include "viewer/HtmlsubsPaint.h"
+
+#include <QPainterPath>
+
+namespace vantor {
+namespace {
+
+QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+
+const QColor kShadow(128, 128, 128);
+const QColor kHighlight(255, 255, 255);
+const QColor kDarkShadow(64, 64, 64);
+const QColor kFace(192, 192, 192);
+
+void DrawBevel(QPainter& p, const QRect& r, int width, bool raised)
+{
+    const QColor topLeft = raised ? kHighlight : kShadow;
+    const QColor bottomRight = raised ? kShadow : kHighlight;
+    for (int i = 0; i < width && 2 * i < r.width() && 2 * i < r.height(); ++i) {
+        QRect b = r.adjusted(i, i, -i, -i);
+        p.fillRect(QRect(b.left(), b.top(), b.width(), 1), topLeft);
+        p.fillRect(QRect(b.left(), b.top(), 1, b.height()), topLeft);
+        p.fillRect(QRect(b.left(), b.bottom(), b.width(), 1), bottomRight);
+        p.fillRect(QRect(b.right(), b.top(), 1, b.height()), bottomRight);
+    }
+}
+
+void DrawRule(QPainter& p, const QRect& r)
+{
+    // A shaded groove: dark top and left, light bottom and right.
+    if (r.height() <= 1) { p.fillRect(r, kShadow); return; }
+    DrawBevel(p, r, 1, false);
+}
+
+void DrawMarker(QPainter& p, const DisplayItem& item)
+{
+    const QColor c = Rgb(item.colour);
+    const QRect r = item.rect;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    switch (item.marker) {
+    case MarkerShape::Disc:
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(r);
+        break;
+    case MarkerShape::Circle:
+        p.setPen(QPen(c, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+        break;
+    case MarkerShape::Square:
+        p.fillRect(r, c);
+        break;
+    }
+    p.restore();
+}
+
+void DrawControl(QPainter& p, const DisplayItem& item, const QFont& font)
+{
+    const QRect r = item.rect;
+    p.setFont(font);
+    p.setPen(Qt::black);
+    switch (item.control) {
+    case ControlKind::TextBox: case ControlKind::TextArea: case ControlKind::ListBox: {
+        p.fillRect(r, Qt::white);
+        DrawBevel(p, r, 2, false);
+        QRect text = r.adjusted(4, 3, -4, -3);
+        if (item.control != ControlKind::TextBox) text.setRight(text.right() - (item.control == ControlKind::TextArea ? 16 : 0));
+        p.save();
+        p.setClipRect(text);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, item.text);
+        p.restore();
+        if (item.control == ControlKind::TextArea) {
+            QRect bar(r.right() - 17, r.top() + 2, 16, r.height() - 4);
+            p.fillRect(bar, kFace);
+        }
+        break;
+    }
+    case ControlKind::ComboBox: {
+        p.fillRect(r, Qt::white);
+        DrawBevel(p, r, 2, false);
+        QRect button(r.right() - 17, r.top() + 2, 16, r.height() - 4);
+        p.fillRect(button, kFace);
+        DrawBevel(p, button, 1, true);
+        QPolygon arrow;
+        int cx = button.center().x(), cy = button.center().y();
+        arrow << QPoint(cx - 3, cy - 1) << QPoint(cx + 3, cy - 1) << QPoint(cx, cy + 2);
+        p.setBrush(Qt::black);
+        p.drawPolygon(arrow);
+        p.drawText(r.adjusted(4, 0, -20, 0), Qt::AlignLeft | Qt::AlignVCenter, item.text);
+        break;
+    }
+    case ControlKind::Button:
+        p.fillRect(r, kFace);
+        DrawBevel(p, r, 2, true);
+        p.drawText(r, Qt::AlignCenter, item.text);
+        break;
+    case ControlKind::CheckBox:
+        p.fillRect(r, Qt::white);
+        DrawBevel(p, r, 2, false);
+        if (item.raised) {
+            p.save();
+            p.setPen(QPen(Qt::black, 2));
+            p.drawLine(r.left() + 3, r.center().y(), r.center().x(), r.bottom() - 3);
+            p.drawLine(r.center().x(), r.bottom() - 3, r.right() - 3, r.top() + 3);
+            p.restore();
+        }
+        break;
+    case ControlKind::Radio:
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(kShadow);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+        if (item.raised) {
+            p.setBrush(Qt::black);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(r).adjusted(4, 4, -4, -4));
+        }
+        p.restore();
+        break;
+    }
+}
+
+void DrawAltFrame(QPainter& p, const DisplayItem& item, const QFont& font)
+{
+    const QRect r = item.rect.adjusted(item.border, item.border, -item.border, -item.border);
+    if (item.border > 0) {
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Rgb(item.colour));
+        QPainterPath frame;
+        frame.addRect(item.rect);
+        frame.addRect(r);
+        p.drawPath(frame);
+        p.restore();
+    }
+    DrawBevel(p, r, 1, false);
+    if (!item.text.isEmpty()) {
+        p.save();
+        p.setClipRect(r.adjusted(1, 1, -1, -1));
+        p.setFont(font);
+        p.setPen(Rgb(item.colour));
+        p.drawText(r.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, item.text);
+        p.restore();
+    }
+}
+
+} // namespace
+
+QFont MakeQFont(const FontSpec& spec)
+{
+    QFont font(spec.family);
+    font.setPixelSize(std::max(1, spec.pixelSize));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferDefault);
+    return font;
+}
+
+QFontMetrics& QtTextMeasurer::Metrics(const FontSpec& font)
+{
+    if (last_ >= 0 && cache_[std::size_t(last_)].first == font) return *cache_[std::size_t(last_)].second;
+    for (std::size_t i = 0; i < cache_.size(); ++i)
+        if (cache_[i].first == font) { last_ = int(i); return *cache_[i].second; }
+    cache_.emplace_back(font, std::make_unique<QFontMetrics>(MakeQFont(font)));
+    last_ = int(cache_.size() - 1);
+    return *cache_.back().second;
+}
+
+int QtTextMeasurer::Ascent(const FontSpec& font) { return Metrics(font).ascent(); }
+int QtTextMeasurer::Descent(const FontSpec& font) { return Metrics(font).descent(); }
+int QtTextMeasurer::Width(const FontSpec& font, QStringView text)
+{
+    return Metrics(font).horizontalAdvance(text.toString());
+}
+
+void PaintPage(QPainter& painter, const LaidOutPage& page, const QRect& visible,
+               const PictureLookup& pictures)
+{
+    painter.fillRect(visible, Rgb(page.background));
+    if (page.backgroundImage >= 0) {
+        if (const QImage* tile = pictures(page.images[std::size_t(page.backgroundImage)]);
+            tile && !tile->isNull()) {
+            const int tw = tile->width(), th = tile->height();
+            int startX = visible.left() - ((visible.left() % tw) + tw) % tw;
+            int startY = visible.top() - ((visible.top() % th) + th) % th;
+            for (int y = startY; y <= visible.bottom(); y += th)
+                for (int x = startX; x <= visible.right(); x += tw) painter.drawImage(QPoint(x, y), *tile);
+        }
+    }
+    std::vector<QFont> fonts;
+    fonts.reserve(page.fonts.size());
+    for (const auto& spec : page.fonts) fonts.push_back(MakeQFont(spec));
+    int currentFont = -1;
+    for (int index : page.ItemsInBand(visible.top(), visible.bottom() + 1)) {
+        const DisplayItem& item = page.items[std::size_t(index)];
+        if (!item.rect.intersects(visible) && item.kind != ItemKind::Text) continue;
+        switch (item.kind) {
+        case ItemKind::Fill:
+            painter.fillRect(item.rect, Rgb(item.colour));
+            break;
+        case ItemKind::Text:
+            if (currentFont != item.font) {
+                painter.setFont(fonts[std::size_t(item.font)]);
+                currentFont = item.font;
+            }
+            painter.setPen(Rgb(item.colour));
+            painter.drawText(QPoint(item.rect.left(), item.baseline), item.text);
+            break;
+        case ItemKind::Image: {
+            const QRect inner = item.rect.adjusted(item.border, item.border, -item.border, -item.border);
+            if (item.border > 0) {
+                painter.fillRect(QRect(item.rect.left(), item.rect.top(), item.rect.width(), item.border), Rgb(item.colour));
+                painter.fillRect(QRect(item.rect.left(), inner.bottom() + 1, item.rect.width(), item.border), Rgb(item.colour));
+                painter.fillRect(QRect(item.rect.left(), inner.top(), item.border, inner.height()), Rgb(item.colour));
+                painter.fillRect(QRect(inner.right() + 1, inner.top(), item.border, inner.height()), Rgb(item.colour));
+            }
+            if (const QImage* image = pictures(page.images[std::size_t(item.image)]); image && !image->isNull())
+                painter.drawImage(inner, *image);
+            break;
+        }
+        case ItemKind::AltFrame:
+            DrawAltFrame(painter, item, fonts[std::size_t(std::max(item.font, 0))]);
+            currentFont = -1;
+            break;
+        case ItemKind::Rule:
+            DrawRule(painter, item.rect);
+            break;
+        case ItemKind::Bevel:
+            DrawBevel(painter, item.rect, item.border, item.raised);
+            break;
+        case ItemKind::Marker:
+            DrawMarker(painter, item);
+            break;
+        case ItemKind::Control:
+            DrawControl(painter, item, fonts[std::size_t(std::max(item.font, 0))]);
+            currentFont = -1;
+            break;
+        }
+    }
+}
+
+} // namespace vantor

@@ -1,0 +1,39 @@
+#pragma once
+// Painting of a laid-out page through QPainter, and the text measurer over Qt's fonts. The widget
+// and the off-screen renderer both paint through PaintPage, so they draw the same pixels.
+
+#include "viewer/LayoutTypes.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace vantor {
+
+QFont MakeQFont(const FontSpec& spec);
+
+class QtTextMeasurer final : public TextMeasurer {
+public:
+    int Ascent(const FontSpec& font) override;
+    int Descent(const FontSpec& font) override;
+    int Width(const FontSpec& font, QStringView text) override;
+
+private:
+    QFontMetrics& Metrics(const FontSpec& font);
+    std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetrics>>> cache_;
+    int last_ = -1;
+};
+
+// Decoded pictures by resolved path; nullptr when a picture cannot be shown.
+using PictureLookup = std::function<const QImage*(const QString& path)>;
+
+// Paints the part `visible` of the page (page coordinates) with the painter already translated
+// so that page coordinates land where they should.
+void PaintPage(QPainter& painter, const LaidOutPage& page, const QRect& visible,
+               const PictureLookup& pictures);
+
+} // namespace vantor
