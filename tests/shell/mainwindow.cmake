@@ -2,4 +2,7 @@
 vantor_add_test(mainwindow_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/BuildCanvasRulesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/PanelsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/MainTest.cpp
   LIBS vantor_mainwindow Qt6::Test)
+set_target_properties(mainwindow_tests PROPERTIES
+  AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/resources/forms)

@@ -1,0 +1,26 @@
+// The program: the main window over the user's settings, with the page document named on the
+// command line, if any.
+#include "shell/Application.h"
+#include "shell/Main.h"
+#include "shell/uRegistry.h"
+
+#include <QScreen>
+#include <QStyle>
+
+int main(int argc, char** argv)
+{
+    vantor::TVantorApplication app(argc, argv);
+    app.setApplicationName("Vantor Express");
+    const QStringList arguments = app.arguments();
+
+    vantor::TVantorReg reg;
+    vantor::MainWindowOptions options;
+    if (arguments.size() > 1)
+        options.DocumentArgument = arguments.at(1).toStdString();
+    vantor::TfrmMain frmMain(reg, options);
+    frmMain.adjustSize();
+    if (const QScreen* screen = app.primaryScreen())
+        frmMain.move(screen->availableGeometry().center() - frmMain.rect().center());
+    frmMain.show();
+    return app.exec();
+}

@@ -1,0 +1,601 @@
+#include "shell/Main.h"
+
+#include "document/PageDocument.h"
+#include "model/Express.h"
+#include "shell/BuildCanvas.h"
+#include "shell/Folders.h"
+#include "shell/Panels.h"
+#include "shell/Pictures.h"
+#include "shell/StringTable.h"
+#include "shell/TextCodec.h"
+#include "shell/Utils.h"
+#include "shell/uRegistry.h"
+
+#include "ui_frmMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace vantor {
+
+namespace {
+
+// Texts of the string table used by the window.
+constexpr int kUntitled = 33;
+constexpr int kFontName = 32;
+constexpr int kSaveFirst = 100;
+constexpr int kSaveChangesFirst = 101;
+constexpr int kLoseHtmlEdits = 102;
+constexpr int kSaveChangesQuestion = 103;
+constexpr int kNoneStyle = 31;
+constexpr int kMagnifierCaption = 5077;
+
+constexpr int kToolbarButtonPitch = 140;
+constexpr int kToolbarLastX = 480;
+constexpr int kToolbarHeight = 95;
+
+struct RedPill {
+    const char* bitmap;
+    const char* proBitmap;
+    int width;
+    int left;
+};
+constexpr RedPill kRedPills[] = {
+    {"Toolbutt1", "Toolbutt1", 146, 0},
+    {"Toolbutt2", "Toolbutt2", 170, 103},
+    {"Toolbutt3", "PX4Toolbutt3", 170, 230},
+    {"Toolbutt4", "PX4Toolbutt4", 170, 354},
+    {"Toolbutt5", "PX4Toolbutt5", 140, 481},
+};
+
+// Texts of the window from the string table: number, component, what to set.
+enum class TextTarget { Text, Hint };
+struct WindowText {
+    int id;
+    const char* component;
+    TextTarget target = TextTarget::Text;
+};
+constexpr WindowText kWindowTexts[] = {
+    {5001, "spdEditWWW"}, {5002, "lblUpServer"}, {5003, "lblUpRotate1"}, {5003, "lblUpRotate2"},
+    {5004, "lblUpDesc"}, {5005, "lblUploadFiles"}, {5006, "chkLogo"},
+    {5007, "lblChooseDesc1"}, {5008, "lblChooseDesc2"}, {5009, "lblChoosePages"}, {5010, "lblChoosePreview"},
+    {5011, "lvTemplates", TextTarget::Hint},
+    {5012, "lblBuildLeft"}, {5013, "lblBuildRight"}, {5014, "lblLine"}, {5015, "lblLineDesc1"},
+    {5016, "lblLineWidth"}, {5017, "lblLineThick"}, {5018, "lblParaPara"}, {5019, "lblParaDesc"},
+    {5024, "lblPara"}, {5025, "lblLinkPre"}, {5026, "lblLinkLink"}, {5027, "lblLinkPost"}, {5028, "lblLInkDesc"},
+    {5029, "lblLinkURL"}, {5030, "lblLinkEG1"}, {5031, "lblLinkEG2"}, {5032, "lblLinkEG3"},
+    {5033, "lblImgFilename"}, {5034, "lblImgHeight"}, {5035, "lblImgWidth"}, {5036, "lblImgAlt"},
+    {5037, "lblImgURL"}, {5038, "lblImgLink"}, {5039, "lblImg"},
+    {5040, "lblHeadDesc"}, {5041, "lblHeadHeading"}, {5042, "lblHeadSize"}, {5043, "lblHead2"},
+    {5044, "lblEmailAddr"}, {5045, "lblEmailLink"}, {5046, "lblEmailPost"}, {5047, "lblEmailPre"},
+    {5048, "lblEmailEG1"}, {5049, "lblEmailEG2"}, {5050, "lblEmailEG3"}, {5051, "lblEmailDesc"},
+    {5052, "lblBuildBlocks"}, {5053, "lblDelete"},
+    {5054, "lblPreDesc"}, {5055, "tabWebView"}, {5056, "tabHTML"}, {5081, "lblPreStyle"},
+    {5057, "btnEditStyle"}, {5058, "pnlTitle"}, {5059, "imgView", TextTarget::Hint},
+    {5061, "mnuFile"}, {5062, "mnuNew"}, {5063, "mnuOpen"}, {5064, "mnuSave"}, {5065, "mnuSaveAs"},
+    {5066, "mnuMakeTemplate"}, {5067, "mnuExternalPreview"}, {5068, "mnuExit"},
+    {5069, "mnuHelp"}, {5070, "mnuHelpTopics"}, {5072, "mnuAbout"},
+    {5073, "mnuWhatsThis"}, {5073, "mnuFilesWhatsThis"}, {5074, "mnuDelete"}, {5076, "mnuRename"},
+};
+// The hints of the alignment and return buttons of the five panels.
+constexpr const char* kButtonPanels[] = {"Para", "Link", "Image", "Head", "Email"};
+constexpr const char* kButtonSuffixes[] = {"Left", "Center", "Right", "Return"};
+constexpr int kButtonHintFirst = 5020;
+
+struct WindowPicture {
+    const char* component;
+    const char* bitmap;
+};
+constexpr WindowPicture kWindowPictures[] = {
+    {"imgLogo", "Logo"}, {"imgFrontMascot", "Preview"}, {"imgView", "Max_Dis"}, {"imgWebBack", "Web_Back"},
+    {"imgUploadLeft", "Web_LeftUp"}, {"imgUploadRight", "Web_RightUp"}, {"imgUpload", "Web_Page"},
+    {"imgXoomPage", "Web_Xoom"}, {"imgLSmartPage", "Web_LSmart"}, {"imgTucowsPage", "Web_Tucows"},
+    {"imgTTalkPage", "Web_TTalk"}, {"imgYourPage", "Web_Your"}, {"imgBackground", "Page_Back"},
+    {"imgBrPara", "Para"}, {"imgBrLink", "Link"}, {"imgBrImage", "Image"}, {"imgBrHeading", "Heading"},
+    {"imgBrEmail", "Email"}, {"imgBrLine", "Line"}, {"imgShredderBack", "Page_BuzzBack"},
+    {"imgParagraphT", "Para_T"}, {"imgLinkT", "Link_T"}, {"imgImageT", "Image_T"},
+    {"imgHeadingT", "Heading_T"}, {"imgEmailT", "Email_T"}, {"imgLineT", "Line_T"},
+    {"imgWindyMascot", "WindyMascot"}, {"imgWindyMascotB", "WindyMascotB"},
+};
+
+// Undoes a freeze of screen updates and the busy flag however a state change ends.
+class StateChangeGuard {
+public:
+    StateChangeGuard(TfrmMain& window) : window_(window) {}
+    ~StateChangeGuard()
+    {
+        window_.setUpdatesEnabled(true);
+        window_.ToolbarBusy = false;
+    }
+
+private:
+    TfrmMain& window_;
+};
+
+} // namespace
+
+TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()), reg_(reg), options_(std::move(options)), page_(this)
+{
+    ui_->setupUi(this);
+    ProEditorPresent = options_.ProEditorPresent;
+
+    // Fixed window: client area 631 x 432 under the menu bar, minimise box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    ui_->pnlMain->setFixedSize(631, 432);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    QPalette silver = palette();
+    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(silver);
+    setAutoFillBackground(true);
+
+    panels_ = new TBlockPanels(page_, ui_->pnlBuild);
+    panels_->WhatsThis = [this](int context, QPoint at) { ShowWhatsThis(context, at); };
+    canvas_ = new TBuildCanvas(page_, *this, ui_->pnlToolBox, ui_->ScrollBar1, ui_->lblBuildRight, ui_->memBuzzsaw);
+    canvas_->WhatsThis = [this](int context, QPoint at) { ShowWhatsThis(context, at); };
+
+    timFlashPage_ = new QTimer(this);
+    timFlashPage_->setObjectName("timFlashPage");
+    timFlashPage_->setInterval(500);
+    timTopMascot_ = new QTimer(this);
+    timTopMascot_->setObjectName("timTopMascot");
+    timTopMascot_->setInterval(25);
+    popWhatsThis_ = new QMenu(this);
+    popWhatsThis_->setObjectName("popWhatsThis");
+    popWhatsThis_->addAction(ui_->mnuWhatsThis);
+    popFiles_ = new QMenu(this);
+    popFiles_->setObjectName("popFiles");
+    popFiles_->addAction(ui_->mnuDelete);
+    popFiles_->addAction(ui_->mnuRename);
+    popFiles_->addSeparator();
+    popFiles_->addAction(ui_->mnuFilesWhatsThis);
+    MessageBox = [this](QMessageBox::Icon icon, int id, QMessageBox::StandardButtons buttons) {
+        return ShowMessage(icon, id, buttons);
+    };
+
+    // Folders and settings.
+    ProgramFolder = vantor::ProgramFolder();
+    HtmlFolder = vantor::HtmlFolder();
+    WriteSetting(reg_, kGeneralSection, "Path", FromDisplayText(QCoreApplication::applicationFilePath()));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    LowColourDisplay = screen && screen->depth() <= 8;
+    ui_->mnuSounds->setChecked(NormalisePlaySounds(reg_));
+
+    StringEmUp();
+    PaintEmDan();
+    std::remove(SitePreviewFile().c_str());
+    Styles = LoadStyles(StylesFile()).styles;
+    ShowStyles();
+    ConnectHandlers();
+
+    ShowRedPill(Choose);
+    ui_->sbGetPro->setVisible(ProPromptReached(reg_));
+    if (HasStr(kMagnifierCaption))
+        ui_->lblMag->setText(ToDisplayText(LoadStr(kMagnifierCaption)) + " Xoom");
+    for (QWidget* partner : {ui_->imgTucowsPage, ui_->imgYourPage, ui_->imgLSmartPage, ui_->imgTTalkPage})
+        partner->hide();
+    SetCaption(DocumentPath);
+}
+
+TfrmMain::~TfrmMain()
+{
+    page_.SetView(nullptr);
+}
+
+// ---- Creation ------------------------------------------------------------------------------
+
+void TfrmMain::StringEmUp()
+{
+    QFont font = this->font();
+    if (HasStr(kFontName))
+        font.setFamily(ToDisplayText(LoadStr(kFontName)));
+    font.setPixelSize(11);
+    setFont(font);
+    if (HasStr(5000))
+        setWindowTitle(ToDisplayText(LoadStr(5000)));
+    appTitle_ = windowTitle();
+
+    auto setText = [this](int id, const QString& component, TextTarget target) {
+        if (!HasStr(id))
+            return;
+        const QString text = ToDisplayText(LoadStr(id));
+        QObject* object = findChild<QObject*>(component);
+        if (target == TextTarget::Hint) {
+            if (auto* widget = qobject_cast<QWidget*>(object))
+                widget->setToolTip(text);
+        } else if (auto* label = qobject_cast<QLabel*>(object)) {
+            label->setText(text);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+            button->setText(text);
+        } else if (auto* action = qobject_cast<QAction*>(object)) {
+            action->setText(text);
+        } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+            menu->setTitle(text);
+        } else if (auto* tab = qobject_cast<QWidget*>(object)) {
+            const int index = ui_->pagePreview->indexOf(tab);
+            if (index >= 0)
+                ui_->pagePreview->setTabText(index, text);
+        }
+    };
+    for (const WindowText& text : kWindowTexts)
+        setText(text.id, text.component, text.target);
+    for (const char* panel : kButtonPanels)
+        for (int i = 0; i < 4; ++i)
+            setText(kButtonHintFirst + i, QStringLiteral("spd%1%2").arg(panel, kButtonSuffixes[i]), TextTarget::Hint);
+    panels_->FillChoiceLists();
+    imgViewHint_ = ui_->imgView->toolTip();
+}
+
+void TfrmMain::PaintEmDan()
+{
+    ui_->picToolbar->setPixmap(ResourceBitmap(ProEditorPresent ? "PX4Toolbar" : "Toolbar"));
+    for (const WindowPicture& picture : kWindowPictures)
+        if (auto* label = findChild<QLabel*>(picture.component))
+            label->setPixmap(ResourceBitmap(picture.bitmap));
+    RegisterScreenCursor(crHandPoint, ResourceCursor("Cursor_Hand"));
+    RegisterScreenCursor(crHandOpen, ResourceCursor("Hand_Open"));
+    RegisterScreenCursor(crHandClosed, ResourceCursor("Hand_Closed"));
+    for (QWidget* partner : {ui_->imgXoomPage, ui_->imgLSmartPage, ui_->imgTucowsPage, ui_->imgTTalkPage, ui_->imgYourPage})
+        partner->setCursor(ScreenCursor(crHandPoint));
+    ui_->sbGetPro->setIcon(ResourceBitmap("Glyph_Pro"));
+    ui_->spdEditWWW->setIcon(ResourceBitmap("Glyph_EditWWW"));
+}
+
+void TfrmMain::ShowStyles()
+{
+    ui_->lstStyles->clear();
+    ui_->lstStyles->addItem(ToDisplayText(LoadStr(kNoneStyle)));
+    for (const TStyleChunk& style : Styles)
+        ui_->lstStyles->addItem(ToDisplayText(style.Name));
+}
+
+void TfrmMain::ConnectHandlers()
+{
+    ui_->picToolbar->installEventFilter(this);
+    connect(ui_->txtTitle, &QLineEdit::textChanged, this, [this] { txtTitleChange(); });
+    connect(ui_->mnuSounds, &QAction::triggered, this, [this] { mnuSoundsClick(); });
+    connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->mnuWhatsThis, &QAction::triggered, this, [this] {
+        if (Hooks.ShowHelpTopic)
+            Hooks.ShowHelpTopic(whatsThisContext_);
+    });
+}
+
+// ---- Work states ---------------------------------------------------------------------------
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui_->picToolbar && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int x = mouse->position().toPoint().x();
+        if (mouse->button() == Qt::LeftButton && x >= 0 && x <= kToolbarLastX && !ToolbarBusy)
+            ShowRedPill(x / kToolbarButtonPitch);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::ShowRedPill(int target)
+{
+    if (target < Choose || target > Published)
+        return;
+    if (WorkState == Choose && !page_.LoadingPage && Hooks.LoadSelectedChooseEntry)
+        Hooks.LoadSelectedChooseEntry();
+    if (target == Send && !SaveBeforeSend())
+        return;
+    if (target == Build && HtmlEdited &&
+        MessageBox(QMessageBox::Warning, kLoseHtmlEdits, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+
+    ToolbarBusy = true;
+    StateChangeGuard guard(*this);
+    ui_->picRedPill->hide();
+    WalkTheMascot(target);
+    LockWindow(this);
+    ui_->picToolbar->setPixmap(ResourceBitmap(ProEditorPresent ? "PX4Toolbar" : "Toolbar"));
+    DrawRedPill(target);
+
+    if (ProEditorPresent && target == Send) {
+        if (Hooks.ExportToProEditor)
+            Hooks.ExportToProEditor();
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        ShowRedPill(Choose);
+        QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+
+    ui_->picRedPill->raise();
+    ui_->picRedPill->show();
+    ChangeState(target);
+    LockWindow(nullptr);
+}
+
+void TfrmMain::DrawRedPill(int target)
+{
+    const RedPill& pill = kRedPills[target];
+    const QPixmap picture = ResourceBitmap(ProEditorPresent ? pill.proBitmap : pill.bitmap);
+    ui_->picRedPill->setPixmap(picture);
+    ui_->picRedPill->setGeometry(pill.left, 0, pill.width, picture.isNull() ? kToolbarHeight : picture.height());
+}
+
+void TfrmMain::WalkTheMascot(int target)
+{
+    mascotSlot_ = target;
+}
+
+bool TfrmMain::SaveBeforeSend()
+{
+    if (DocumentPath.empty()) {
+        MessageBox(QMessageBox::Warning, kSaveFirst, QMessageBox::Ok);
+        return Hooks.SaveAs && Hooks.SaveAs();
+    }
+    if (page_.PageChanged) {
+        if (MessageBox(QMessageBox::Warning, kSaveChangesFirst, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+            return false;
+        return Hooks.SaveChanges && Hooks.SaveChanges();
+    }
+    return true;
+}
+
+void TfrmMain::ChangeState(int state)
+{
+    const int previous = WorkState;
+    ui_->imgView->setPixmap(ResourceBitmap("Max_Dis"));
+    ui_->imgView->setToolTip(QString());
+    timFlashPage_->stop();
+    ui_->mnuExternalPreview->setEnabled(true);
+    ui_->imgYourPage->hide();
+
+    QWidget* const screens[] = {ui_->pnlChoose, ui_->pnlBuild, ui_->pnlView, ui_->pnlSend};
+    auto showScreen = [&](QWidget* shown) {
+        for (QWidget* screen : screens)
+            if (screen != shown)
+                screen->hide();
+        shown->show();
+        shown->raise();
+    };
+
+    switch (state) {
+    case Choose:
+        ui_->mnuExternalPreview->setEnabled(false);
+        ui_->imgFrontMascot->show();
+        ui_->imgPreView->hide();
+        if (Hooks.GetTemplates)
+            Hooks.GetTemplates();
+        showScreen(ui_->pnlChoose);
+        SetHTMLText("");
+        break;
+    case Build:
+        if (DocumentPath.empty())
+            SetCaption("");
+        showScreen(ui_->pnlBuild);
+        ui_->imgShredderBack->raise();
+        ui_->imgShredder->raise();
+        SetHTMLText("");
+        break;
+    case View:
+        ui_->imgView->setPixmap(ResourceBitmap("Max_Up"));
+        ui_->imgView->setToolTip(imgViewHint_);
+        ui_->pnlBuild->hide();
+        ui_->pnlChoose->hide();
+        if (previous == Send || previous == Published) {
+            if (Hooks.ShowLines)
+                Hooks.ShowLines();
+        } else {
+            SetHTMLText(GeneratePageHTML());
+            HtmlEdited = false;
+            if (Hooks.ShowRover)
+                Hooks.ShowRover();
+        }
+        ui_->pnlSend->hide();
+        ui_->pagePreview->setCurrentWidget(ui_->tabWebView);
+        showScreen(ui_->pnlView);
+        break;
+    case Send: {
+        const std::string html = HTMLText();
+        if (html.empty() || html == "<BODY>") {
+            SetHTMLText(GeneratePageHTML());
+            if (Hooks.ShowRover)
+                Hooks.ShowRover();
+            WriteFileAtomically(PageHTMLFile(), HTMLText());
+        }
+        showScreen(ui_->pnlSend);
+        ui_->imgUpload->show();
+        ui_->imgUpload->raise();
+        if (Hooks.EnterSendScreen)
+            Hooks.EnterSendScreen();
+        timFlashPage_->start();
+        break;
+    }
+    default:
+        break;
+    }
+
+    titleFromProgram_ = true;
+    ui_->txtTitle->setText(ToDisplayText(page_.PageTitle));
+    titleFromProgram_ = false;
+    WorkState = state;
+}
+
+std::string TfrmMain::GeneratePageHTML()
+{
+    HtmlOptions options;
+    const int style = ui_->lstStyles->currentRow();
+    if (style > 0 && style <= static_cast<int>(Styles.size()))
+        options.Style = &Styles[static_cast<std::size_t>(style - 1)];
+    options.Logo = ui_->chkLogo->isChecked();
+    options.ProgramFolder = ProgramFolder;
+    options.HtmlFolder = HtmlFolder;
+    return BuildPageHTML(page_, options);
+}
+
+std::string TfrmMain::PageHTMLFile() const
+{
+    return JoinPath(HtmlFolder, StripExtension(ExtractFileName(DocumentPath)) + ".html");
+}
+
+QMessageBox::StandardButton TfrmMain::AskForSave()
+{
+    if (!page_.PageChanged)
+        return QMessageBox::No;
+    return MessageBox(QMessageBox::Question, kSaveChangesQuestion,
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+void TfrmMain::LockWindow(QWidget* window)
+{
+    if (window)
+        window->setUpdatesEnabled(false);
+    else
+        setUpdatesEnabled(true);
+}
+
+void TfrmMain::ShowPanel(int kind)
+{
+    panels_->ShowPanel(kind);
+}
+
+QMessageBox::StandardButton TfrmMain::ShowMessage(QMessageBox::Icon icon, int textId, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, appTitle_, ToDisplayText(LoadStr(textId)), buttons, this);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// ---- Texts ---------------------------------------------------------------------------------
+
+void TfrmMain::SetHTMLText(const std::string& html)
+{
+    htmlFromProgram_ = true;
+    ui_->memHTML->setPlainText(ToDisplayText(ReplaceAll(html, "\r\n", "\n")));
+    htmlFromProgram_ = false;
+}
+
+std::string TfrmMain::HTMLText() const
+{
+    return ReplaceAll(FromDisplayText(ui_->memHTML->toPlainText()), "\n", "\r\n");
+}
+
+void TfrmMain::SetCaption(const std::string& documentPath)
+{
+    const QString name = documentPath.empty() ? ToDisplayText(LoadStr(kUntitled))
+                                              : ToDisplayText(ExtractFileName(documentPath));
+    setWindowTitle(appTitle_ + " - " + name);
+}
+
+void TfrmMain::txtTitleChange()
+{
+    if (page_.LoadingPage || titleFromProgram_)
+        return;
+    page_.PageTitle = FromDisplayText(ui_->txtTitle->text());
+    SetHTMLText(ReplaceBetween(HTMLText(), "<TITLE>", "</TITLE>", "<TITLE>" + page_.PageTitle + "</TITLE>"));
+    page_.PageChanged = true;
+}
+
+void TfrmMain::mnuSoundsClick()
+{
+    WriteSetting(reg_, kGeneralSection, "PlaySounds", ui_->mnuSounds->isChecked() ? "Yes" : "No");
+}
+
+void TfrmMain::ShowWhatsThis(int context, QPoint globalPos)
+{
+    whatsThisContext_ = context;
+    popWhatsThis_->popup(globalPos);
+}
+
+// ---- Opening, showing and closing ----------------------------------------------------------
+
+void TfrmMain::OpenDocument(const std::string& path)
+{
+    page_.LoadingPage = true;
+    panels_->NoFocus = true;
+    ui_->lstStyles->setCurrentRow(0);
+    page_.ClearPage();
+    ui_->chkLogo->setChecked(true);
+    DocumentPath.clear();
+    SetCaption("");
+    page_.PageChanged = false;
+    if (FileExists(path)) {
+        DocumentReadCallbacks callbacks;
+        callbacks.SelectStyleByName = [this](const std::string& name) {
+            const int entry = FindStyleEntry(Styles, name);
+            if (entry >= 0)
+                ui_->lstStyles->setCurrentRow(entry);
+        };
+        callbacks.LoadChunk = [this](int index) { canvas_->Run([index](BuildCanvasRules& rules) { rules.LoadChunk(index); }); };
+        ReadPageDocument(path, page_, callbacks);
+        DocumentPath = path;
+        SetCaption(path);
+    }
+    if (page_.Count() > 0) {
+        page_.SelectBlock(0);
+        canvas_->Run([](BuildCanvasRules& rules) { rules.HighLightBlock(0); });
+    }
+    ShowRedPill(Build);
+    panels_->NoFocus = false;
+    page_.LoadingPage = false;
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    if (!options_.DocumentArgument.empty())
+        OpenDocument(options_.DocumentArgument);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    const QMessageBox::StandardButton answer = AskForSave();
+    // A save that does not complete keeps the window open, so that the changes are not lost.
+    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !(Hooks.SaveAs && Hooks.SaveAs()))) {
+        event->ignore();
+        return;
+    }
+    std::remove(SitePreviewFile().c_str());
+    event->accept();
+}
+
+// ---- The page's calls out to the screen ----------------------------------------------------
+
+void TfrmMain::EmptyPageColumn()
+{
+    if (canvas_)
+        canvas_->Run([](BuildCanvasRules& rules) { rules.EmptyPageColumn(); });
+}
+
+void TfrmMain::HidePageScrollBar()
+{
+    if (canvas_)
+        canvas_->Run([](BuildCanvasRules& rules) { rules.HidePageScrollBar(); });
+}
+
+void TfrmMain::ShowBlankPanel()
+{
+    if (panels_)
+        panels_->ShowPanel(kNoBlockKind);
+}
+
+void TfrmMain::ShowBlockPanel(int index)
+{
+    if (panels_)
+        panels_->ShowBlockInPanel(index);
+}
+
+void TfrmMain::PlayWave(std::string_view name)
+{
+    if (PlaySound)
+        PlaySound(name);
+}
+
+} // namespace vantor

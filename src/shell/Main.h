@@ -1,0 +1,152 @@
+#pragma once
+// The main window: the toolbar of work states over the four work screens, the page it owns, and
+// every change of state with its guards and questions.
+
+#include "model/Page.h"
+#include "model/PageView.h"
+#include "shell/BuildCanvasRules.h"
+#include "styles/StyleList.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QMenu;
+class QTimer;
+
+namespace Ui {
+class frmMain;
+}
+
+namespace vantor {
+
+class TBlockPanels;
+class TBuildCanvas;
+class TVantorReg;
+
+enum WorkStates { Choose = 0, Build = 1, View = 2, Send = 3, Published = 4 };
+
+// What later parts of the program plug into the window. Every hook may be left empty.
+struct MainWindowHooks {
+    // Loads the selected entry of the Choose list, if any, without changing the state.
+    std::function<void()> LoadSelectedChooseEntry;
+    // Rebuilds the Choose list.
+    std::function<void()> GetTemplates;
+    // The Save As flow and the save dialog with the current path; each returns whether a file
+    // was written.
+    std::function<bool()> SaveAs;
+    std::function<bool()> SaveChanges;
+    // Refreshes the preview from the HTML text, and hands the HTML text to the preview as it is.
+    std::function<void()> ShowRover;
+    std::function<void()> ShowLines;
+    // Entering the Send screen: servers, the upload list and the file list.
+    std::function<void()> EnterSendScreen;
+    // Exports the page to the professional editor instead of entering Send.
+    std::function<void()> ExportToProEditor;
+    // "What's This?" was chosen for a help context.
+    std::function<void(int context)> ShowHelpTopic;
+};
+
+struct MainWindowOptions {
+    std::string DocumentArgument; // a page document named on the command line
+    bool ProEditorPresent = false;
+};
+
+class TfrmMain : public QMainWindow, private PageView, private CanvasHost {
+    Q_OBJECT
+public:
+    TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- Window-wide state
+    int WorkState = Choose;
+    std::string DocumentPath;
+    bool HtmlEdited = false;
+    bool ToolbarBusy = false;
+    bool ProEditorPresent = false;
+    bool LowColourDisplay = false;
+    std::string ProgramFolder;
+    std::string HtmlFolder;
+    StyleList Styles;
+    MainWindowHooks Hooks;
+
+    Page& ThePage() { return page_; }
+    TBlockPanels& Panels() { return *panels_; }
+    TBuildCanvas& Canvas() { return *canvas_; }
+    Ui::frmMain& Form() { return *ui_; }
+
+    // ---- Work states
+    void ShowRedPill(int target);
+    void ChangeState(int state);
+    QMessageBox::StandardButton AskForSave();
+    void LockWindow(QWidget* window);
+    void ShowPanel(int kind);
+    // Opens a page document as the current page, as at start with a document argument.
+    void OpenDocument(const std::string& path);
+
+    // The HTML text, set by the program without counting as the user's edit.
+    void SetHTMLText(const std::string& html);
+    std::string HTMLText() const;
+    // The application title, " - " and the document's file name (or "Untitled").
+    void SetCaption(const std::string& documentPath);
+    QString AppTitle() const { return appTitle_; }
+
+    // Shows "What's This?" for a help context at a screen position; remembers the context.
+    void ShowWhatsThis(int context, QPoint globalPos);
+    int WhatsThisContext() const { return whatsThisContext_; }
+
+    // Message boxes go through here: icon, string table number, buttons. Tests answer them.
+    std::function<QMessageBox::StandardButton(QMessageBox::Icon, int textId, QMessageBox::StandardButtons)> MessageBox;
+    // Sounds go through here.
+    std::function<void(std::string_view name)> PlaySound;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // PageView
+    void EmptyPageColumn() override;
+    void HidePageScrollBar() override;
+    void ShowBlankPanel() override;
+    void ShowBlockPanel(int index) override;
+    // CanvasHost
+    void PlayWave(std::string_view name) override;
+
+    void StringEmUp();
+    void PaintEmDan();
+    void ShowStyles();
+    void ConnectHandlers();
+    bool SaveBeforeSend();
+    void DrawRedPill(int target);
+    void WalkTheMascot(int target);
+    std::string GeneratePageHTML();
+    std::string PageHTMLFile() const;
+    void txtTitleChange();
+    void mnuSoundsClick();
+    QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, int textId, QMessageBox::StandardButtons buttons);
+
+    std::unique_ptr<Ui::frmMain> ui_;
+    TVantorReg& reg_;
+    MainWindowOptions options_;
+    Page page_;
+    TBlockPanels* panels_ = nullptr;
+    TBuildCanvas* canvas_ = nullptr;
+    QMenu* popWhatsThis_ = nullptr;
+    QMenu* popFiles_ = nullptr;
+    QTimer* timFlashPage_ = nullptr;
+    QTimer* timTopMascot_ = nullptr;
+    QString appTitle_;
+    QString imgViewHint_;
+    int whatsThisContext_ = 1;
+    int mascotSlot_ = 0;
+    bool titleFromProgram_ = false;
+    bool htmlFromProgram_ = false;
+    bool firstShow_ = true;
+};
+
+} // namespace vantor

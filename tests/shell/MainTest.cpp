@@ -1,0 +1,350 @@
+// The main window as real widgets on the offscreen platform, over a program folder and a settings
+// file in a temporary folder: toolbar, work states and their guards, the title field, closing,
+// the command-line document, and the build canvas driven by mouse events.
+#include "shell/Main.h"
+
+#include "document/PageDocument.h"
+#include "shell/BuildCanvas.h"
+#include "shell/Folders.h"
+#include "shell/Panels.h"
+#include "shell/Utils.h"
+#include "shell/uRegistry.h"
+
+#include "ui_frmMain.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace vantor {
+namespace {
+
+class MainTest : public ::testing::Test {
+protected:
+    QTemporaryDir temp;
+    std::string folder;
+    std::unique_ptr<TVantorReg> reg;
+    std::unique_ptr<TfrmMain> window;
+    std::vector<int> messages;
+    std::deque<QMessageBox::StandardButton> answers;
+    int saveAsCalls = 0;
+    bool saveAsResult = false;
+    int saveChangesCalls = 0;
+    std::vector<std::string> sounds;
+
+    void SetUp() override
+    {
+        folder = temp.path().toStdString() + "/";
+        for (const char* sub : {"template", "save", "HTMLFiles/graphics", "HTMLFiles/backgrnd", "servers", "Help"})
+            QDir().mkpath(temp.filePath(sub));
+        SetProgramFolder(folder);
+        reg = std::make_unique<TVantorReg>(folder + "settings.reg");
+        reg->OpenProductSubKey("", true);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetProgramFolder("");
+    }
+    void Open(MainWindowOptions options = {})
+    {
+        window = std::make_unique<TfrmMain>(*reg, options);
+        window->MessageBox = [this](QMessageBox::Icon, int id, QMessageBox::StandardButtons) {
+            messages.push_back(id);
+            if (answers.empty())
+                return QMessageBox::Cancel;
+            const auto answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        window->PlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
+        window->Hooks.SaveAs = [this] {
+            ++saveAsCalls;
+            return saveAsResult;
+        };
+        window->Hooks.SaveChanges = [this] {
+            ++saveChangesCalls;
+            return true;
+        };
+        window->show();
+    }
+    Ui::frmMain& ui() { return window->Form(); }
+    void ClickToolbar(int x)
+    {
+        QTest::mouseClick(ui().picToolbar, Qt::LeftButton, Qt::NoModifier, QPoint(x, 40));
+    }
+    std::string SavedDocument(const char* name, int blocks)
+    {
+        Page page;
+        page.PageTitle = "My page";
+        for (int i = 0; i < blocks; ++i) {
+            TWebChunk chunk(TBlockPara{"paragraph " + std::to_string(i)});
+            page.AppendBlock(std::move(chunk));
+        }
+        const std::string path = folder + "save/" + name;
+        EXPECT_TRUE(WritePageDocument(path, page, "[None]"));
+        return path;
+    }
+    // Mouse events straight to the toolbox panel, in its coordinates.
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, ui().pnlToolBox->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(ui().pnlToolBox, &event);
+    }
+    // Lets the timers run until `done` holds, for at most ten seconds.
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 1000 && !done(); ++i)
+            QTest::qWait(10);
+        return done();
+    }
+    void Drag(QPoint from, QPoint to)
+    {
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+};
+
+TEST_F(MainTest, StartsOnChooseWithTheLayout)
+{
+    Open();
+    EXPECT_EQ(window->WorkState, Choose);
+    EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
+    EXPECT_EQ(ui().pnlMain->size(), QSize(631, 432));
+    EXPECT_FALSE(ui().pnlChoose->isHidden());
+    EXPECT_TRUE(ui().pnlBuild->isHidden());
+    EXPECT_EQ(ui().picRedPill->geometry(), QRect(0, 0, 146, ui().picRedPill->height()));
+    EXPECT_FALSE(ui().mnuExternalPreview->isEnabled());
+    EXPECT_TRUE(ui().mnuSounds->isChecked());
+    EXPECT_EQ(ReadSetting(*reg, "General", "PlaySounds"), "Yes");
+    EXPECT_EQ(ui().lstStyles->count(), 1);
+    EXPECT_EQ(ui().lstStyles->item(0)->text(), "[None]");
+    EXPECT_TRUE(ui().sbGetPro->isHidden());
+}
+
+TEST_F(MainTest, ToolbarClicks)
+{
+    struct Case {
+        int x;
+        int state;
+    };
+    Open();
+    window->DocumentPath = SavedDocument("saved.wpx", 1); // a saved page without changes may go to Send
+    for (const Case c : {Case{140, Build}, Case{0, Choose}, Case{279, Build}, Case{139, Choose}, Case{280, View},
+                         Case{419, View}, Case{420, Send}, Case{481, Send}, Case{140, Build}, Case{480, Send},
+                         Case{481, Send}}) {
+        ClickToolbar(c.x);
+        EXPECT_EQ(window->WorkState, c.state) << c.x;
+    }
+    EXPECT_EQ(ui().picRedPill->geometry().topLeft(), QPoint(354, 0));
+    EXPECT_EQ(ui().picRedPill->width(), 170);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(FileExists(folder + "HTMLFiles/saved.html"));
+
+    window->ToolbarBusy = true;
+    ClickToolbar(10);
+    EXPECT_EQ(window->WorkState, Send);
+    window->ToolbarBusy = false;
+    QTest::mouseClick(ui().picToolbar, Qt::RightButton, Qt::NoModifier, QPoint(10, 40));
+    EXPECT_EQ(window->WorkState, Send);
+}
+
+TEST_F(MainTest, SendNeedsASavedPage)
+{
+    Open();
+    ClickToolbar(140);
+    ClickToolbar(480); // never saved: message 100, then Save As, which is cancelled
+    EXPECT_EQ(messages, std::vector<int>{100});
+    EXPECT_EQ(saveAsCalls, 1);
+    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_EQ(ui().picRedPill->x(), 103);
+
+    window->DocumentPath = SavedDocument("saved.wpx", 1);
+    window->ThePage().PageChanged = true;
+    messages.clear();
+    answers = {QMessageBox::Cancel};
+    ClickToolbar(480); // changed: message 101, Cancel stays
+    EXPECT_EQ(messages, std::vector<int>{101});
+    EXPECT_EQ(saveChangesCalls, 0);
+    EXPECT_EQ(window->WorkState, Build);
+    answers = {QMessageBox::Ok};
+    ClickToolbar(480); // OK: the save dialog, which saves
+    EXPECT_EQ(saveChangesCalls, 1);
+    EXPECT_EQ(window->WorkState, Send);
+}
+
+TEST_F(MainTest, BuildAfterHandEditedHtmlAsks)
+{
+    Open();
+    ClickToolbar(300);
+    window->HtmlEdited = true;
+    answers = {QMessageBox::No};
+    ClickToolbar(200);
+    EXPECT_EQ(messages, std::vector<int>{102});
+    EXPECT_EQ(window->WorkState, View);
+    answers = {QMessageBox::Yes};
+    ClickToolbar(200);
+    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_TRUE(ui().memHTML->toPlainText().isEmpty());
+}
+
+TEST_F(MainTest, ViewGeneratesTheHtmlAnewUnlessComingFromSend)
+{
+    Open();
+    ClickToolbar(300);
+    const QString generated = ui().memHTML->toPlainText();
+    EXPECT_TRUE(generated.contains("<TITLE>Vantor Express Version 1.0 Document</TITLE>"));
+    EXPECT_EQ(ui().txtTitle->text(), "Vantor Express Version 1.0 Document");
+    ui().memHTML->setPlainText("hand edited");
+    ClickToolbar(300); // the same state again: generated anew, without a question
+    EXPECT_EQ(ui().memHTML->toPlainText(), generated);
+
+    window->DocumentPath = SavedDocument("saved.wpx", 0);
+    ClickToolbar(450);
+    ui().memHTML->setPlainText("<HTML>hand edited</HTML>");
+    window->ShowRedPill(Published);
+    EXPECT_EQ(window->WorkState, Published);
+    EXPECT_EQ(ui().picRedPill->x(), 481);
+    int shown = 0;
+    window->Hooks.ShowLines = [&] { ++shown; };
+    ClickToolbar(300);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ui().memHTML->toPlainText(), "<HTML>hand edited</HTML>");
+}
+
+TEST_F(MainTest, TitleFieldEditsTheTitle)
+{
+    Open();
+    ClickToolbar(300);
+    ui().txtTitle->clear();
+    QTest::keyClicks(ui().txtTitle, "Cats");
+    EXPECT_EQ(window->ThePage().PageTitle, "Cats");
+    EXPECT_TRUE(window->ThePage().PageChanged);
+    EXPECT_TRUE(ui().memHTML->toPlainText().contains("<TITLE>Cats</TITLE>"));
+
+    window->ThePage().LoadingPage = true;
+    QTest::keyClicks(ui().txtTitle, "!");
+    EXPECT_EQ(window->ThePage().PageTitle, "Cats");
+}
+
+TEST_F(MainTest, ClosingAsksToSaveChanges)
+{
+    Open();
+    EXPECT_TRUE(window->close()); // nothing changed: no question
+    EXPECT_TRUE(messages.empty());
+
+    Open();
+    window->ThePage().PageChanged = true;
+    answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    answers = {QMessageBox::Yes}; // Save As cancelled: the changes stay, and so does the window
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(saveAsCalls, 1);
+    answers = {QMessageBox::No};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(messages, (std::vector<int>{103, 103, 103}));
+}
+
+TEST_F(MainTest, CommandLineDocumentOpensOnBuild)
+{
+    const std::string path = SavedDocument("mypage.wpx", 3);
+    MainWindowOptions options;
+    options.DocumentArgument = path;
+    Open(options);
+    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_EQ(window->windowTitle(), "Vantor Express - mypage.wpx");
+    EXPECT_EQ(window->DocumentPath, path);
+    EXPECT_EQ(window->ThePage().Count(), 3);
+    EXPECT_EQ(window->ThePage().PageTitle, "My page");
+    EXPECT_EQ(window->ThePage().SelectedIndex(), 0);
+    EXPECT_FALSE(window->ThePage().PageChanged);
+    EXPECT_FALSE(window->ThePage().LoadingPage);
+    EXPECT_EQ(window->Canvas().Rules().BlockSlots().size(), 3u);
+    EXPECT_TRUE(window->Canvas().Rules().BlockSlots()[0].highlighted);
+    EXPECT_FALSE(window->Canvas().RowPicture(2)->isHidden());
+    EXPECT_TRUE(window->Canvas().RowPicture(3)->isHidden());
+    EXPECT_FALSE(ui().lblBuildRight->isHidden());
+    EXPECT_FALSE(window->Canvas().Timer("timInit")->isActive());
+    EXPECT_EQ(window->findChild<QPlainTextEdit*>("txtParagraph")->toPlainText(), "paragraph 0");
+}
+
+TEST_F(MainTest, MissingCommandLineDocumentGivesAnEmptyUntitledPage)
+{
+    MainWindowOptions options;
+    options.DocumentArgument = folder + "save/none.wpx";
+    Open(options);
+    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
+    EXPECT_EQ(window->ThePage().Count(), 0);
+    EXPECT_TRUE(window->DocumentPath.empty());
+}
+
+TEST_F(MainTest, CanvasDrivenByMouseEvents)
+{
+    Open();
+    ClickToolbar(200);
+    EXPECT_TRUE(window->Canvas().Timer("timInit")->isActive());
+    // Drag the Image picture (home top 45) into the page column.
+    Drag({20, 50}, {20 + 160, 50 + 100});
+    ASSERT_EQ(window->ThePage().Count(), 1);
+    EXPECT_EQ(window->ThePage().Block(0).BlockType(), kBlockImage);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"wavClick1", "wavClick2"}));
+    EXPECT_FALSE(window->Canvas().RowPicture(0)->isHidden());
+    EXPECT_EQ(window->Canvas().RowPicture(0)->geometry(), QRect(199, 1, 95, 22));
+    EXPECT_FALSE(window->Canvas().Timer("timInit")->isActive());
+    EXPECT_TRUE(window->Canvas().Timer("timAnim")->isActive());
+    EXPECT_EQ(window->Canvas().ToolPicture(kBlockImage)->x(), -99);
+    EXPECT_FALSE(window->Panels().PanelOfKind(kBlockImage)->isHidden());
+    EXPECT_TRUE(window->ThePage().PageChanged);
+    EXPECT_TRUE(WaitFor([&] { return window->Canvas().ToolPicture(kBlockImage)->x() == 1; }));
+    EXPECT_EQ(window->Canvas().ToolPicture(kBlockImage)->pos(), QPoint(1, 45));
+    EXPECT_FALSE(window->Canvas().Timer("timAnim")->isActive());
+
+    // Shred it: down to the shredder row and left onto the shredder.
+    Drag({210, 5}, {30, 260});
+    EXPECT_EQ(window->ThePage().Count(), 0);
+    EXPECT_TRUE(window->Canvas().RowPicture(0)->isHidden());
+    EXPECT_FALSE(window->Panels().pnlBlank()->isHidden());
+    EXPECT_EQ(sounds.back(), "wavShred");
+    EXPECT_TRUE(window->Canvas().Timer("timShredder")->isActive());
+    EXPECT_TRUE(WaitFor([&] { return !ui().imgShredder->isHidden(); }));
+    EXPECT_TRUE(WaitFor([&] { return ui().imgShredder->isHidden(); }));
+    EXPECT_FALSE(window->Canvas().Timer("timShredder")->isActive());
+
+    // The right button offers "What's This?" with the Line picture's context.
+    Mouse(QEvent::MouseButtonPress, {20, 115}, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, {20, 115}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(window->WhatsThisContext(), 17);
+    QTest::keyClick(window->findChild<QMenu*>("popWhatsThis"), Qt::Key_Escape);
+}
+
+TEST_F(MainTest, NineBlocksScrollByTheScrollBar)
+{
+    MainWindowOptions options;
+    options.DocumentArgument = SavedDocument("nine.wpx", 9);
+    Open(options);
+    QScrollBar* bar = ui().ScrollBar1;
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->maximum(), 1);
+    window->Canvas().Run([](BuildCanvasRules& rules) { rules.HighLightBlock(3); });
+    bar->setValue(1);
+    EXPECT_EQ(window->Canvas().RowPicture(0)->property("pageIndex").toInt(), 1);
+    EXPECT_EQ(window->Canvas().RowPicture(7)->property("pageIndex").toInt(), 8);
+    EXPECT_EQ(window->Canvas().Rules().HighlightedRow(), 2);
+    EXPECT_EQ(window->ThePage().SelectedIndex(), 3);
+}
+
+} // namespace
+} // namespace vantor
