@@ -2,9 +2,12 @@
 
 #include "document/PageDocument.h"
 #include "model/Express.h"
+#include "images/ImageLibrary.h"
+#include "publish/Upload.h"
 #include "shell/TextCodec.h"
 #include "shell/Utils.h"
 #include "styles/StyleList.h"
+#include "viewer/HtmlRender.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -181,6 +184,33 @@ int htmlCommand(LoadedDocument& doc, const std::string& programFolder, bool logo
     return 0;
 }
 
+int filesCommand(const std::string& documentPath, const std::string& programFolder, std::ostream& out)
+{
+    for (const auto& entry : CollectUploadFiles(documentPath, JoinPath(programFolder, "HTMLFiles")))
+        out << entry.LocalPath << '\t' << entry.RelativePath << '\n';
+    return 0;
+}
+
+int renderCommand(const Options& options, std::ostream& err)
+{
+    if (options.width < 1 || options.out.empty()) {
+        err << "vantor-page: render needs --width N and --out FILE.png (see vantor-page --help)\n";
+        return 2;
+    }
+    RenderOptions render;
+    render.decoder = WebImageDecoder();
+    RenderResult result = RenderHtmlFile(QString::fromStdString(options.file), options.width, options.height, render);
+    if (!result.error.isEmpty()) {
+        err << "vantor-page: " << result.error.toStdString() << "\n";
+        return 1;
+    }
+    if (result.image.isNull() || !result.image.save(QString::fromStdString(options.out), "PNG")) {
+        err << "vantor-page: cannot write " << options.out << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunPageTool(const std::vector<std::string>& args, const std::string& defaultProgramFolder,
@@ -207,6 +237,15 @@ int RunPageTool(const std::vector<std::string>& args, const std::string& default
         if (options.command == "dump") return dumpCommand(doc, out);
         return htmlCommand(doc, options.programFolder, options.logo, out, err);
     }
+    if (options.command == "files") {
+        LoadedDocument doc;
+        if (std::string problem = loadDocument(options.file, doc); !problem.empty()) {
+            err << "vantor-page: " << problem << "\n";
+            return 1;
+        }
+        return filesCommand(options.file, options.programFolder, out);
+    }
+    if (options.command == "render") return renderCommand(options, err);
     err << "vantor-page: unknown command " << options.command << " (see vantor-page --help)\n";
     return 2;
 }

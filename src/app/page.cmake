@@ -7,7 +7,7 @@ add_custom_target(program_folder ALL
 # The command-line companion: its logic in a library the tests call, main() beside it.
 add_library(vantor_pagetool STATIC PageTool.cpp)
 target_include_directories(vantor_pagetool PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vantor_pagetool PUBLIC vantor_document vantor_model vantor_styles vantor_shell Qt6::Core)
+target_link_libraries(vantor_pagetool PUBLIC vantor_document vantor_model vantor_styles vantor_publish vantor_images vantor_viewer vantor_shell Qt6::Gui)
 
 add_executable(vantor-page vantor_page_main.cpp)
 target_link_libraries(vantor-page PRIVATE vantor_pagetool)

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -102,12 +103,46 @@ TEST_F(PageToolTest, DumpGivesEveryField)
     EXPECT_FALSE(image["Return"].toBool());
 }
 
+TEST_F(PageToolTest, FilesListsWhatTheUploadSends)
+{
+    std::string doc = writeDocument("My Page.wpx", "Clouds");
+    ASSERT_TRUE(WriteFileAtomically(root + "/HTMLFiles/My Page.html",
+                                    "<BODY BACKGROUND=\"backgrnd/clouds.jpg\">\r\n<IMG SRC=\"graphics/cat.gif\">\r\n"
+                                    "<IMG SRC=\"http://example.com/x.gif\"><IMG SRC=\"../../etc/passwd\">\r\n"));
+    ToolRun r = run({"files", doc});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, root + "/HTMLFiles/graphics/cat.gif\tgraphics/cat.gif\n" +
+                     root + "/HTMLFiles/backgrnd/clouds.jpg\tbackgrnd/clouds.jpg\n");
+    // No HTML file saved yet: nothing to send but the page.
+    EXPECT_EQ(run({"files", writeDocument("other.wpx", "")}).out, "");
+}
+
+TEST_F(PageToolTest, RenderPaintsThePageIntoAPicture)
+{
+    std::string page = root + "/HTMLFiles/red.html";
+    ASSERT_TRUE(WriteFileAtomically(page, "<HTML><BODY BGCOLOR=\"#FF0000\"><H1>Hi</H1><P>Text</BODY></HTML>"));
+    std::string png = root + "/red.png";
+    ToolRun r = run({"render", page, "--width", "300", "--height", "200", "--out", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QImage img(QString::fromStdString(png));
+    ASSERT_EQ(img.size(), QSize(300, 200));
+    EXPECT_EQ(img.pixelColor(290, 190), QColor(255, 0, 0));
+
+    std::string open = root + "/HTMLFiles/open.html";
+    ASSERT_TRUE(WriteFileAtomically(open, "<P>before<!-- never closed"));
+    ToolRun bad = run({"render", open, "--width", "300", "--out", root + "/open.png"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("Open Comment at End of HTML File"), std::string::npos);
+    EXPECT_EQ(run({"render", page, "--out", png}).status, 2);
+}
+
 TEST_F(PageToolTest, BadFilesAndCommandLines)
 {
     ASSERT_TRUE(WriteFileAtomically(root + "/not.wpx", "hello, world"));
     struct { std::vector<std::string> args; int status; } cases[] = {
         {{"dump", root + "/not.wpx"}, 1},
         {{"html", root + "/missing.wpx"}, 1},
+        {{"files", root + "/not.wpx"}, 1},
         {{"dump"}, 2},
         {{"frobnicate", root + "/not.wpx"}, 2},
         {{"html", root + "/not.wpx", "--bogus"}, 2},
