@@ -105,6 +105,8 @@ int Engine::PixelSize(const Style& style) const
         points = style.fixed ? kPreFontPoints[index - 1] : kFontPoints[index - 1];
     else if (style.headingPoints > 0)
         points = style.headingPoints;
+    else if (baseFont_ != 3)  // BASEFONT moved the size of plain text
+        points = style.fixed ? kPreFontPoints[baseFont_ - 1] : kFontPoints[baseFont_ - 1];
     else if (style.fixed)
         points = std::max(1, (req_.settings.defFontSize * 10 + 6) / 12);
     else

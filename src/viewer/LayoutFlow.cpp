@@ -207,10 +207,7 @@ void Flow::FlushLine()
                 item.rect = QRect(x, item.baseline - engine_.Info(item.font).ascent, it.width,
                                   engine_.Info(item.font).height());
             } else {
-                int h = it.ascent + it.descent;
-                int boxTop = it.valign == VAlign::Top ? top
-                           : it.valign == VAlign::Middle ? baseline - it.ascent
-                                                         : baseline - h;
+                int boxTop = it.valign == VAlign::Top ? top : baseline - it.ascent;
                 item.rect.moveTo(x + it.hspace, boxTop);
             }
             engine_.Emit(std::move(item));

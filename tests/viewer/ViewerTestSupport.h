@@ -9,7 +9,7 @@
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-namespace vantor::testing {
+namespace vantor::viewertest {
 
 // Every character is half the pixel size wide (bold adds one pixel); ascent 4/5 of the size.
 class FixedMetrics final : public TextMeasurer {
@@ -22,4 +22,4 @@ public:
     }
 };
 
-} // namespace vantor::testing
+} // namespace vantor::viewertest
