@@ -7,8 +7,24 @@
 #include <QPainter>
 #include <mutex>
 
+// The resources are compiled into this static library; registering them here makes the linker
+// keep them in every program that looks a picture up.
+static void InitVantorResources()
+{
+    Q_INIT_RESOURCE(vantor_resources);
+}
+
 namespace vantor {
 namespace {
+
+void EnsureResources()
+{
+    static const bool registered = [] {
+        InitVantorResources();
+        return true;
+    }();
+    (void)registered;
+}
 
 // The resource folders: file "NAME.EXT" in ":/vantor/FOLDER".
 struct Folder {
@@ -22,6 +38,7 @@ constexpr Folder kWaves{":/vantor/waves", ".wav"};
 // Lower-case name -> exact name, for the folders' case-insensitive lookups.
 const QHash<QString, QString>& NameIndex(const Folder& folder)
 {
+    EnsureResources();
     static std::mutex guard;
     static QHash<QString, QHash<QString, QString>> indexes;
     std::lock_guard lock(guard);
@@ -43,6 +60,7 @@ const QHash<QString, QString>& NameIndex(const Folder& folder)
 // The resource path of `name`, or an empty text when there is no such resource.
 QString ResourcePath(const Folder& folder, const QString& name)
 {
+    EnsureResources();
     if (name.isEmpty()) return {};
     const QString exact = QStringLiteral("%1/%2%3").arg(QLatin1String(folder.path), name,
                                                         QLatin1String(folder.extension));

@@ -188,11 +188,9 @@ void DrawMascot(QPainter& p, const QRectF& box, MascotPose pose)
         // Little gusts of wind trailing behind.
         p.setPen(QPen(QColor(0x6f, 0xa8, 0xdc), 1.4, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
-        QPainterPath gust;
-        gust.moveTo(1, 24); gust.cubicTo(4, 22, 6, 25, 3, 27);
-        gust.moveTo(0.5, 33); gust.lineTo(5, 33);
-        gust.moveTo(1, 41); gust.cubicTo(4, 40, 6, 43, 3, 45);
-        p.drawPath(gust);
+        p.drawLine(QPointF(2, 25), QPointF(7, 25));
+        p.drawLine(QPointF(0.5, 33), QPointF(5, 33));
+        p.drawLine(QPointF(2, 41), QPointF(7, 41));
     }
 
     // Legs and shoes.

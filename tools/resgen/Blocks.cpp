@@ -147,14 +147,14 @@ QImage CanvasBackground()
     // A gentle arrow down towards the shredder.
     QPainterPath down;
     down.moveTo(150, 150);
-    down.cubicTo(150, 200, 120, 225, 95, 240);
+    down.cubicTo(150, 195, 110, 222, 80, 232);
     p.setPen(QPen(QColor(0xff, 0xff, 0xff), 5, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawPath(down);
     p.setPen(QPen(palette::kHeading, 2.4, Qt::DashLine, Qt::RoundCap));
     p.drawPath(down);
     QPainterPath head2;
-    head2.moveTo(89, 244); head2.lineTo(95, 233); head2.lineTo(101, 243); head2.closeSubpath();
+    head2.moveTo(71, 235); head2.lineTo(82, 226); head2.lineTo(84, 239); head2.closeSubpath();
     p.setPen(QPen(palette::kHeading.darker(130), 1));
     p.setBrush(palette::kHeading);
     p.drawPath(head2);

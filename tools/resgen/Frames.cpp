@@ -51,13 +51,13 @@ QImage Logo()
     QImage image = NewImage(85, 41);
     QPainter p(&image);
     SetupPainter(p);
-    DrawPictogram(p, QRectF(1, 4, 33, 33), Pictogram::Globe, palette::kView);
-    DrawMascot(p, QRectF(12, 16, 26, 24), MascotPose::Front);
-    p.setFont(DisplayFont(15, true));
-    ShadowText(p, QRectF(35, 3, 50, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vantor"),
+    DrawPictogram(p, QRectF(0, 5, 31, 31), Pictogram::Globe, palette::kView);
+    DrawMascot(p, QRectF(9, 17, 25, 23), MascotPose::Front);
+    p.setFont(UiFont(16, true));
+    ShadowText(p, QRectF(33, 3, 52, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vantor"),
                palette::kNavy, QColor(255, 255, 255, 160));
-    p.setFont(DisplayFont(12, true));
-    ShadowText(p, QRectF(35, 20, 50, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Express"),
+    p.setFont(UiFont(13, true));
+    ShadowText(p, QRectF(33, 20, 52, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Express"),
                palette::kChoose.darker(115), QColor(255, 255, 255, 160));
     return image;
 }
@@ -131,7 +131,7 @@ QImage SplashBack()
     DrawMascot(p, QRectF(30, 86, 164, 151), MascotPose::Cheer);
     Confetti(p, QRectF(20, 20, 200, 70), 26, 3);
     // Name and promise.
-    Wordmark(p, QRectF(190, 78, 270, 56), 38);
+    Wordmark(p, QRectF(196, 78, 266, 56), 31);
     p.setFont(UiFont(16, true));
     ShadowText(p, QRectF(200, 182, 260, 24), Qt::AlignCenter, QStringLiteral("The easy way to the Web!"),
                palette::kBuild.darker(140), QColor(255, 255, 255, 220));

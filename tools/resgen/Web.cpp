@@ -67,10 +67,9 @@ void DrawWeb(QPainter& p, qreal angle)
         p.setPen(QPen(thread, 1.2));
         p.drawLine(QPointF(0, 0), end);
         // A coloured bead at the end of each spoke: the sites of the web.
-        const QColor beads[] = {palette::kChoose, palette::kBuild, palette::kView, palette::kSend,
-                                palette::kPublished, palette::kLink, palette::kImage, palette::kPara};
+        // Two colours taking turns, so that a turn by two spokes looks the same again.
         p.setPen(QPen(Qt::white, 1.2));
-        p.setBrush(beads[s % 8]);
+        p.setBrush(s % 2 ? palette::kSend : palette::kChoose);
         p.drawEllipse(end, 5, 5);
     }
     // Dew drops.
@@ -287,11 +286,11 @@ PictureList WebPictures()
     out.push_back({QStringLiteral("Web_TTalk"), UnderGlass(back, palette::kSend, QStringLiteral("TechTalk"), 2, false)});
     out.push_back({QStringLiteral("Web_Xoom"), UnderGlass(back, palette::kChoose, QStringLiteral("Xoom"), 3, false)});
     out.push_back({QStringLiteral("Web_Your"), UnderGlass(back, palette::kPublished, QStringLiteral("My Page"), 1, true)});
-    // Rotation: the web turns by one spoke over five pictures, the fifth being "Web_Back".
+    // Rotation: the web turns by two spokes over five pictures, the fifth being "Web_Back".
     const QRect rotateArea(72, 0, 276, kHeight);
     for (int k = 1; k <= 4; ++k)
         out.push_back({QStringLiteral("Web_Rotate%1").arg(k),
-                       WebScene(k * (360.0 / kSpokes) / 5.0).copy(rotateArea)});
+                       WebScene(k * 2 * (360.0 / kSpokes) / 5.0).copy(rotateArea)});
     for (int k = 1; k <= 9; ++k) out.push_back({QStringLiteral("Web_Upload%1").arg(k), UploadFrame(k)});
     return out;
 }

@@ -1,0 +1,52 @@
+#include "shell/WebAddress.h"
+
+#include "shell/ExecFile.h"
+#include "shell/Utils.h"
+
+#include <QPushButton>
+#include <QToolButton>
+#include <cerrno>
+
+namespace vantor {
+
+std::string RefreshPageText(std::string_view address)
+{
+    const std::string crlf = "\r\n";
+    std::string page;
+    page += "<html>" + crlf;
+    page += "<head><meta http-equiv=\"refresh\" content=\"0; URL=";
+    page += address;
+    page += "\">" + crlf;
+    page += "<title>Preview</title>" + crlf;
+    page += "</head>" + crlf;
+    page += "<BODY>" + crlf;
+    page += "</body>" + crlf;
+    page += "</html>" + crlf;
+    page += crlf;
+    return page;
+}
+
+bool OpenWebAddress(TExecFile& exec, std::string_view address)
+{
+    const std::string file = TempPreviewFile();
+    if (!WriteFileAtomically(file, RefreshPageText(address), 0600)) {
+        if (exec.OnFail) exec.OnFail(exec);
+        return false;
+    }
+    exec.CommandLine = file;
+    return exec.Execute();
+}
+
+bool ImgLogoClick(TExecFile& exec)
+{
+    return OpenWebAddress(exec, kProductPageAddress);
+}
+
+bool SbGetProClick(QAbstractButton* sbGetPro, TExecFile& exec)
+{
+    if (auto* push = qobject_cast<QPushButton*>(sbGetPro)) push->setFlat(true);
+    else if (auto* tool = qobject_cast<QToolButton*>(sbGetPro)) tool->setAutoRaise(true);
+    return OpenWebAddress(exec, kProfessionalPageAddress);
+}
+
+} // namespace vantor

@@ -1,0 +1,185 @@
+// The about box with its hidden greeting, and "Upload Successful" with its "ShowJoy" box.
+
+#include "shell/SettingsHook.h"
+#include "shell/Sounds/PlayWave.h"
+#include "shell/StringTable.h"
+#include "shell/fAbout.h"
+#include "shell/joy.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace vantor;
+
+namespace {
+
+class SoundLog : public WavePlayer {
+public:
+    void Play(const QString& name, const QString&) override { played << name; }
+    void Stop() override {}
+    QStringList played;
+};
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousHook = InstallSettingsHook(
+            {[this](std::string_view s, std::string_view n) {
+                 auto it = values.find(std::string(s) + "/" + std::string(n));
+                 return it == values.end() ? std::string("ERROR") : it->second;
+             },
+             [this](std::string_view s, std::string_view n, std::string_view v) {
+                 values[std::string(s) + "/" + std::string(n)] = std::string(v);
+             }});
+        previousPlayer = InstallWavePlayer(sounds);
+        values["General/PlaySounds"] = "Yes";
+    }
+    void TearDown() override
+    {
+        InstallSettingsHook(previousHook);
+        InstallWavePlayer(previousPlayer);
+    }
+    std::map<std::string, std::string> values;
+    std::shared_ptr<SoundLog> sounds = std::make_shared<SoundLog>();
+    SettingsHook previousHook;
+    std::shared_ptr<WavePlayer> previousPlayer;
+};
+
+QString Text(int id) { return QString::fromStdString(LoadStr(id)); }
+
+} // namespace
+
+TEST_F(FormsTest, AboutShowsTheVersionOverTheSplashPicture)
+{
+    TfrmAbout about;
+    EXPECT_EQ(about.windowTitle(), "Vantor Express");
+    EXPECT_EQ(about.size(), QSize(471, 286));
+    EXPECT_EQ(about.font().family(), Text(32));
+    auto* imgAbout = about.findChild<QLabel*>("imgAbout");
+    auto* imgQz = about.findChild<QLabel*>("imgQz");
+    auto* lblVersion = about.findChild<QLabel*>("lblVersion");
+    auto* txtHehe = about.findChild<QLineEdit*>("txtHehe");
+    ASSERT_TRUE(imgAbout && imgQz && lblVersion && txtHehe);
+    EXPECT_EQ(imgAbout->pixmap().size(), QSize(471, 286));
+    EXPECT_EQ(lblVersion->text(), "Version 1.12");
+    EXPECT_EQ(lblVersion->geometry(), QRect(253, 155, 178, 20));
+    EXPECT_EQ(imgQz->geometry(), QRect(108, 10, 241, 184));
+    EXPECT_GE(txtHehe->y(), about.height()); // below the visible part
+    about.show();
+    QTest::qWait(0);
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_FALSE(imgQz->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), txtHehe);
+}
+
+TEST_F(FormsTest, TypingTheWordShowsTheGreeting)
+{
+    TfrmAbout about;
+    about.show();
+    auto* txtHehe = about.findChild<QLineEdit*>("txtHehe");
+    auto* lblVersion = about.findChild<QLabel*>("lblVersion");
+    auto* imgAbout = about.findChild<QLabel*>("imgAbout");
+    auto* imgQz = about.findChild<QLabel*>("imgQz");
+
+    QTest::keyClicks(txtHehe, "ledlwru");
+    EXPECT_EQ(lblVersion->text(), "Version 1.12");
+    EXPECT_TRUE(imgAbout->isVisible());
+    EXPECT_TRUE(sounds->played.isEmpty());
+
+    QTest::keyClicks(txtHehe, "j");
+    EXPECT_EQ(lblVersion->text(), "You bloody beauty ledlwruj!");
+    EXPECT_EQ(lblVersion->x(), 0);
+    EXPECT_EQ(lblVersion->width(), about.width());
+    EXPECT_FALSE(imgAbout->isVisible());
+    EXPECT_TRUE(imgQz->isVisible());
+    EXPECT_EQ(imgQz->pixmap().size(), QSize(241, 184));
+    EXPECT_EQ(sounds->played, QStringList{"wavMate"});
+
+    // Anything else typed after it changes nothing more.
+    QTest::keyClicks(txtHehe, "x");
+    EXPECT_EQ(sounds->played.size(), 1);
+}
+
+TEST_F(FormsTest, AClickOnTheAboutBoxClosesIt)
+{
+    for (const char* target : {"", "imgAbout"}) {
+        SCOPED_TRACE(target);
+        TfrmAbout about;
+        about.show();
+        QWidget* clicked = *target ? about.findChild<QWidget*>(target) : static_cast<QWidget*>(&about);
+        if (!*target) about.findChild<QLabel*>("imgAbout")->hide(); // reach the form itself
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(about.isVisible());
+    }
+}
+
+TEST_F(FormsTest, JoyShowsItsTextsAndPicture)
+{
+    TfrmJoy joy;
+    EXPECT_EQ(joy.windowTitle(), "Upload Successful");
+    EXPECT_EQ(joy.size(), QSize(476, 264));
+    EXPECT_EQ(joy.findChild<QLabel*>("lbl1")->text(),
+              "Congratulations, your page has been successfully uploaded to the Internet.");
+    EXPECT_EQ(joy.findChild<QLabel*>("lbl2")->text(), Text(1002));
+    EXPECT_TRUE(joy.findChild<QLabel*>("lbl3")->text().startsWith("If for some reason you can't click"));
+    EXPECT_EQ(joy.findChild<QLabel*>("lbl4")->text(),
+              "In both cases you need to contact your ISP for help to see your page on the Web.");
+    EXPECT_EQ(joy.findChild<QCheckBox*>("chkJoy")->text(), "Don't show this screen again.");
+    EXPECT_EQ(joy.findChild<QPushButton*>("btnJoy")->text(), "&OK");
+    auto* imgJoy = joy.findChild<QLabel*>("imgJoy");
+    ASSERT_TRUE(imgJoy);
+    EXPECT_EQ(imgJoy->size(), QSize(197, 195));
+    EXPECT_FALSE(imgJoy->pixmap().isNull());
+}
+
+TEST_F(FormsTest, OkWritesShowJoyOnlyWhenTheBoxIsTicked)
+{
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked);
+        values.erase("General/ShowJoy");
+        TfrmJoy joy;
+        joy.show();
+        if (ticked) QTest::mouseClick(joy.chkJoy(), Qt::LeftButton);
+        QTest::mouseClick(joy.btnJoy(), Qt::LeftButton);
+        EXPECT_FALSE(joy.isVisible());
+        EXPECT_EQ(joy.result(), QDialog::Accepted);
+        EXPECT_EQ(values.count("General/ShowJoy"), ticked ? 1u : 0u);
+        if (ticked) {
+            EXPECT_EQ(values["General/ShowJoy"], "No");
+        }
+    }
+}
+
+TEST_F(FormsTest, JoyAppearsAfterUploadsUntilSwitchedOff)
+{
+    for (const char* stored : {"ERROR", "", "Yes", "no"}) {
+        values["General/ShowJoy"] = stored;
+        EXPECT_TRUE(TfrmJoy::WantedAfterUpload()) << stored;
+    }
+    values["General/ShowJoy"] = "No";
+    EXPECT_FALSE(TfrmJoy::WantedAfterUpload());
+
+    // Shown modally: tick the box and press OK from inside the form's own loop; the next
+    // upload then shows nothing.
+    values["General/ShowJoy"] = "ERROR";
+    int shown = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* joy = qobject_cast<TfrmJoy*>(w); joy && joy->isVisible()) {
+                ++shown;
+                joy->chkJoy()->setChecked(true);
+                joy->btnJoy()->click();
+            }
+    });
+    ShowJoyAfterUpload(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(values["General/ShowJoy"], "No");
+    ShowJoyAfterUpload(nullptr); // returns at once: nothing is shown
+}
