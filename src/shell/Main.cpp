@@ -24,6 +24,13 @@
 
 #include <cstdio>
 
+// The pictures live in a static library; naming their initialiser keeps the linker from
+// dropping them.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(vantor_resources);
+}
+
 namespace vantor {
 
 namespace {
@@ -125,6 +132,7 @@ private:
 TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()), reg_(reg), options_(std::move(options)), page_(this)
 {
+    InitResources();
     ui_->setupUi(this);
     ProEditorPresent = options_.ProEditorPresent;
 

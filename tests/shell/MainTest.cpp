@@ -348,3 +348,33 @@ TEST_F(MainTest, NineBlocksScrollByTheScrollBar)
 
 } // namespace
 } // namespace vantor
+
+namespace vantor {
+namespace {
+
+// Pictures of the four screens at their sizes, written into the build folder for a look.
+TEST_F(MainTest, ScreenshotsOfEachScreen)
+{
+    MainWindowOptions options;
+    options.DocumentArgument = SavedDocument("shots.wpx", 2);
+    Open(options);
+    window->Canvas().Run([](BuildCanvasRules& rules) { rules.HighLightBlock(1); });
+    QDir().mkpath(VANTOR_SCREENSHOTS);
+    struct Shot {
+        int state;
+        const char* name;
+    };
+    for (const Shot shot : {Shot{Build, "build"}, Shot{View, "view"}, Shot{Send, "send"}, Shot{Choose, "choose"}}) {
+        window->ShowRedPill(shot.state);
+        ASSERT_EQ(window->WorkState, shot.state);
+        const QImage picture = window->grab().toImage();
+        EXPECT_GE(picture.width(), 631);
+        EXPECT_GE(picture.height(), 432);
+        const QImage client = ui().pnlMain->grab().toImage();
+        EXPECT_EQ(client.size(), QSize(631, 432));
+        EXPECT_TRUE(picture.save(QStringLiteral(VANTOR_SCREENSHOTS "/%1.png").arg(shot.name))) << shot.name;
+    }
+}
+
+} // namespace
+} // namespace vantor
