@@ -127,7 +127,10 @@ void LoadServerList(TVantorReg& reg, std::string_view serversFolder, TServerList
                     TISPProfileList& ISPProfileList)
 {
     ServerList.clear();
+    reg.BeginUpdate(); // one reading of the settings file for the whole list
     for (const std::string& name : ServerKeyNames(reg)) ServerList.push_back(ReadServerEntry(reg, name));
+    reg.CloseKey();
+    reg.EndUpdate();
     ISPProfileList = LoadISPProfiles(serversFolder);
 }
 
