@@ -2,6 +2,7 @@
 // command line, if any.
 #include "shell/Application.h"
 #include "shell/Main.h"
+#include "shell/SettingsHook.h"
 #include "shell/uRegistry.h"
 
 #include <QScreen>
@@ -14,6 +15,11 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
 
     vantor::TVantorReg reg;
+    vantor::InstallSettingsHook({
+        [&reg](std::string_view section, std::string_view name) { return vantor::ReadSetting(reg, section, name); },
+        [&reg](std::string_view section, std::string_view name, std::string_view value) {
+            vantor::WriteSetting(reg, section, name, value);
+        }});
     vantor::MainWindowOptions options;
     if (arguments.size() > 1)
         options.DocumentArgument = arguments.at(1).toStdString();

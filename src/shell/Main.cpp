@@ -4,8 +4,11 @@
 #include "model/Express.h"
 #include "shell/BuildCanvas.h"
 #include "shell/Folders.h"
+#include "shell/MascotWalk.h"
+#include "shell/PaintEmDan.h"
 #include "shell/Panels.h"
 #include "shell/Pictures.h"
+#include "shell/Sounds/PlayWave.h"
 #include "shell/StringTable.h"
 #include "shell/TextCodec.h"
 #include "shell/Utils.h"
@@ -97,22 +100,6 @@ constexpr const char* kButtonPanels[] = {"Para", "Link", "Image", "Head", "Email
 constexpr const char* kButtonSuffixes[] = {"Left", "Center", "Right", "Return"};
 constexpr int kButtonHintFirst = 5020;
 
-struct WindowPicture {
-    const char* component;
-    const char* bitmap;
-};
-constexpr WindowPicture kWindowPictures[] = {
-    {"imgLogo", "Logo"}, {"imgFrontMascot", "Preview"}, {"imgView", "Max_Dis"}, {"imgWebBack", "Web_Back"},
-    {"imgUploadLeft", "Web_LeftUp"}, {"imgUploadRight", "Web_RightUp"}, {"imgUpload", "Web_Page"},
-    {"imgXoomPage", "Web_Xoom"}, {"imgLSmartPage", "Web_LSmart"}, {"imgTucowsPage", "Web_Tucows"},
-    {"imgTTalkPage", "Web_TTalk"}, {"imgYourPage", "Web_Your"}, {"imgBackground", "Page_Back"},
-    {"imgBrPara", "Para"}, {"imgBrLink", "Link"}, {"imgBrImage", "Image"}, {"imgBrHeading", "Heading"},
-    {"imgBrEmail", "Email"}, {"imgBrLine", "Line"}, {"imgShredderBack", "Page_BuzzBack"},
-    {"imgParagraphT", "Para_T"}, {"imgLinkT", "Link_T"}, {"imgImageT", "Image_T"},
-    {"imgHeadingT", "Heading_T"}, {"imgEmailT", "Email_T"}, {"imgLineT", "Line_T"},
-    {"imgWindyMascot", "WindyMascot"}, {"imgWindyMascotB", "WindyMascotB"},
-};
-
 // Undoes a freeze of screen updates and the busy flag however a state change ends.
 class StateChangeGuard {
 public:
@@ -166,6 +153,7 @@ TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
     popFiles_->addAction(ui_->mnuRename);
     popFiles_->addSeparator();
     popFiles_->addAction(ui_->mnuFilesWhatsThis);
+    PlaySound = [](std::string_view name) { vantor::PlayWave(ToDisplayText(name)); };
     MessageBox = [this](QMessageBox::Icon icon, int id, QMessageBox::StandardButtons buttons) {
         return ShowMessage(icon, id, buttons);
     };
@@ -245,13 +233,7 @@ void TfrmMain::StringEmUp()
 
 void TfrmMain::PaintEmDan()
 {
-    ui_->picToolbar->setPixmap(ResourceBitmap(ProEditorPresent ? "PX4Toolbar" : "Toolbar"));
-    for (const WindowPicture& picture : kWindowPictures)
-        if (auto* label = findChild<QLabel*>(picture.component))
-            label->setPixmap(ResourceBitmap(picture.bitmap));
-    RegisterScreenCursor(crHandPoint, ResourceCursor("Cursor_Hand"));
-    RegisterScreenCursor(crHandOpen, ResourceCursor("Hand_Open"));
-    RegisterScreenCursor(crHandClosed, ResourceCursor("Hand_Closed"));
+    vantor::PaintEmDan(this, ProEditorPresent);
     for (QWidget* partner : {ui_->imgXoomPage, ui_->imgLSmartPage, ui_->imgTucowsPage, ui_->imgTTalkPage, ui_->imgYourPage})
         partner->setCursor(ScreenCursor(crHandPoint));
     ui_->sbGetPro->setIcon(ResourceBitmap("Glyph_Pro"));
@@ -337,7 +319,19 @@ void TfrmMain::DrawRedPill(int target)
 
 void TfrmMain::WalkTheMascot(int target)
 {
-    mascotSlot_ = target;
+    const QImage background = ResourceImage(ProEditorPresent ? "PX4Toolbar" : "Toolbar");
+    const QImage right = ResourceImage("WindyMascot");
+    const QImage left = ResourceImage("WindyMascotB");
+    mascot_.Walk(
+        target,
+        [&](const MascotStep& step) {
+            const QImage frame = MascotFrame(background, step.facingRight ? right : left,
+                                             QPoint(step.x, TMascotWalk::kSpriteTop), MascotDrawing::Transparent);
+            ui_->picToolbar->setPixmap(QPixmap::fromImage(frame));
+            ui_->picToolbar->repaint();
+        },
+        [this] { WaitForTick(*timTopMascot_); },
+        [this](const QString& name) { PlayWave(FromDisplayText(name)); });
 }
 
 bool TfrmMain::SaveBeforeSend()

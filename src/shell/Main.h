@@ -5,6 +5,7 @@
 #include "model/Page.h"
 #include "model/PageView.h"
 #include "shell/BuildCanvasRules.h"
+#include "shell/MascotWalk.h"
 #include "styles/StyleList.h"
 
 #include <QMainWindow>
@@ -143,7 +144,7 @@ private:
     QString appTitle_;
     QString imgViewHint_;
     int whatsThisContext_ = 1;
-    int mascotSlot_ = 0;
+    TMascotWalk mascot_;
     bool titleFromProgram_ = false;
     bool htmlFromProgram_ = false;
     bool firstShow_ = true;

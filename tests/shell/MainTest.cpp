@@ -67,6 +67,8 @@ protected:
             return answer;
         };
         window->PlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
+        // The mascot walks without waiting 25 ms a step.
+        window->findChild<QTimer*>("timTopMascot")->setInterval(0);
         window->Hooks.SaveAs = [this] {
             ++saveAsCalls;
             return saveAsResult;
@@ -158,6 +160,21 @@ TEST_F(MainTest, ToolbarClicks)
     window->ToolbarBusy = false;
     QTest::mouseClick(ui().picToolbar, Qt::RightButton, Qt::NoModifier, QPoint(10, 40));
     EXPECT_EQ(window->WorkState, Send);
+}
+
+TEST_F(MainTest, MascotWalksOnceToTheChosenButton)
+{
+    Open();
+    window->DocumentPath = SavedDocument("saved.wpx", 1);
+    ClickToolbar(450);
+    EXPECT_EQ(sounds, std::vector<std::string>{"wavGlide"});
+    ClickToolbar(450); // already there: no walk, no sound
+    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_FALSE(ui().picToolbar->pixmap().isNull());
+    ClickToolbar(10);
+    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_FALSE(window->ToolbarBusy);
+    EXPECT_TRUE(window->updatesEnabled());
 }
 
 TEST_F(MainTest, SendNeedsASavedPage)
@@ -295,6 +312,8 @@ TEST_F(MainTest, CanvasDrivenByMouseEvents)
 {
     Open();
     ClickToolbar(200);
+    EXPECT_EQ(sounds, std::vector<std::string>{"wavGlide"});
+    sounds.clear();
     EXPECT_TRUE(window->Canvas().Timer("timInit")->isActive());
     // Drag the Image picture (home top 45) into the page column.
     Drag({20, 50}, {20 + 160, 50 + 100});
