@@ -4,6 +4,7 @@
 #include "shell/SettingsHook.h"
 #include "shell/Sounds/PlayWave.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <map>
@@ -114,4 +115,23 @@ TEST_F(PlayWaveTest, TheRealPlayerReturnsAtOnce)
     // Not a timing target: a blocked player would hang here for the length of the sounds or
     // forever; anything under a few seconds shows that nothing waited.
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(PlayWaveTest, TheSoundsMenuItemSwitchesTheSetting)
+{
+    QAction sounds("Sounds");
+    sounds.setCheckable(true);
+    sounds.setChecked(true);
+    sounds.trigger(); // Qt takes the tick off, the handler writes the setting
+    mnuSoundsClick(&sounds);
+    EXPECT_EQ(settings.values["General/PlaySounds"], "No");
+    PlayWave("wavClick1");
+    EXPECT_TRUE(player->played.empty());
+
+    sounds.trigger();
+    mnuSoundsClick(&sounds);
+    EXPECT_TRUE(sounds.isChecked());
+    EXPECT_EQ(settings.values["General/PlaySounds"], "Yes");
+    PlayWave("wavClick1");
+    EXPECT_EQ(player->played.size(), 1u);
 }

@@ -74,13 +74,17 @@ TEST(Resources, EveryNamedBitmapExistsAtItsSize)
 
 TEST(Resources, HighlightsAreCutFromTheToolbarAtTheirPlace)
 {
-    // Outside the lit button the highlight shows the toolbar itself, so laying it over the
-    // toolbar leaves no seam: compare the highlight's edge columns with the toolbar's.
-    const QImage toolbar = ResourceImage("Toolbar").convertToFormat(QImage::Format_ARGB32);
-    const struct { const char* name; int left; } highlights[] = {
-        {"Toolbutt1", 0}, {"Toolbutt2", 103}, {"Toolbutt3", 230}, {"Toolbutt4", 354}, {"Toolbutt5", 481}};
+    // Outside the lit button a highlight shows the toolbar itself, so laying it over the
+    // toolbar leaves no seam: compare the highlight's edge column with the toolbar's. The
+    // professional toolbar keeps the first two highlights of the standard one.
+    const struct { const char* toolbar; const char* name; int left; } highlights[] = {
+        {"Toolbar", "Toolbutt1", 0},       {"Toolbar", "Toolbutt2", 103},    {"Toolbar", "Toolbutt3", 230},
+        {"Toolbar", "Toolbutt4", 354},     {"Toolbar", "Toolbutt5", 481},    {"PX4Toolbar", "Toolbutt1", 0},
+        {"PX4Toolbar", "Toolbutt2", 103},  {"PX4Toolbar", "PX4Toolbutt3", 230},
+        {"PX4Toolbar", "PX4Toolbutt4", 354}, {"PX4Toolbar", "PX4Toolbutt5", 481}};
     for (const auto& h : highlights) {
-        SCOPED_TRACE(h.name);
+        SCOPED_TRACE(std::string(h.toolbar) + " " + h.name);
+        const QImage toolbar = ResourceImage(h.toolbar).convertToFormat(QImage::Format_ARGB32);
         const QImage lit = ResourceImage(h.name).convertToFormat(QImage::Format_ARGB32);
         int column = h.left == 0 ? lit.width() - 1 : 0; // an edge that lies inside the toolbar
         int same = 0;
@@ -89,6 +93,7 @@ TEST(Resources, HighlightsAreCutFromTheToolbarAtTheirPlace)
         // ...and the lit button itself looks different.
         EXPECT_NE(lit, toolbar.copy(h.left, 0, lit.width(), lit.height()));
     }
+    EXPECT_NE(ResourceImage("Toolbar"), ResourceImage("PX4Toolbar"));
 }
 
 TEST(Resources, LookupIgnoresLetterCaseAndMissingNamesGiveNothing)

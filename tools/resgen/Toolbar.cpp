@@ -28,14 +28,13 @@ Theme StandardTheme()
              QStringLiteral("Send"), QStringLiteral("Published")}};
 }
 
-// The look when the professional editor is running: a dusk sky, and the fourth step hands the
-// page over to the editor.
+// The look when the professional editor is running: the fourth step hands the page over to the
+// editor. The sky stays the same, because the first two highlights serve both toolbars.
 Theme ProfessionalTheme()
 {
-    return {QColor(0x34, 0x3f, 0x8c), QColor(0xb9, 0xc3, 0xf0), QColor(0x6f, 0x9a, 0xc8),
-            QColor(0xff, 0xf4, 0xc2), palette::kNavy,
-            {QStringLiteral("Choose"), QStringLiteral("Build"), QStringLiteral("View"),
-             QStringLiteral("Export"), QStringLiteral("Published")}};
+    Theme theme = StandardTheme();
+    theme.labels[3] = QStringLiteral("Export");
+    return theme;
 }
 
 const QColor kStepColours[5] = {palette::kChoose, palette::kBuild, palette::kView, palette::kSend,

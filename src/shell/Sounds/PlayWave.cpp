@@ -3,6 +3,7 @@
 #include "shell/Pictures.h"
 #include "shell/SettingsHook.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QHash>
 #include <QUrl>
@@ -86,6 +87,13 @@ void PlayWave(const QString& name)
         }
     }
     Player()->Play(name, path);
+}
+
+void mnuSoundsClick(QAction* sounds)
+{
+    if (!sounds) return;
+    if (!sounds->isCheckable()) sounds->setChecked(!sounds->isChecked());
+    HookWriteSetting(kSoundsSection, kPlaySoundsSetting, sounds->isChecked() ? "Yes" : "No");
 }
 
 } // namespace vantor

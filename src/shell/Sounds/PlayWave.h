@@ -8,6 +8,8 @@
 // asked for.
 
 #include <QString>
+
+class QAction;
 #include <memory>
 #include <string_view>
 
@@ -31,5 +33,9 @@ inline constexpr std::string_view kPlaySoundsSetting = "PlaySounds";
 
 // Reads "PlaySounds" anew (through the settings hook) and plays `name` if it is exactly "Yes".
 void PlayWave(const QString& name);
+
+// The File menu's "Sounds" item was chosen: its check mark changes (Qt has already changed it
+// for a checkable item) and "PlaySounds" becomes "Yes" when it is now ticked, "No" when not.
+void mnuSoundsClick(QAction* sounds);
 
 } // namespace vantor
