@@ -1,5 +1,6 @@
 #include "images/ImageLibrary.h"
 
+#include "images/EpsRenderer.h"
 #include "shell/Utils.h"
 
 #include <Magick++.h>
@@ -22,6 +23,9 @@ namespace fs = std::filesystem;
 // header cannot make the program claim gigabytes.
 constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
 constexpr std::uintmax_t kMaxFileBytes = 512ULL * 1024 * 1024;
+
+// Ghostscript may take this long to draw one EPS picture.
+constexpr std::chrono::seconds kEpsTimeLimit{20};
 
 // A PCD file holds several resolutions; the base one (768 x 512) is frame 3.
 constexpr unsigned kPcdBaseFrame = 3;
@@ -217,11 +221,20 @@ std::optional<DecodedImage> ImageLibrary::Decode(const std::string& fileName, bo
     const ImageKind decoder = noExtension ? DecoderForContent(*bytes) : DecoderFor(byName, *bytes);
     if (decoder == ImageKind::Unknown) return failWith(kTextWrongContent);
 
+    // PostScript is drawn in a separate process; its picture is then read as the PNG it gives.
+    ImageKind reader = decoder;
+    if (decoder == ImageKind::Eps) {
+        EpsRendering drawn = RenderEps(fileName, *bytes, kMaxPixels, kEpsTimeLimit);
+        if (!drawn.png) return failWith(drawn.errorText);
+        bytes = std::move(drawn.png);
+        reader = ImageKind::Png;
+    }
+
     DecodedImage result;
     try {
         Magick::Image image;
         image.quiet(true); // warnings (a few damaged lines) still give a picture
-        image.magick(DecoderName(decoder));
+        image.magick(DecoderName(reader));
         if (decoder == ImageKind::Pcd) image.subImage(kPcdBaseFrame);
         image.subRange(1);
         Magick::Blob blob(bytes->data(), bytes->size());
@@ -232,7 +245,7 @@ std::optional<DecodedImage> ImageLibrary::Decode(const std::string& fileName, bo
             image.ping(blob);
         if (image.columns() == 0 || image.rows() == 0) return failWith(kTextUnreadable);
 
-        result.info.formatName = image.magick();
+        result.info.formatName = decoder == ImageKind::Eps ? "EPS" : image.magick();
         result.info.width = static_cast<int>(image.columns());
         result.info.height = static_cast<int>(image.rows());
         if (!pixels) {

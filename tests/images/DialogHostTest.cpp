@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,6 +32,10 @@ void WhenDialogOpens(std::function<void(QFileDialog*)> answer)
             timer->stop();
             timer->deleteLater();
             answer(dialog);
+            // Should the answer not close it, the test fails instead of waiting for ever.
+            QTimer::singleShot(5000, dialog, [dialog] {
+                if (dialog->isVisible()) dialog->reject();
+            });
         }
     });
     timer->start();
@@ -40,6 +45,8 @@ void Choose(QFileDialog* dialog, const QString& file, const QString& nameFilter 
 {
     if (!nameFilter.isEmpty()) dialog->selectNameFilter(nameFilter);
     dialog->selectFile(file);
+    // selectFile leaves the name box alone while it has the focus; type the name as a user would.
+    if (auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit")) nameBox->setText(file);
     static_cast<QDialog*>(dialog)->accept(); // as the Open button does
 }
 
