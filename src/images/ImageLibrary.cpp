@@ -117,6 +117,12 @@ std::string CleanMagickText(std::string text)
     return Trim(text);
 }
 
+bool TurnedOnItsSide(Magick::OrientationType orientation)
+{
+    return orientation == Magick::LeftTopOrientation || orientation == Magick::RightTopOrientation ||
+           orientation == Magick::RightBottomOrientation || orientation == Magick::LeftBottomOrientation;
+}
+
 int BitsPerPixel(const Magick::Image& image)
 {
     const int depth = static_cast<int>(image.depth());
@@ -245,10 +251,16 @@ std::optional<DecodedImage> ImageLibrary::Decode(const std::string& fileName, bo
             image.ping(blob);
         if (image.columns() == 0 || image.rows() == 0) return failWith(kTextUnreadable);
 
+        // A camera's picture turned by its orientation tag is measured and shown upright, as
+        // browsers show it.
+        const bool turned = TurnedOnItsSide(image.orientation());
+        if (pixels && image.orientation() > Magick::TopLeftOrientation) image.autoOrient();
+
         result.info.formatName = decoder == ImageKind::Eps ? "EPS" : image.magick();
         result.info.width = static_cast<int>(image.columns());
         result.info.height = static_cast<int>(image.rows());
         if (!pixels) {
+            if (turned) std::swap(result.info.width, result.info.height);
             // Ping reads no pixels, so the depth comes from the header alone.
             const int depth = static_cast<int>(image.depth());
             result.info.bitsPerPixel = image.classType() == Magick::PseudoClass

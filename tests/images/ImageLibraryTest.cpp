@@ -312,3 +312,26 @@ TEST_F(ImageLibraryTest, DecodesOnSeveralThreadsAtOnce)
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(good, 40);
 }
+
+TEST_F(ImageLibraryTest, APictureTurnedByItsOrientationTagIsMeasuredUpright)
+{
+    {
+        ImageLibrary init;
+        Magick::Image image(Magick::Geometry(40, 30), Magick::Color("blue"));
+        image.fillColor(Magick::Color("red"));
+        image.draw(Magick::DrawableRectangle(0, 0, 19, 29));
+        image.depth(8);
+        image.orientation(Magick::RightTopOrientation); // shown turned a quarter clockwise
+        image.write(Path("camera.tif"));
+    }
+    auto decoded = library_.Read(Path("camera.tif"));
+    ASSERT_TRUE(decoded) << library_.LastErrorText();
+    EXPECT_EQ(decoded->info.width, 30);
+    EXPECT_EQ(decoded->info.height, 40);
+    EXPECT_TRUE(Near(decoded->picture.pixel(15, 5), Qt::red));
+    EXPECT_TRUE(Near(decoded->picture.pixel(15, 35), Qt::blue));
+    auto info = library_.FileInfo(Path("camera.tif"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->width, 30);
+    EXPECT_EQ(info->height, 40);
+}
