@@ -20,7 +20,9 @@ for t in "${targets[@]}"; do
   corpus=fuzz/out/$t
   mkdir -p "$corpus"
   seeds=()
-  [ -d "fuzz/${t%_fuzz}/seeds" ] && seeds=("fuzz/${t%_fuzz}/seeds")
+  # Seeds live beside the target's source: fuzz/<folder>/seeds.
+  folder=$(basename "$(dirname "$exe")")
+  [ -d "fuzz/$folder/seeds" ] && seeds=("fuzz/$folder/seeds")
   echo "== $t ($seconds s)"
   if ! QT_QPA_PLATFORM=offscreen "$exe" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 \
        -artifact_prefix="$corpus/" "$corpus" "${seeds[@]}" 2>"$corpus.log"; then
