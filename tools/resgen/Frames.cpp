@@ -351,8 +351,8 @@ PictureList ProgressFrames()
         DrawPictogram(p, QRectF(212, 4, 52, 52), Pictogram::Globe, palette::kView);
         // The dotted arc and three pages travelling along it.
         QPainterPath arc;
-        arc.moveTo(56, 26);
-        arc.quadTo(135, -14, 212, 26);
+        arc.moveTo(56, 30);
+        arc.quadTo(135, 6, 212, 30);
         p.setPen(QPen(QColor(0xff, 0xff, 0xff), 2, Qt::DotLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawPath(arc);

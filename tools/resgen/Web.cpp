@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kWidth = 420;
 constexpr int kHeight = 210;
-const QPointF kWebCentre(206, 110);
-constexpr qreal kWebRadius = 98;
+const QPointF kWebCentre(206, 106);
+constexpr qreal kWebRadius = 90;
 const QPointF kLensCentre(206, 120);
 constexpr qreal kLensRadius = 50;
 const QRect kUnderGlass(176, 84, 60, 72);   // the pictures under the glass
