@@ -3,6 +3,7 @@
 #include "document/PageDocument.h"
 #include "model/Express.h"
 #include "shell/BuildCanvas.h"
+#include "shell/ExecFile.h"
 #include "shell/Folders.h"
 #include "shell/MascotWalk.h"
 #include "shell/PaintEmDan.h"
@@ -12,7 +13,9 @@
 #include "shell/StringTable.h"
 #include "shell/TextCodec.h"
 #include "shell/Utils.h"
+#include "shell/WebAddress.h"
 #include "shell/uRegistry.h"
+#include "viewer/Htmlview.h"
 
 #include "ui_frmMain.h"
 
@@ -47,6 +50,7 @@ constexpr int kLoseHtmlEdits = 102;
 constexpr int kSaveChangesQuestion = 103;
 constexpr int kNoneStyle = 31;
 constexpr int kMagnifierCaption = 5077;
+constexpr int kBrowserFailed = 5079;
 
 constexpr int kToolbarButtonPitch = 140;
 constexpr int kToolbarLastX = 480;
@@ -164,6 +168,16 @@ TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
     WriteSetting(reg_, kGeneralSection, "Path", FromDisplayText(QCoreApplication::applicationFilePath()));
     const QScreen* screen = QGuiApplication::primaryScreen();
     LowColourDisplay = screen && screen->depth() <= 8;
+    ui_->ctlHTML->SetPaletteMode(LowColourDisplay);
+    ui_->ctlHTML->SetDefBackground(Qt::white);
+    ui_->ctlHTML->SetBorderStyle(THTMLViewer::bsSingle);
+    ui_->ctlHTML->SetHistoryMaxCount(0);
+    ui_->ctlHTML->SetViewImages(true);
+    ExecFile = new TExecFile(this);
+    ExecFile->setObjectName("ExecFile");
+    ExecFile->Associate = true;
+    ExecFile->Wait = false;
+    ExecFile->OnFail = [this](TExecFile&) { MessageBox(QMessageBox::NoIcon, kBrowserFailed, QMessageBox::Ok); };
     ui_->mnuSounds->setChecked(NormalisePlaySounds(reg_));
 
     StringEmUp();
@@ -196,6 +210,7 @@ void TfrmMain::StringEmUp()
         font.setFamily(ToDisplayText(LoadStr(kFontName)));
     font.setPixelSize(11);
     setFont(font);
+    ui_->ctlHTML->SetDefFontName(font.family());
     if (HasStr(5000))
         setWindowTitle(ToDisplayText(LoadStr(5000)));
     appTitle_ = windowTitle();
@@ -251,6 +266,8 @@ void TfrmMain::ShowStyles()
 void TfrmMain::ConnectHandlers()
 {
     ui_->picToolbar->installEventFilter(this);
+    ui_->imgLogo->installEventFilter(this);
+    connect(ui_->sbGetPro, &QToolButton::clicked, this, [this] { SbGetProClick(ui_->sbGetPro, *ExecFile); });
     connect(ui_->txtTitle, &QLineEdit::textChanged, this, [this] { txtTitleChange(); });
     connect(ui_->mnuSounds, &QAction::triggered, this, [this] { mnuSoundsClick(); });
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
@@ -269,6 +286,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
         const int x = mouse->position().toPoint().x();
         if (mouse->button() == Qt::LeftButton && x >= 0 && x <= kToolbarLastX && !ToolbarBusy)
             ShowRedPill(x / kToolbarButtonPitch);
+        return true;
+    }
+    if (watched == ui_->imgLogo && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ImgLogoClick(*ExecFile);
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -26,6 +26,7 @@ namespace vantor {
 
 class TBlockPanels;
 class TBuildCanvas;
+class TExecFile;
 class TVantorReg;
 
 enum WorkStates { Choose = 0, Build = 1, View = 2, Send = 3, Published = 4 };
@@ -73,6 +74,8 @@ public:
     std::string HtmlFolder;
     StyleList Styles;
     MainWindowHooks Hooks;
+    // Starts the browser; a failure shows message 5079.
+    TExecFile* ExecFile = nullptr;
 
     Page& ThePage() { return page_; }
     TBlockPanels& Panels() { return *panels_; }

@@ -162,6 +162,16 @@ TEST_F(MainTest, ToolbarClicks)
     EXPECT_EQ(window->WorkState, Send);
 }
 
+TEST_F(MainTest, LogoWithoutABrowserTellsTheUser)
+{
+    Open();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", temp.filePath("no-programs-here").toLocal8Bit());
+    QTest::mouseClick(ui().imgLogo, Qt::LeftButton);
+    qputenv("PATH", path);
+    EXPECT_EQ(messages, std::vector<int>{5079});
+}
+
 TEST_F(MainTest, MascotWalksOnceToTheChosenButton)
 {
     Open();
