@@ -1,6 +1,9 @@
 #include "GifWriter.h"
 
+#include <QHash>
 #include <QVector>
+#include <algorithm>
+#include <climits>
 
 namespace resgen {
 namespace {
@@ -59,12 +62,64 @@ QByteArray LzwLiterals(const QImage& indexed)
     return packer.finish();
 }
 
+// A palette of the picture's own most used colours: colours are grouped by their upper five
+// bits per primary, the 256 largest groups give their average colour, and every pixel takes the
+// nearest of those. Small pictures with soft gradients keep their look without dither noise.
+QImage ToIndexed(const QImage& source)
+{
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+    struct Group { qint64 r = 0, g = 0, b = 0, count = 0; };
+    QHash<int, Group> groups;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = row[x];
+            Group& group = groups[(qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3)];
+            group.r += qRed(c);
+            group.g += qGreen(c);
+            group.b += qBlue(c);
+            ++group.count;
+        }
+    }
+    QVector<Group> largest(groups.begin(), groups.end());
+    std::sort(largest.begin(), largest.end(), [](const Group& a, const Group& b) { return a.count > b.count; });
+    if (largest.size() > 256) largest.resize(256);
+    QVector<QRgb> palette;
+    for (const Group& g : largest)
+        palette.append(qRgb(int(g.r / g.count), int(g.g / g.count), int(g.b / g.count)));
+
+    QImage indexed(rgb.size(), QImage::Format_Indexed8);
+    indexed.setColorTable(palette);
+    QHash<QRgb, int> nearest;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* out = indexed.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            auto found = nearest.constFind(row[x]);
+            if (found == nearest.constEnd()) {
+                int best = 0, bestDistance = INT_MAX;
+                for (int i = 0; i < palette.size(); ++i) {
+                    const int dr = qRed(row[x]) - qRed(palette[i]), dg = qGreen(row[x]) - qGreen(palette[i]),
+                              db = qBlue(row[x]) - qBlue(palette[i]);
+                    const int distance = dr * dr + dg * dg + db * db;
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        best = i;
+                    }
+                }
+                found = nearest.insert(row[x], best);
+            }
+            out[x] = uchar(*found);
+        }
+    }
+    return indexed;
+}
+
 } // namespace
 
 QByteArray EncodeGif(const QImage& image)
 {
-    QImage indexed = image.convertToFormat(QImage::Format_RGB32)
-                         .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::PreferDither);
+    QImage indexed = ToIndexed(image);
     QVector<QRgb> colours = indexed.colorTable();
     colours.resize(256, qRgb(0, 0, 0));
 
