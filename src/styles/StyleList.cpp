@@ -174,18 +174,32 @@ bool WriteStylesToFile(const std::string& stylesFile, const StyleList& styles)
     return WriteFileAtomically(stylesFile, SerializeStyles(styles));
 }
 
-std::string BuildBodyWithStyle(const TStyleChunk& style)
+std::string BodyTag(const TStyleChunk& colours, std::string_view background, std::string_view colourPrefix)
 {
     std::string tag = "<BODY";
-    if (!style.BackImage.empty())
-        tag += " BACKGROUND=\"" + ReplaceAll(LowerCase(style.BackImage), "\\", "/") + "\"";
-    tag += " BGCOLOR=\"#" + ColourToHTML(style.BackColour) + "\"";
-    tag += " TEXT=\"#" + ColourToHTML(style.DocTextColour) + "\"";
-    tag += " LINK=\"#" + ColourToHTML(style.StandardLinkColour) + "\"";
-    tag += " ALINK=\"#" + ColourToHTML(style.ActiveLinkColour) + "\"";
-    tag += " VLINK=\"#" + ColourToHTML(style.VisitedLinkColour) + "\"";
-    tag += ">\r\n";
+    if (!background.empty()) {
+        tag += " BACKGROUND=\"";
+        tag += background;
+        tag += "\"";
+    }
+    const std::pair<const char*, TColor> attributes[] = {
+        {"BGCOLOR", colours.BackColour}, {"TEXT", colours.DocTextColour}, {"LINK", colours.StandardLinkColour},
+        {"ALINK", colours.ActiveLinkColour}, {"VLINK", colours.VisitedLinkColour}};
+    for (const auto& [name, colour] : attributes) {
+        tag += " ";
+        tag += name;
+        tag += "=\"";
+        tag += colourPrefix;
+        tag += ColourToHTML(colour);
+        tag += "\"";
+    }
+    tag += ">";
     return tag;
+}
+
+std::string BuildBodyWithStyle(const TStyleChunk& style)
+{
+    return BodyTag(style, ReplaceAll(LowerCase(style.BackImage), "\\", "/"), "#") + "\r\n";
 }
 
 std::string ApplyBodyTag(std::string_view html, const TStyleChunk* style)

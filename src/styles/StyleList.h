@@ -47,6 +47,10 @@ bool WriteStylesToFile(const std::string& stylesFile, const StyleList& styles);
 // "<BODY BACKGROUND=... BGCOLOR=... TEXT=... LINK=... ALINK=... VLINK=...>" followed by CR LF.
 std::string BuildBodyWithStyle(const TStyleChunk& style);
 
+// The BODY start tag of a style's colours (no line end): BACKGROUND only when `background` is not
+// empty, written as given; each colour RRGGBB, after "#" when `colourPrefix` says so.
+std::string BodyTag(const TStyleChunk& colours, std::string_view background, std::string_view colourPrefix);
+
 // The text rewrite of applying a style to the HTML text: the first "<BODY" up to and including
 // the next ">" (or to the end when none follows) becomes `bodyTag`; a text without "<BODY" is
 // returned unchanged. `style` null means no style ("<BODY>").

@@ -157,31 +157,30 @@ TColor StyleWizardModel::colour(ColourSlot slot) const
 
 bool StyleWizardModel::moveUp()
 {
-    if (selected_ <= 0) return false;
-    std::size_t i = std::size_t(selected_);
-    std::swap(working_[i], working_[i - 1]);
-    std::swap(entries_[i], entries_[i - 1]);
-    if (currentIndex_ == i) currentIndex_ = i - 1;
-    else if (currentIndex_ == i - 1) currentIndex_ = i;
-    // The selection lands on the first entry with the moved entry's text.
-    std::string moved = LowerCase(entries_[i - 1]);
-    for (std::size_t k = 0; k < entries_.size(); ++k)
-        if (LowerCase(entries_[k]) == moved) { selected_ = int(k); break; }
-    changed_ = true;
-    return true;
+    return moveSelected(-1);
 }
 
 bool StyleWizardModel::moveDown()
 {
-    if (selected_ < 0 || std::size_t(selected_) + 1 >= working_.size()) return false;
-    std::size_t i = std::size_t(selected_);
-    std::swap(working_[i], working_[i + 1]);
-    std::swap(entries_[i], entries_[i + 1]);
-    if (currentIndex_ == i) currentIndex_ = i + 1;
-    else if (currentIndex_ == i + 1) currentIndex_ = i;
-    std::string moved = LowerCase(entries_[i + 1]);
+    return moveSelected(+1);
+}
+
+bool StyleWizardModel::moveSelected(int step)
+{
+    int target = selected_ + step;
+    if (selected_ < 0 || target < 0 || std::size_t(target) >= working_.size()) return false;
+    std::size_t from = std::size_t(selected_), to = std::size_t(target);
+    std::swap(working_[from], working_[to]);
+    std::swap(entries_[from], entries_[to]);
+    if (currentIndex_ == from) currentIndex_ = to;
+    else if (currentIndex_ == to) currentIndex_ = from;
+    // The selection lands on the first entry with the moved entry's text.
+    std::string moved = LowerCase(entries_[to]);
     for (std::size_t k = 0; k < entries_.size(); ++k)
-        if (LowerCase(entries_[k]) == moved) { selected_ = int(k); break; }
+        if (LowerCase(entries_[k]) == moved) {
+            selected_ = int(k);
+            break;
+        }
     changed_ = true;
     return true;
 }
@@ -214,14 +213,7 @@ std::string StyleWizardModel::sampleHTML(const std::string& imageBoxText) const
 {
     const TStyleChunk& s = current();
     const std::string sep = "\r\n";
-    std::string body = "<BODY";
-    if (!imageBoxText.empty()) body += " BACKGROUND=\"" + imageBoxText + "\"";
-    body += " BGCOLOR=\"" + ColourToHTML(s.BackColour) + "\"";
-    body += " TEXT=\"" + ColourToHTML(s.DocTextColour) + "\"";
-    body += " LINK=\"" + ColourToHTML(s.StandardLinkColour) + "\"";
-    body += " ALINK=\"" + ColourToHTML(s.ActiveLinkColour) + "\"";
-    body += " VLINK=\"" + ColourToHTML(s.VisitedLinkColour) + "\"";
-    body += ">";
+    std::string body = BodyTag(s, imageBoxText, "");
     return "<HTML>" + sep + body + sep + "<CENTER><B>" + sep
          + fontLine("<P><BR><FONT COLOR=", s.DocTextColour, kDocumentText) + sep
          + fontLine("<P> <FONT COLOR=", s.StandardLinkColour, kStandardLink) + sep

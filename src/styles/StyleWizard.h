@@ -65,6 +65,7 @@ public:
 
 private:
     TStyleChunk& currentRef();
+    bool moveSelected(int step);
     void clearStyle();
     void showFinish();
     void resetButtonsForMove();
