@@ -3,11 +3,5 @@
 # (for example the page document to open).
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
-
-build=${VANTOR_BUILD_DIR:-build}
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${VANTOR_CMAKE_ARGS:-}
-cmake --build "$build" -j"$(nproc)"
-
-exec "$build/VantorExpress/vantor-express" "$@"
+tools/build.sh
+exec "${VANTOR_BUILD_DIR:-build}/VantorExpress/vantor-express" "$@"
