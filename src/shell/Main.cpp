@@ -30,6 +30,10 @@
 
 #include <cstdio>
 
+#ifdef VANTOR_HAVE_DBUS
+#include <QDBusConnection>
+#endif
+
 // The pictures live in a static library; naming their initialiser keeps the linker from
 // dropping them.
 static void InitResources()
@@ -194,6 +198,15 @@ TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
     for (QWidget* partner : {ui_->imgTucowsPage, ui_->imgYourPage, ui_->imgLSmartPage, ui_->imgTTalkPage})
         partner->hide();
     SetCaption(DocumentPath);
+
+    QuitNow = [] { QCoreApplication::exit(0); };
+#ifdef VANTOR_HAVE_DBUS
+    // Another program may end this one through the session bus; a second copy of the program
+    // finds the name taken and goes on without it.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.registerService(QStringLiteral("Vantor.Express")))
+        bus.registerObject(QStringLiteral("/"), this, QDBusConnection::ExportAllSlots);
+#endif
 }
 
 TfrmMain::~TfrmMain()
@@ -588,6 +601,12 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     }
     std::remove(SitePreviewFile().c_str());
     event->accept();
+}
+
+void TfrmMain::Quit()
+{
+    if (QuitNow)
+        QuitNow();
 }
 
 // ---- The page's calls out to the screen ----------------------------------------------------

@@ -59,6 +59,7 @@ struct MainWindowOptions {
 
 class TfrmMain : public QMainWindow, private PageView, private CanvasHost {
     Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "Vantor.Express")
 public:
     TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent = nullptr);
     ~TfrmMain() override;
@@ -106,6 +107,13 @@ public:
     std::function<QMessageBox::StandardButton(QMessageBox::Icon, int textId, QMessageBox::StandardButtons)> MessageBox;
     // Sounds go through here.
     std::function<void(std::string_view name)> PlaySound;
+
+    // Ends the program at once, without asking to save (the default leaves the event loop).
+    std::function<void()> QuitNow;
+
+public slots:
+    // Called over the session bus (service "Vantor.Express", object "/"): ends the program.
+    void Quit();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

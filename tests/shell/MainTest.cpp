@@ -12,6 +12,9 @@
 
 #include "ui_frmMain.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -160,6 +163,20 @@ TEST_F(MainTest, ToolbarClicks)
     window->ToolbarBusy = false;
     QTest::mouseClick(ui().picToolbar, Qt::RightButton, Qt::NoModifier, QPoint(10, 40));
     EXPECT_EQ(window->WorkState, Send);
+}
+
+TEST_F(MainTest, QuitOverTheSessionBusEndsWithoutAQuestion)
+{
+    Open();
+    int quits = 0;
+    window->QuitNow = [&] { ++quits; };
+    window->ThePage().PageChanged = true;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "no session bus";
+    bus.asyncCall(QDBusMessage::createMethodCall("Vantor.Express", "/", "Vantor.Express", "Quit"));
+    EXPECT_TRUE(WaitFor([&] { return quits == 1; }));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MainTest, LogoWithoutABrowserTellsTheUser)
