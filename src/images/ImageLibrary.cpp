@@ -132,15 +132,10 @@ int BitsPerPixel(const Magick::Image& image)
         while (bits < 16 && (1u << bits) < colours) ++bits;
         return bits;
     }
+    // What the decoder knew of the file; asking for the type instead would scan every pixel.
     const int alpha = image.matte() ? depth : 0;
-    switch (image.type()) {
-    case Magick::BilevelType:
-    case Magick::GrayscaleType:
-    case Magick::GrayscaleMatteType:
-        return depth + alpha;
-    default:
-        return 3 * depth + alpha;
-    }
+    const bool grey = image.colorSpace() == Magick::GRAYColorspace || image.constImage()->is_grayscale;
+    return (grey ? depth : 3 * depth) + alpha;
 }
 
 } // namespace

@@ -128,9 +128,11 @@ std::optional<PickedImage> PlaceChosenImage(const std::string& chosenFile, const
             }
         }
         target = jpeg;
+        // Measure the JPEG that now stands for the picture. (A target that stayed as it was is
+        // loaded already: reading it again would only repeat an error message.)
+        image.SetImageName(target);
     }
 
-    image.SetImageName(target);
     return PickedImage{SiteRelativeName(htmlFolder, target), image.Width(), image.Height()};
 }
 

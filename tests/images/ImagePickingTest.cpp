@@ -214,6 +214,16 @@ TEST_F(ImagePickingTest, ADamagedPictureIsReportedOnceAndStillNamed)
     EXPECT_NE(imageErrors_[0].find("broken.png"), std::string::npos);
 }
 
+TEST_F(ImagePickingTest, ADamagedGifIsReportedOnlyOnce)
+{
+    ASSERT_TRUE(WriteFileAtomically(Mine("bad.gif"), "GIF89a\x01"));
+    auto picked = Pick(Mine("bad.gif"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->fileName, "graphics/bad.gif");
+    EXPECT_EQ(picked->width, 0);
+    EXPECT_EQ(imageErrors_.size(), 1u);
+}
+
 TEST_F(ImagePickingTest, AFailedCopyStopsThePickWithAMessage)
 {
     // The graphics folder's place is taken by a file.
