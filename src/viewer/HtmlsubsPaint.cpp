@@ -9,7 +9,6 @@ QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb));
 
 const QColor kShadow(128, 128, 128);
 const QColor kHighlight(255, 255, 255);
-const QColor kDarkShadow(64, 64, 64);
 const QColor kFace(192, 192, 192);
 
 void DrawBevel(QPainter& p, const QRect& r, int width, bool raised)

@@ -217,6 +217,7 @@ LaidOutPage Engine::Run()
     for (const auto& item : page_.items) right = std::max(right, item.rect.right() + 1 + kBodyMargin);
     page_.width = right;
     for (const auto& [name, y] : anchors_) page_.anchors.emplace(name, y);
+    page_.items.shrink_to_fit();
     page_.BuildIndex();
     return std::move(page_);
 }

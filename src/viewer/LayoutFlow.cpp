@@ -6,7 +6,6 @@
 namespace vantor::layout {
 namespace {
 constexpr int kUnbounded = INT_MAX / 4;
-constexpr int kMarkerGap = 6;
 }
 
 Flow::Flow(Engine& engine, int left, int top, int width, bool measuring, bool suppressLeadingSpace)
@@ -38,6 +37,8 @@ std::pair<int, int> Flow::BandAt(int y) const
 void Flow::StartLine()
 {
     ApplyPendingSpace();
+    // Lines only move down: floats that ended above this one are done with.
+    std::erase_if(floats_, [&](const FloatBox& f) { return f.bottom <= y_; });
     auto [x0, x1] = BandAt(y_);
     lineLeft_ = x0;
     lineRight_ = x1;

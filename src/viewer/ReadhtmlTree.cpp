@@ -59,6 +59,7 @@ public:
     HtmlDocument Finish(QString error)
     {
         if (doc_.error.isEmpty()) doc_.error = std::move(error);
+        doc_.nodes.shrink_to_fit();
         return std::move(doc_);
     }
 
