@@ -165,6 +165,37 @@ TEST_F(MainTest, ToolbarClicks)
     EXPECT_EQ(window->WorkState, Send);
 }
 
+TEST_F(MainTest, SoundsMenuAndProfessionalButtonFollowTheSettings)
+{
+    WriteSetting(*reg, "General", "PlaySounds", "yes");
+    WriteSetting(*reg, "General", "ProPrompt", "2");
+    Open();
+    EXPECT_EQ(ReadSetting(*reg, "General", "PlaySounds"), "Yes");
+    EXPECT_FALSE(ui().sbGetPro->isHidden());
+    ui().mnuSounds->trigger();
+    EXPECT_FALSE(ui().mnuSounds->isChecked());
+    EXPECT_EQ(ReadSetting(*reg, "General", "PlaySounds"), "No");
+    ui().mnuSounds->trigger();
+    EXPECT_EQ(ReadSetting(*reg, "General", "PlaySounds"), "Yes");
+    EXPECT_FALSE(ReadSetting(*reg, "General", "Path").empty());
+}
+
+TEST_F(MainTest, LeavingChooseLoadsTheSelectedEntryOnce)
+{
+    Open();
+    int loads = 0;
+    window->Hooks.LoadSelectedChooseEntry = [&] { ++loads; };
+    ClickToolbar(200);
+    EXPECT_EQ(loads, 1);
+    ClickToolbar(300); // not from Choose
+    EXPECT_EQ(loads, 1);
+    ClickToolbar(10);
+    window->ThePage().LoadingPage = true; // a load in progress does not load again
+    ClickToolbar(200);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(window->WorkState, Build);
+}
+
 TEST_F(MainTest, QuitOverTheSessionBusEndsWithoutAQuestion)
 {
     Open();
