@@ -147,19 +147,19 @@ QImage CanvasBackground()
     // A gentle arrow down towards the shredder.
     QPainterPath down;
     down.moveTo(150, 150);
-    down.cubicTo(150, 195, 110, 222, 80, 232);
+    down.cubicTo(150, 195, 125, 228, 101, 240);
     p.setPen(QPen(QColor(0xff, 0xff, 0xff), 5, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawPath(down);
     p.setPen(QPen(palette::kHeading, 2.4, Qt::DashLine, Qt::RoundCap));
     p.drawPath(down);
     QPainterPath head2;
-    head2.moveTo(71, 235); head2.lineTo(82, 226); head2.lineTo(84, 239); head2.closeSubpath();
+    head2.moveTo(93, 247); head2.lineTo(99, 235); head2.lineTo(106, 245); head2.closeSubpath();
     p.setPen(QPen(palette::kHeading.darker(130), 1));
     p.setBrush(palette::kHeading);
     p.drawPath(head2);
     p.setFont(UiFont(10, true));
-    ShadowText(p, QRectF(100, 190, 80, 28), Qt::AlignCenter, QStringLiteral("drop here\nto delete"),
+    ShadowText(p, QRectF(22, 172, 96, 28), Qt::AlignCenter, QStringLiteral("drop here\nto delete"),
                palette::kHeading.darker(130), QColor(255, 255, 255, 180));
     return image;
 }
