@@ -10,9 +10,7 @@
 #include <QPainter>
 #include <cstdio>
 
-#ifdef VANTOR_HAVE_VIEWER
-#include "viewer/RenderPage.h"
-#endif
+#include "document/Thumbnail.h"
 
 namespace content {
 
@@ -218,20 +216,14 @@ void MakeTemplates(const std::string& templateFolder, const std::string& graphic
 
     for (auto& t : templates()) {
         std::string path = JoinPath(templateFolder, t.file);
-        MakePagePictureHook thumbnail;
-#ifdef VANTOR_HAVE_VIEWER
         int entry = FindStyleEntry(styles, t.style);
         const TStyleChunk* style = entry > 0 ? &styles[std::size_t(entry - 1)] : nullptr;
-        thumbnail = [&]() -> std::optional<std::string> {
+        MakePagePictureHook thumbnail = [&]() -> std::optional<std::string> {
             HtmlOptions options;
             options.Logo = true;
             std::string html = ApplyBodyTag(BuildPageHTML(t.page.page, options), style);
-            return RenderThumbnailBmp(html, htmlFolder);
+            return MakePagePicture(html, htmlFolder);
         };
-#else
-        (void)styles;
-        (void)htmlFolder;
-#endif
         if (!WritePageDocument(path, t.page.page, t.style, thumbnail))
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
     }

@@ -1,0 +1,55 @@
+#include "shell/HtmlWarning.h"
+
+#include "ui_HtmlWarning.h"
+
+#include "shell/SettingsHook.h"
+#include "shell/StringTable.h"
+#include "shell/TextCodec.h"
+
+namespace vantor {
+
+TfrmHTMLWarn::TfrmHTMLWarn(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmHTMLWarn>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    setFixedSize(387, 140);
+    QFont font(ToDisplayText(LoadStr(32)));
+    font.setPixelSize(11);
+    setFont(font);
+    setWindowTitle(ToDisplayText(LoadStr(1100)));
+    ui->lbl1->setText(ToDisplayText(LoadStr(1101)));
+    ui->lbl2->setText(ToDisplayText(LoadStr(1102)));
+    ui->chkHTML->setText(ToDisplayText(LoadStr(1103)));
+    ui->butYes->setText(ToDisplayText(LoadStr(4)));
+    ui->butNo->setText(ToDisplayText(LoadStr(5)));
+    connect(ui->butYes, &QPushButton::clicked, this, [this] { Answered(Yes); });
+    connect(ui->butNo, &QPushButton::clicked, this, [this] { Answered(No); });
+}
+
+TfrmHTMLWarn::~TfrmHTMLWarn() = default;
+
+QCheckBox* TfrmHTMLWarn::chkHTML() const { return ui->chkHTML; }
+QPushButton* TfrmHTMLWarn::butYes() const { return ui->butYes; }
+QPushButton* TfrmHTMLWarn::butNo() const { return ui->butNo; }
+
+bool TfrmHTMLWarn::Wanted()
+{
+    return HookReadSetting("General", "ShowHTMLWarning") != "No";
+}
+
+void TfrmHTMLWarn::Answered(Answer answer)
+{
+    answer_ = answer;
+    if (ui->chkHTML->isChecked())
+        HookWriteSetting("General", "ShowHTMLWarning", "No");
+    done(answer == Yes ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool AskHtmlChangeAlert(QWidget* parent)
+{
+    TfrmHTMLWarn alert(parent);
+    alert.exec();
+    return alert.Result() == TfrmHTMLWarn::Yes;
+}
+
+} // namespace vantor

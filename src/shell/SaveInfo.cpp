@@ -1,0 +1,62 @@
+#include "shell/SaveInfo.h"
+
+#include "ui_SaveInfo.h"
+
+#include "shell/SettingsHook.h"
+#include "shell/StringTable.h"
+#include "shell/TextCodec.h"
+
+#include <QMouseEvent>
+
+namespace vantor {
+
+TfrmSaveInfo::TfrmSaveInfo(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmSaveInfo>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    setFixedSize(349, 144);
+    QFont font(ToDisplayText(LoadStr(32)));
+    font.setPixelSize(11);
+    setFont(font);
+    setWindowTitle(ToDisplayText(LoadStr(700)));
+    ui->lblMsg->setText(ToDisplayText(LoadStr(701)));
+    ui->lblLink->setText(ToDisplayText(LoadStr(702)));
+    ui->chkShow->setText(ToDisplayText(LoadStr(30)));
+    QPalette blue = ui->lblLink->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    ui->lblLink->setPalette(blue);
+    ui->lblLink->setCursor(Qt::PointingHandCursor);
+    ui->lblLink->installEventFilter(this);
+    connect(ui->btnJoy, &QPushButton::clicked, this, &TfrmSaveInfo::btnJoyClick);
+}
+
+TfrmSaveInfo::~TfrmSaveInfo() = default;
+
+QCheckBox* TfrmSaveInfo::chkShow() const { return ui->chkShow; }
+QPushButton* TfrmSaveInfo::btnJoy() const { return ui->btnJoy; }
+QLabel* TfrmSaveInfo::lblLink() const { return ui->lblLink; }
+
+bool TfrmSaveInfo::Wanted()
+{
+    return HookReadSetting("General", "SaveInfo") != "No";
+}
+
+bool TfrmSaveInfo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->lblLink && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (showHelp)
+            showHelp(kLinkTutorialTopic);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSaveInfo::btnJoyClick()
+{
+    if (ui->chkShow->isChecked())
+        HookWriteSetting("General", "SaveInfo", "No");
+    accept();
+}
+
+} // namespace vantor

@@ -1,0 +1,47 @@
+#pragma once
+// "File Save Information": advice on naming the first page "Index", shown before a new page is
+// first saved, with a box to stop it from appearing again (the setting "SaveInfo").
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmSaveInfo;
+}
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace vantor {
+
+// The help topic of the tutorial on links that the form's link opens.
+inline constexpr int kLinkTutorialTopic = 102;
+
+class TfrmSaveInfo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSaveInfo(QWidget* parent = nullptr);
+    ~TfrmSaveInfo() override;
+
+    QCheckBox* chkShow() const;
+    QPushButton* btnJoy() const;
+    QLabel* lblLink() const;
+
+    // Opens the help file at a topic; the link calls it with kLinkTutorialTopic.
+    std::function<void(int topic)> showHelp;
+
+    // Whether the form is shown before a save: unless "SaveInfo" is "No".
+    static bool Wanted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void btnJoyClick();
+
+    std::unique_ptr<Ui::TfrmSaveInfo> ui;
+};
+
+} // namespace vantor

@@ -1,0 +1,272 @@
+#include "shell/ViewScreen.h"
+
+#include "model/Express.h"
+#include "model/Page.h"
+#include "shell/ExecFile.h"
+#include "shell/HtmlWarning.h"
+#include "shell/StringTable.h"
+#include "shell/TextCodec.h"
+#include "shell/Utils.h"
+#include "styles/BackWiz.h"
+#include "viewer/Htmlview.h"
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vantor {
+
+namespace {
+
+constexpr int kNoneStyleText = 31;
+constexpr int kCannotSave = 6201;
+constexpr int kPreviewWidth = 609;
+constexpr int kPreviewHeight = 181;
+constexpr int kBuildState = 1;
+
+QStringList PreviewLines(const std::string& html)
+{
+    return ToDisplayText(ReplaceAll(PreviewRewrite(html), "\r\n", "\n")).split(u'\n');
+}
+
+// The wizard's sample viewer sits in the placeholder the form keeps for it.
+void GiveWizardAViewer(TfrmStyleWiz& wizard)
+{
+    QWidget* holder = wizard.findChild<QWidget*>(QStringLiteral("ctlHTML"));
+    if (!holder)
+        return;
+    auto* viewer = new THTMLViewer(holder);
+    viewer->setObjectName(QStringLiteral("ctlHTMLSample"));
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(viewer);
+    wizard.showSample = [viewer](const std::string& file) { viewer->OpenDocument(ToDisplayText(file)); };
+}
+
+} // namespace
+
+THTMLViewer* CreatePreviewViewer(QWidget* tabWebView, const ImageDecoder& decoder)
+{
+    auto* viewer = new THTMLViewer(tabWebView);
+    viewer->setObjectName(QStringLiteral("ctlHTML"));
+    viewer->setGeometry(0, 0, kPreviewWidth, kPreviewHeight);
+    viewer->SetDefBackground(Qt::white);
+    viewer->SetBorderStyle(THTMLViewer::bsSingle);
+    viewer->SetScrollBars(THTMLViewer::ssBoth);
+    viewer->SetHistoryMaxCount(0);
+    viewer->SetViewImages(true);
+    viewer->SetImageDecoder(decoder);
+    viewer->show();
+    return viewer;
+}
+
+std::string ReplaceTitle(const std::string& html, const std::string& title)
+{
+    return ReplaceBetween(html, "<TITLE>", "</TITLE>", "<TITLE>" + title + "</TITLE>");
+}
+
+ViewScreen::ViewScreen(ScreenHost& host, ViewWidgets widgets, StyleList& styles, std::string htmlFolder,
+                       std::string stylesFile, QObject* parent)
+    : QObject(parent), host_(host), w_(widgets), styles_(styles), htmlFolder_(std::move(htmlFolder)),
+      stylesFile_(std::move(stylesFile))
+{
+    QWidget* owner = w_.memHTML ? w_.memHTML->window() : nullptr;
+    askHtmlChangeAlert = [owner] { return AskHtmlChangeAlert(owner); };
+    htmlAlertWanted = [] { return TfrmHTMLWarn::Wanted(); };
+    runStyleWizard = [this, owner](const StyleList& current) {
+        TfrmStyleWiz wizard(current, htmlFolder_, stylesFile_, owner);
+        GiveWizardAViewer(wizard);
+        wizard.exec();
+    };
+    reportWriteFailure = [owner](const std::string& path) {
+        QMessageBox::warning(owner, QStringLiteral("Vantor Express"),
+                             ToDisplayText(LoadStr(kCannotSave)) + "\n" + ToDisplayText(path));
+    };
+
+    if (w_.memHTML)
+        connect(w_.memHTML, &QPlainTextEdit::textChanged, this, &ViewScreen::memHTMLChange);
+    if (w_.pagePreview)
+        connect(w_.pagePreview, &QTabWidget::currentChanged, this, &ViewScreen::pagePreviewChange);
+    if (w_.lstStyles)
+        connect(w_.lstStyles, &QListWidget::itemClicked, this, [this] { lstStylesClick(); });
+    if (w_.btnEditStyle)
+        connect(w_.btnEditStyle, &QPushButton::clicked, this, &ViewScreen::btnEditStyleClick);
+}
+
+// ---- The HTML text -------------------------------------------------------------------------
+
+std::string ViewScreen::HTMLText() const
+{
+    return ReplaceAll(FromDisplayText(w_.memHTML->toPlainText()), "\n", "\r\n");
+}
+
+void ViewScreen::SetHTMLText(const std::string& html)
+{
+    htmlFromProgram_ = true;
+    w_.memHTML->setPlainText(ToDisplayText(ReplaceAll(html, "\r\n", "\n")));
+    htmlFromProgram_ = false;
+}
+
+// A text put in with setPlainText, by this screen or by the main window, leaves the memo with
+// no undo step; every edit typed, pasted or dropped by the user leaves one.
+bool ViewScreen::ChangeFromProgram() const
+{
+    return htmlFromProgram_ || !w_.memHTML->document()->isUndoAvailable();
+}
+
+void ViewScreen::memHTMLChange()
+{
+    if (ChangeFromProgram() || undoingEdit_ || host_.HtmlEdited())
+        return;
+    if (!htmlAlertWanted())
+        return;
+    if (askHtmlChangeAlert()) {
+        host_.SetHtmlEdited(true);
+        return;
+    }
+    undoingEdit_ = true;
+    w_.memHTML->undo();
+    undoingEdit_ = false;
+}
+
+// ---- Preview -------------------------------------------------------------------------------
+
+std::string ViewScreen::SitePreviewFile() const
+{
+    return JoinPath(htmlFolder_, "~tmpprvw.html");
+}
+
+void ViewScreen::ShowRover()
+{
+    if (w_.lstStyles->currentRow() < 0)
+        SelectFirstStyle();
+    inShowRover_ = true;
+    AddBodyDef();
+    inShowRover_ = false;
+    const std::string html = HTMLText();
+    if (WriteFileAtomically(SitePreviewFile(), html) && w_.ctlHTML)
+        w_.ctlHTML->OpenDocument(ToDisplayText(SitePreviewFile()));
+    ShowLines();
+    host_.SetHtmlEdited(false);
+}
+
+void ViewScreen::ShowLines()
+{
+    if (w_.ctlHTML)
+        w_.ctlHTML->ShowLines(PreviewLines(HTMLText()));
+}
+
+void ViewScreen::pagePreviewChange(int index)
+{
+    if (w_.pagePreview && w_.pagePreview->widget(index) == w_.tabWebView)
+        ShowLines();
+}
+
+// ---- Styles --------------------------------------------------------------------------------
+
+void ViewScreen::ShowStyles()
+{
+    w_.lstStyles->clear();
+    w_.lstStyles->addItem(ToDisplayText(LoadStr(kNoneStyleText)));
+    for (const TStyleChunk& style : styles_)
+        w_.lstStyles->addItem(ToDisplayText(style.Name));
+    w_.lstStyles->setCurrentRow(-1);
+}
+
+const TStyleChunk* ViewScreen::SelectedStyle() const
+{
+    const int entry = w_.lstStyles->currentRow();
+    return entry > 0 && entry <= static_cast<int>(styles_.size()) ? &styles_[static_cast<std::size_t>(entry - 1)] : nullptr;
+}
+
+std::string ViewScreen::WithSelectedStyle(const std::string& html) const
+{
+    return ApplyBodyTag(html, SelectedStyle());
+}
+
+void ViewScreen::AddBodyDef()
+{
+    if (w_.lstStyles->currentRow() < 0)
+        return;
+    SetHTMLText(ApplyBodyTag(HTMLText(), SelectedStyle()));
+    if (!inShowRover_)
+        ShowRover();
+}
+
+void ViewScreen::SelectStyleByName(const std::string& name)
+{
+    const int entry = FindStyleEntry(styles_, name);
+    if (entry >= 0 && entry < w_.lstStyles->count())
+        w_.lstStyles->setCurrentRow(entry);
+}
+
+void ViewScreen::SelectFirstStyle()
+{
+    if (w_.lstStyles->count() == 0)
+        ShowStyles();
+    w_.lstStyles->setCurrentRow(0);
+}
+
+std::string ViewScreen::SelectedStyleText()
+{
+    if (w_.lstStyles->currentRow() < 0)
+        SelectFirstStyle();
+    const QListWidgetItem* item = w_.lstStyles->currentItem();
+    return item ? FromDisplayText(item->text()) : LoadStr(kNoneStyleText);
+}
+
+void ViewScreen::lstStylesClick()
+{
+    if (host_.ThePage().LoadingPage)
+        return;
+    w_.lstStyles->setEnabled(false);
+    AddBodyDef();
+    host_.ThePage().PageChanged = true;
+    w_.lstStyles->setEnabled(true);
+    w_.lstStyles->setFocus();
+}
+
+void ViewScreen::btnEditStyleClick()
+{
+    if (w_.lstStyles->currentRow() < 0)
+        SelectFirstStyle();
+    const std::string remembered = SelectedStyleText();
+    runStyleWizard(styles_);
+    styles_ = LoadStyles(stylesFile_).styles;
+    ShowStyles();
+    const int entry = FindStyleEntry(styles_, remembered);
+    w_.lstStyles->setCurrentRow(entry >= 0 ? entry : 0);
+    AddBodyDef();
+}
+
+// ---- Title and External Preview ------------------------------------------------------------
+
+void ViewScreen::TitleChanged(const std::string& title)
+{
+    Page& page = host_.ThePage();
+    if (page.LoadingPage)
+        return;
+    page.PageTitle = title;
+    SetHTMLText(ReplaceTitle(HTMLText(), title));
+    page.PageChanged = true;
+}
+
+bool ViewScreen::ExternalPreview(TExecFile& exec)
+{
+    std::string target = SitePreviewFile();
+    if (host_.WorkState() == kBuildState)
+        SetHTMLText(host_.GeneratePageHTML());
+    else if (!host_.DocumentPath().empty())
+        target = JoinPath(htmlFolder_, StripExtension(ExtractFileName(host_.DocumentPath())) + ".html");
+    if (!WriteFileAtomically(target, HTMLText())) {
+        reportWriteFailure(target);
+        return false;
+    }
+    exec.CommandLine = target;
+    return exec.Execute();
+}
+
+} // namespace vantor

@@ -1,0 +1,109 @@
+#pragma once
+// The View screen: the preview of the HTML text, the hand edits of that text with their alert
+// and one-step undo, the Styles list that puts a style's BODY tag into the text, and External
+// Preview in the user's browser. The widgets are the main window's; this class drives them.
+
+#include "shell/ScreenHost.h"
+#include "styles/StyleList.h"
+#include "viewer/HtmlImageCache.h"
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace vantor {
+
+class TExecFile;
+class THTMLViewer;
+
+struct ViewWidgets {
+    QPlainTextEdit* memHTML = nullptr;
+    QListWidget* lstStyles = nullptr;
+    QPushButton* btnEditStyle = nullptr;
+    QTabWidget* pagePreview = nullptr;
+    QWidget* tabWebView = nullptr;
+    THTMLViewer* ctlHTML = nullptr;
+};
+
+// The preview control `ctlHTML` on the "Web" tab: 609 x 181 at the tab's corner, white, single
+// border, both scroll bars, no history, pictures shown.
+THTMLViewer* CreatePreviewViewer(QWidget* tabWebView, const ImageDecoder& decoder = DecodeWithQt);
+
+// The first "<TITLE>" ... "</TITLE>" element of `html` with `title` inside; unchanged when the
+// text has no "<TITLE>".
+std::string ReplaceTitle(const std::string& html, const std::string& title);
+
+class ViewScreen : public QObject {
+    Q_OBJECT
+public:
+    // `styles` is the main window's style list; `htmlFolder` the site folder; `stylesFile` the
+    // path of "Styles.data".
+    ViewScreen(ScreenHost& host, ViewWidgets widgets, StyleList& styles, std::string htmlFolder,
+               std::string stylesFile, QObject* parent = nullptr);
+
+    // ---- The HTML text
+    std::string HTMLText() const; // lines ended by CR LF
+    // Puts a text into the memo as the program's own change (never a hand edit).
+    void SetHTMLText(const std::string& html);
+
+    // ---- Preview
+    // Style's BODY tag into the text, the text to "~tmpprvw.html" and into the viewer (DIVs shown
+    // as paragraphs); clears HtmlEdited.
+    void ShowRover();
+    // Hands the text as it is (DIVs shown as paragraphs) to the viewer.
+    void ShowLines();
+    std::string SitePreviewFile() const;
+
+    // ---- Styles
+    void ShowStyles();
+    void AddBodyDef();
+    void SelectStyleByName(const std::string& name);
+    void SelectFirstStyle();
+    // Text of the selected Styles entry, selecting "[None]" first when nothing is selected.
+    std::string SelectedStyleText();
+    // `html` with the BODY tag of the selected entry ("[None]" when nothing is selected).
+    std::string WithSelectedStyle(const std::string& html) const;
+    void lstStylesClick();
+    void btnEditStyleClick();
+
+    // ---- The title field's rewrite of the text (sets PageTitle and PageChanged).
+    void TitleChanged(const std::string& title);
+
+    // ---- File, External Preview: writes the page to its HTML file (or "~tmpprvw.html") and
+    // starts it in the browser through `exec`. Returns whether the browser was started.
+    bool ExternalPreview(TExecFile& exec);
+
+    // The modal pieces, replaceable so that tests drive the screen without a person.
+    // Asks the "HTML Change Alert"; true allows the edit. Not called when it is switched off.
+    std::function<bool()> askHtmlChangeAlert;
+    // Whether the alert is switched on (the setting "ShowHTMLWarning" is not "No").
+    std::function<bool()> htmlAlertWanted;
+    // Runs the style wizard modally; it writes "Styles.data" when the user finishes.
+    std::function<void(const StyleList& styles)> runStyleWizard;
+    // Tells the user that a file could not be written.
+    std::function<void(const std::string& path)> reportWriteFailure;
+
+private:
+    const TStyleChunk* SelectedStyle() const;
+    void memHTMLChange();
+    void pagePreviewChange(int index);
+    bool ChangeFromProgram() const;
+
+    ScreenHost& host_;
+    ViewWidgets w_;
+    StyleList& styles_;
+    std::string htmlFolder_;
+    std::string stylesFile_;
+    bool htmlFromProgram_ = false;
+    bool undoingEdit_ = false;
+    bool inShowRover_ = false;
+};
+
+} // namespace vantor
