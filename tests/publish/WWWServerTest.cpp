@@ -198,7 +198,7 @@ TEST_F(ServerStoreTest, IspProfilesOfTheServersFolder)
 
 TEST(IspProfiles, ShippedProfilesAllRead)
 {
-    const std::string shipped = std::string(VANTOR_FIXTURES) + "/../../resources/programfolder/servers";
+    const std::string shipped = std::string(VANTOR_SOURCE_DIR) + "/resources/programfolder/servers";
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(shipped)) files += entry.path().extension() == ".inf";
     TISPProfileList profiles = LoadISPProfiles(shipped);
