@@ -2,6 +2,8 @@
 
 #include <QPainterPath>
 
+#include <climits>
+
 namespace vantor {
 namespace {
 
@@ -177,8 +179,49 @@ int QtTextMeasurer::Width(const FontSpec& font, QStringView text)
     return Metrics(font).horizontalAdvance(text.toString());
 }
 
+bool TextSelection::Covers(int item, int length, int& from, int& to) const
+{
+    if (empty()) return false;
+    int a = startItem, ac = startChar, b = endItem, bc = endChar;
+    if (a > b || (a == b && ac > bc)) { std::swap(a, b); std::swap(ac, bc); }
+    if (item < a || item > b) return false;
+    from = item == a ? std::clamp(ac, 0, length) : 0;
+    to = item == b ? std::clamp(bc, 0, length) : length;
+    return from < to;
+}
+
+int CharacterAt(const DisplayItem& item, const QFont& font, int x)
+{
+    QFontMetrics fm(font);
+    const int n = int(item.text.size());
+    int best = 0, bestDistance = INT_MAX;
+    for (int i = 0; i <= n; ++i) {
+        int edge = item.rect.left() + fm.horizontalAdvance(item.text.left(i));
+        int d = std::abs(edge - x);
+        if (d < bestDistance) { best = i; bestDistance = d; }
+        if (edge > x) break;
+    }
+    return best;
+}
+
+QString SelectedText(const LaidOutPage& page, const TextSelection& selection)
+{
+    QString out;
+    int lastBaseline = INT_MIN;
+    for (int i = std::max(0, std::min(selection.startItem, selection.endItem));
+         i <= std::max(selection.startItem, selection.endItem) && i < int(page.items.size()); ++i) {
+        const DisplayItem& item = page.items[std::size_t(i)];
+        int from = 0, to = 0;
+        if (item.kind != ItemKind::Text || !selection.Covers(i, int(item.text.size()), from, to)) continue;
+        if (lastBaseline != INT_MIN) out += item.baseline == lastBaseline ? u' ' : u'\n';
+        out += item.text.mid(from, to - from);
+        lastBaseline = item.baseline;
+    }
+    return out;
+}
+
 void PaintPage(QPainter& painter, const LaidOutPage& page, const QRect& visible,
-               const PictureLookup& pictures)
+               const PictureLookup& pictures, const TextSelection* selection)
 {
     painter.fillRect(visible, Rgb(page.background));
     if (page.backgroundImage >= 0) {
@@ -209,6 +252,18 @@ void PaintPage(QPainter& painter, const LaidOutPage& page, const QRect& visible,
             }
             painter.setPen(Rgb(item.colour));
             painter.drawText(QPoint(item.rect.left(), item.baseline), item.text);
+            if (int from = 0, to = 0; selection && selection->Covers(index, int(item.text.size()), from, to)) {
+                QFontMetrics fm(fonts[std::size_t(item.font)]);
+                const int x0 = item.rect.left() + fm.horizontalAdvance(item.text.left(from));
+                const int x1 = item.rect.left() + fm.horizontalAdvance(item.text.left(to));
+                const QRect band(x0, item.rect.top(), x1 - x0, item.rect.height());
+                painter.save();
+                painter.fillRect(band, QColor(0, 0, 128));
+                painter.setClipRect(band);
+                painter.setPen(Qt::white);
+                painter.drawText(QPoint(item.rect.left(), item.baseline), item.text);
+                painter.restore();
+            }
             break;
         case ItemKind::Image: {
             const QRect inner = item.rect.adjusted(item.border, item.border, -item.border, -item.border);

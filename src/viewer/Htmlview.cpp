@@ -4,6 +4,8 @@
 #include "viewer/HtmlsubsPaint.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,6 +14,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <climits>
 
 namespace vantor {
 namespace {
@@ -128,6 +132,8 @@ void THTMLViewer::ShowImageFile(const QString& fileName)
 
 void THTMLViewer::Load(HtmlDocument document, const QString& baseFolder)
 {
+    selection_ = {};
+    selecting_ = false;
     images_.BeginPage();
     document_ = std::make_unique<HtmlDocument>(std::move(document));
     baseFolder_ = baseFolder;
@@ -175,6 +181,7 @@ void THTMLViewer::Relayout()
         request.baseFolder = baseFolder_;
         page_ = std::make_unique<LaidOutPage>(LayoutDocument(request));
         laidOutWidth_ = width;
+        selection_ = {};  // it named items of the old layout
         UpdateScrollRanges();
     }
     inLayout_ = false;
@@ -206,7 +213,8 @@ void THTMLViewer::paintEvent(QPaintEvent* event)
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     painter.translate(-offset);
     const QRect visible = event->rect().translated(offset);
-    PaintPage(painter, *page_, visible, [this](const QString& path) { return images_.Find(path); });
+    PaintPage(painter, *page_, visible, [this](const QString& path) { return images_.Find(path); },
+              selection_.empty() ? nullptr : &selection_);
 }
 
 int THTMLViewer::LinkAt(const QPoint& pos) const
@@ -220,8 +228,50 @@ int THTMLViewer::LinkAt(const QPoint& pos) const
     return found;
 }
 
+bool THTMLViewer::TextPositionAt(const QPoint& pos, int& item, int& character) const
+{
+    const QPoint p = pos + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    int best = -1, bestDistance = INT_MAX;
+    for (int index : page_->ItemsInBand(p.y(), p.y() + 1)) {
+        const DisplayItem& it = page_->items[std::size_t(index)];
+        if (it.kind != ItemKind::Text) continue;
+        int d = p.x() < it.rect.left() ? it.rect.left() - p.x() : p.x() > it.rect.right() ? p.x() - it.rect.right() : 0;
+        if (d < bestDistance) { best = index; bestDistance = d; }
+    }
+    if (best < 0) return false;
+    const DisplayItem& it = page_->items[std::size_t(best)];
+    item = best;
+    character = CharacterAt(it, MakeQFont(page_->fonts[std::size_t(it.font)]), p.x());
+    return true;
+}
+
+QString THTMLViewer::SelectedText() const
+{
+    return selection_.empty() ? QString() : vantor::SelectedText(*page_, selection_);
+}
+
+void THTMLViewer::CopyToClipboard() const
+{
+    const QString text = SelectedText();
+    if (!text.isEmpty() && QGuiApplication::clipboard()) QGuiApplication::clipboard()->setText(text);
+}
+
+void THTMLViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) { CopyToClipboard(); return; }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
 void THTMLViewer::mouseMoveEvent(QMouseEvent* event)
 {
+    if (selecting_ && (event->buttons() & Qt::LeftButton)) {
+        int item = 0, character = 0;
+        if (TextPositionAt(event->position().toPoint(), item, character)) {
+            selection_.endItem = item;
+            selection_.endChar = character;
+            viewport()->update();
+        }
+    }
     const int link = LinkAt(event->position().toPoint());
     if (link != coveredLink_) {
         coveredLink_ = link;
@@ -234,6 +284,16 @@ void THTMLViewer::mouseMoveEvent(QMouseEvent* event)
 void THTMLViewer::mousePressEvent(QMouseEvent* event)
 {
     pressedLink_ = event->button() == Qt::LeftButton ? LinkAt(event->position().toPoint()) : -1;
+    if (event->button() == Qt::LeftButton) {
+        const bool had = !selection_.empty();
+        selection_ = {};
+        int item = 0, character = 0;
+        if (!noSelect_ && pressedLink_ < 0 && TextPositionAt(event->position().toPoint(), item, character)) {
+            selection_ = {item, character, item, character};
+            selecting_ = true;
+        }
+        if (had) viewport()->update();
+    }
     QAbstractScrollArea::mousePressEvent(event);
 }
 
@@ -242,6 +302,7 @@ void THTMLViewer::mouseReleaseEvent(QMouseEvent* event)
     const int link = event->button() == Qt::LeftButton ? LinkAt(event->position().toPoint()) : -1;
     const int pressed = pressedLink_;
     pressedLink_ = -1;
+    if (event->button() == Qt::LeftButton) selecting_ = false;
     QAbstractScrollArea::mouseReleaseEvent(event);
     if (link >= 0 && link == pressed) HotSpotClick(page_->links[std::size_t(link)]);
 }
@@ -264,10 +325,49 @@ void THTMLViewer::HotSpotClick(const QString& url)
             if (!anchor.isEmpty()) JumpToAnchor(anchor);
             return;
         }
-        OpenDocument(anchor.isEmpty() ? path : path + u'#' + anchor);
+        const QString from = currentFile_;
+        if (OpenDocument(anchor.isEmpty() ? path : path + u'#' + anchor).isEmpty() || currentFile_ != from) {
+            if (historyMaxCount_ > 0 && history_.empty() && !from.isEmpty()) RecordHistory(from);
+            RecordHistory(currentFile_);
+        }
     } else if (IsViewerImageFile(path)) {
         ShowImageFile(path);
     }
+}
+
+void THTMLViewer::SetHistoryMaxCount(int count)
+{
+    historyMaxCount_ = std::max(0, count);
+    while (int(history_.size()) > historyMaxCount_) history_.erase(history_.begin());
+    historyIndex_ = std::min(historyIndex_, int(history_.size()) - 1);
+}
+
+void THTMLViewer::RecordHistory(const QString& file)
+{
+    if (historyMaxCount_ <= 0) return;
+    history_.resize(std::size_t(historyIndex_ + 1));
+    history_.push_back(file);
+    while (int(history_.size()) > historyMaxCount_) history_.erase(history_.begin());
+    historyIndex_ = int(history_.size()) - 1;
+    emit OnHistoryChange();
+}
+
+bool THTMLViewer::GoBack()
+{
+    if (historyIndex_ <= 0 || busy_) return false;
+    --historyIndex_;
+    OpenDocument(history_[std::size_t(historyIndex_)]);
+    emit OnHistoryChange();
+    return true;
+}
+
+bool THTMLViewer::GoForward()
+{
+    if (historyIndex_ + 1 >= int(history_.size()) || busy_) return false;
+    ++historyIndex_;
+    OpenDocument(history_[std::size_t(historyIndex_)]);
+    emit OnHistoryChange();
+    return true;
 }
 
 void THTMLViewer::SetDefBackground(const QColor& c)

@@ -4,6 +4,7 @@
 // and pictures are followed inside the control.
 
 #include "viewer/HtmlImageCache.h"
+#include "viewer/HtmlsubsPaint.h"
 #include "viewer/LayoutEngine.h"
 
 #include <QAbstractScrollArea>
@@ -57,6 +58,15 @@ public:
     // Decoder for pictures; the default is Qt's image reader.
     void SetImageDecoder(ImageDecoder decoder);
 
+    // Text selected with the mouse (never any while NoSelect is on), and Ctrl+C's copy of it.
+    QString SelectedText() const;
+    void CopyToClipboard() const;
+
+    // Documents reached through links, at most HistoryMaxCount of them (none by default).
+    int HistoryCount() const { return int(history_.size()); }
+    bool GoBack();
+    bool GoForward();
+
     // Called before a link is followed; returns true when it handled the click itself.
     std::function<bool(const QString& url)> OnHotSpotClick;
 
@@ -73,7 +83,7 @@ public:
     QColor DefHotSpotColor() const { return defHotSpotColor_; }
     void SetDefHotSpotColor(const QColor& c);
     int HistoryMaxCount() const { return historyMaxCount_; }
-    void SetHistoryMaxCount(int count) { historyMaxCount_ = std::max(0, count); }
+    void SetHistoryMaxCount(int count);
     bool NoSelect() const { return noSelect_; }
     void SetNoSelect(bool on) { noSelect_ = on; }
     TScrollStyle ScrollBars() const { return scrollBars_; }
@@ -88,6 +98,7 @@ public:
 signals:
     void OnProcessing(bool busy);
     void OnHotSpotCovered(const QString& url);
+    void OnHistoryChange();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,6 +107,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class BusyScope;
@@ -104,6 +116,8 @@ private:
     void UpdateScrollRanges();
     int LinkAt(const QPoint& viewportPos) const;
     void HotSpotClick(const QString& url);
+    bool TextPositionAt(const QPoint& viewportPos, int& item, int& character) const;
+    void RecordHistory(const QString& file);
 
     LayoutSettings settings_;
     QColor defBackground_;
@@ -126,6 +140,10 @@ private:
     int pressedLink_ = -1;
     int coveredLink_ = -1;
     bool paletteMode_ = false;
+    TextSelection selection_;
+    bool selecting_ = false;
+    std::vector<QString> history_;
+    int historyIndex_ = -1;
 };
 
 } // namespace vantor

@@ -5,6 +5,8 @@
 #include "viewer/Htmlview.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -342,4 +344,73 @@ TEST_F(ViewerFixture, RendererErrors)
     EXPECT_EQ(comment.error, u"Open Comment at End of HTML File"_qs);
     RenderResult huge = RenderHtmlFile(Page(u"h.html"_qs, u"x"_qs), 100000, 100000);
     EXPECT_EQ(huge.error, u"Out of Resources"_qs);
+}
+
+namespace {
+
+void Drag(QWidget* target, QPoint from, QPoint to)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent move(QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+TEST_F(ViewerFixture, TextSelectionUnlessSwitchedOff)
+{
+    THTMLViewer v;
+    v.resize(400, 200);
+    v.show();
+    QCoreApplication::processEvents();
+    v.OpenDocument(Page(u"sel.html"_qs, u"<BODY BGCOLOR=white>Hello there<BR>World wide"_qs));
+    const DisplayItem* first = nullptr;
+    const DisplayItem* second = nullptr;
+    for (const auto& item : v.Page().items) {
+        if (item.text.startsWith(u"Hello"_qs)) first = &item;
+        if (item.text.startsWith(u"World"_qs)) second = &item;
+    }
+    ASSERT_TRUE(first && second);
+    const QRect firstRect = first->rect;
+    const QPoint from(firstRect.left() + 1, firstRect.center().y());
+    const QPoint to(second->rect.right() + 20, second->rect.center().y());
+    Drag(v.viewport(), from, to);
+    EXPECT_EQ(v.SelectedText(), u"Hello there\nWorld wide"_qs);
+    // The selection is painted highlighted.
+    QImage grab = v.viewport()->grab().toImage();
+    EXPECT_EQ(grab.pixelColor(firstRect.left() + 2, firstRect.top() + 1), QColor(0, 0, 128));
+    v.CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"Hello there\nWorld wide"_qs);
+
+    v.SetNoSelect(true);
+    Drag(v.viewport(), from, to);
+    EXPECT_TRUE(v.SelectedText().isEmpty());
+}
+
+TEST_F(ViewerFixture, HistoryFollowsHistoryMaxCount)
+{
+    const QString first = Page(u"h1.html"_qs, u"<A HREF=h2.html>next</A>"_qs);
+    const QString second = Page(u"h2.html"_qs, u"<A HREF=h1.html>back</A>"_qs);
+    THTMLViewer v;
+    v.resize(300, 100);
+    v.OpenDocument(first);
+    Click(v.viewport(), WhereIs(v, u"next"_qs));
+    EXPECT_EQ(v.CurrentFile(), second);
+    EXPECT_EQ(v.HistoryCount(), 0);  // no history by default
+    EXPECT_FALSE(v.GoBack());
+
+    v.SetHistoryMaxCount(5);
+    Click(v.viewport(), WhereIs(v, u"back"_qs));
+    EXPECT_EQ(v.CurrentFile(), first);
+    EXPECT_EQ(v.HistoryCount(), 2);
+    EXPECT_TRUE(v.GoBack());
+    EXPECT_EQ(v.CurrentFile(), second);
+    EXPECT_TRUE(v.GoForward());
+    EXPECT_EQ(v.CurrentFile(), first);
 }
