@@ -3,18 +3,22 @@
 #include "shell/Application.h"
 #include "shell/Main.h"
 #include "shell/SettingsHook.h"
+#include "shell/StringTable.h"
 #include "shell/uRegistry.h"
 
 #include <QScreen>
-#include <QStyle>
 
 int main(int argc, char** argv)
 {
     vantor::TVantorApplication app(argc, argv);
-    app.setApplicationName("Vantor Express");
+    app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
     const QStringList arguments = app.arguments();
 
+    // The program's settings key, made here on the first start as an installer would make it;
+    // without it no setting could ever be written.
     vantor::TVantorReg reg;
+    reg.OpenProductSubKey("", true);
+    reg.CloseKey();
     vantor::InstallSettingsHook({
         [&reg](std::string_view section, std::string_view name) { return vantor::ReadSetting(reg, section, name); },
         [&reg](std::string_view section, std::string_view name, std::string_view value) {
