@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <mutex>
 
 // The resources are compiled into this static library; registering them here makes the linker
@@ -87,7 +88,15 @@ QImage ResourceImage(const QString& name)
 QPixmap ResourceBitmap(const QString& name)
 {
     const QString path = ResourcePath(kPictures, name);
-    return path.isEmpty() ? QPixmap() : QPixmap(path);
+    if (path.isEmpty()) return {};
+    // Screens draw the same pictures again and again (the toolbar at every change of step, the
+    // animation frames on every tick): keep them decoded.
+    QPixmap bitmap;
+    if (!QPixmapCache::find(path, &bitmap)) {
+        bitmap = QPixmap(path);
+        QPixmapCache::insert(path, bitmap);
+    }
+    return bitmap;
 }
 
 bool HasResourceBitmap(const QString& name)
