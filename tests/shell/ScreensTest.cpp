@@ -1,1 +1,747 @@
+// The Choose screen, the file commands and the View screen driven with real widgets named as the
+// main window names them, over a program folder in a temporary folder. The dialogs and message
+// boxes are answered through the screens' replaceable pieces.
+#include "shell/ChooseScreen.h"
+#include "shell/FileCommands.h"
+#include "shell/HtmlWarning.h"
+#include "shell/SaveInfo.h"
+#include "shell/ViewScreen.h"
+
+#include "document/PageDocument.h"
+#include "model/Express.h"
+#include "model/Page.h"
+#include "shell/SettingsHook.h"
+#include "shell/StringTable.h"
+#include "shell/TextCodec.h"
+#include "shell/Utils.h"
+#include "viewer/Htmlview.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <deque>
+#include <map>
+#include <sys/resource.h>
+
+namespace vantor {
+namespace {
+
+constexpr int kBuild = 1;
+constexpr int kSend = 3;
+
+// The main window as the screens see it.
+class TestHost : public ScreenHost {
+public:
+    Page page;
+    int state = 0;
+    std::string documentPath;
+    std::string caption = "(none)";
+    bool logo = false;
+    bool htmlEdited = false;
+    std::deque<QMessageBox::StandardButton> saveAnswers;
+    std::vector<int> redPills, loadedChunks, highlighted;
+    int uploadRefreshes = 0;
+
+    Page& ThePage() override { return page; }
+    int WorkState() const override { return state; }
+    std::string DocumentPath() const override { return documentPath; }
+    void SetDocumentPath(const std::string& path) override { documentPath = path; }
+    void SetCaption(const std::string& path) override { caption = path.empty() ? "Untitled" : ExtractFileName(path); }
+    void SetLogoChecked(bool checked) override { logo = checked; }
+    QMessageBox::StandardButton AskForSave() override
+    {
+        if (!page.PageChanged)
+            return QMessageBox::No;
+        const auto answer = saveAnswers.empty() ? QMessageBox::Cancel : saveAnswers.front();
+        if (!saveAnswers.empty())
+            saveAnswers.pop_front();
+        return answer;
+    }
+    void ShowRedPill(int target) override { redPills.push_back(target); state = target; }
+    void LoadChunk(int index) override { loadedChunks.push_back(index); }
+    void HighLightBlock(int index) override { highlighted.push_back(index); }
+    void SetPanelsNoFocus(bool) override {}
+    void ShowBlankPanel() override {}
+    std::string GeneratePageHTML() override { return BuildPageHTML(page, {}); }
+    void RefreshUploadList() override { ++uploadRefreshes; }
+    bool HtmlEdited() const override { return htmlEdited; }
+    void SetHtmlEdited(bool edited) override { htmlEdited = edited; }
+    void ShowHelpTopic(int) override {}
+};
+
+Page SamplePage(const std::string& title, int paragraphs)
+{
+    Page page;
+    page.PageTitle = title;
+    for (int i = 0; i < paragraphs; ++i) {
+        auto chunk = CreateBlock(kBlockPara);
+        std::get<TBlockPara>(chunk->Record).Text = "Paragraph " + std::to_string(i);
+        page.AppendBlock(std::move(*chunk));
+    }
+    return page;
+}
+
+class ScreensTest : public ::testing::Test {
+protected:
+    QTemporaryDir temp;
+    std::string programFolder, templateFolder, saveFolder, htmlFolder, stylesFile;
+    std::map<std::string, std::string> settings;
+    SettingsHook oldHook;
+
+    QWidget window;
+    QListWidget* lvTemplates = nullptr;
+    QLabel *imgPreView = nullptr, *imgFrontMascot = nullptr, *lblChoosePreview = nullptr;
+    QMenu* popFiles = nullptr;
+    QAction *mnuDelete = nullptr, *mnuRename = nullptr;
+    QPlainTextEdit* memHTML = nullptr;
+    QListWidget* lstStyles = nullptr;
+    QPushButton* btnEditStyle = nullptr;
+    QTabWidget* pagePreview = nullptr;
+    QWidget *tabWebView = nullptr, *tabHTML = nullptr;
+
+    TestHost host;
+    StyleList styles;
+    std::unique_ptr<ViewScreen> view;
+    std::unique_ptr<ChooseScreen> choose;
+    std::unique_ptr<FileCommands> files;
+
+    // What the replaceable pieces saw.
+    std::vector<QString> messageTexts;
+    std::vector<int> messageIds;
+    std::deque<QMessageBox::StandardButton> messageAnswers;
+    std::vector<SaveDialogSettings> saveDialogs;
+    std::deque<std::optional<std::string>> saveDialogAnswers;
+    int saveInfoShown = 0;
+    int alerts = 0;
+    bool alertAnswer = true;
+    std::vector<std::string> writeFailures;
+
+    void SetUp() override
+    {
+        programFolder = temp.path().toStdString() + "/";
+        templateFolder = programFolder + "template";
+        saveFolder = programFolder + "save";
+        htmlFolder = programFolder + "HTMLFiles";
+        stylesFile = programFolder + "Styles.data";
+        for (const char* sub : {"template", "save", "HTMLFiles/graphics", "HTMLFiles/backgrnd"})
+            QDir().mkpath(temp.filePath(sub));
+        oldHook = InstallSettingsHook({
+            [this](std::string_view, std::string_view name) {
+                auto it = settings.find(std::string(name));
+                return it == settings.end() ? std::string("ERROR") : it->second;
+            },
+            [this](std::string_view, std::string_view name, std::string_view value) {
+                settings[std::string(name)] = std::string(value);
+            }});
+
+        lvTemplates = Named<QListWidget>("lvTemplates");
+        imgPreView = Named<QLabel>("imgPreView");
+        imgFrontMascot = Named<QLabel>("imgFrontMascot");
+        lblChoosePreview = Named<QLabel>("lblChoosePreview");
+        popFiles = new QMenu(&window);
+        popFiles->setObjectName("popFiles");
+        mnuDelete = popFiles->addAction("&Delete");
+        mnuRename = popFiles->addAction("Re&name");
+        memHTML = Named<QPlainTextEdit>("memHTML");
+        lstStyles = Named<QListWidget>("lstStyles");
+        btnEditStyle = Named<QPushButton>("btnEditStyle");
+        pagePreview = Named<QTabWidget>("pagePreview");
+        tabWebView = new QWidget;
+        tabHTML = new QWidget;
+        pagePreview->addTab(tabWebView, "Web");
+        pagePreview->addTab(tabHTML, "HTML");
+        lvTemplates->setGeometry(0, 0, 197, 221);
+        lstStyles->setGeometry(200, 0, 200, 100);
+        pagePreview->setGeometry(0, 230, 617, 209);
+        window.resize(640, 480);
+
+        styles = {TStyleChunk{"Sunny", "", 0x0000FFFF, 0, 0x00FF0000, 0x000000FF, 0x00FF00FF}};
+        ASSERT_TRUE(WriteStylesToFile(stylesFile, styles));
+        ViewWidgets vw{memHTML, lstStyles, btnEditStyle, pagePreview, tabWebView, CreatePreviewViewer(tabWebView)};
+        view = std::make_unique<ViewScreen>(host, vw, styles, htmlFolder, stylesFile);
+        view->askHtmlChangeAlert = [this] { ++alerts; return alertAnswer; };
+        view->reportWriteFailure = [this](const std::string& path) { writeFailures.push_back(path); };
+        view->ShowStyles();
+
+        choose = std::make_unique<ChooseScreen>(host, *view,
+            ChooseWidgets{lvTemplates, imgPreView, imgFrontMascot, lblChoosePreview, popFiles, mnuDelete, mnuRename, nullptr},
+            templateFolder, saveFolder);
+        choose->messageBox = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+            messageTexts.push_back(text);
+            return NextAnswer();
+        };
+
+        files = std::make_unique<FileCommands>(host, *view, *choose, FileFolders{htmlFolder, saveFolder, templateFolder});
+        files->messageBox = [this](QMessageBox::Icon, int id, QMessageBox::StandardButtons) {
+            messageIds.push_back(id);
+            return NextAnswer();
+        };
+        files->saveDialog = [this](const SaveDialogSettings& s) {
+            saveDialogs.push_back(s);
+            auto answer = saveDialogAnswers.empty() ? std::nullopt : saveDialogAnswers.front();
+            if (!saveDialogAnswers.empty())
+                saveDialogAnswers.pop_front();
+            return answer;
+        };
+        files->showSaveInfo = [this] { ++saveInfoShown; };
+        files->reportWriteFailure = [this](const std::string& path) { writeFailures.push_back(path); };
+        choose->saveAs = [this] { return files->FileSaveAs(); };
+
+        window.show();
+    }
+    void TearDown() override { InstallSettingsHook(oldHook); }
+
+    template <typename W> W* Named(const char* name)
+    {
+        auto* widget = new W(&window);
+        widget->setObjectName(name);
+        return widget;
+    }
+    QMessageBox::StandardButton NextAnswer()
+    {
+        auto answer = messageAnswers.empty() ? QMessageBox::Ok : messageAnswers.front();
+        if (!messageAnswers.empty())
+            messageAnswers.pop_front();
+        return answer;
+    }
+    std::string Write(const std::string& folder, const std::string& name, const Page& page,
+                      const std::string& style = "[None]", bool thumbnail = true)
+    {
+        const std::string path = JoinPath(folder, name);
+        MakePagePictureHook picture;
+        if (thumbnail)
+            picture = [] { return MakePagePictureHook::result_type(std::string("BM-thumbnail")); };
+        EXPECT_TRUE(WritePageDocument(path, page, style, picture));
+        if (thumbnail) { // a real bitmap, so that the preview can show it
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            image.save(ToDisplayText(ThumbnailPath(path)), "BMP");
+        }
+        return path;
+    }
+    int Row(const std::string& caption)
+    {
+        for (int i = 0; i < lvTemplates->count(); ++i)
+            if (lvTemplates->item(i)->text() == ToDisplayText(caption))
+                return i;
+        return -1;
+    }
+    void Select(const std::string& caption)
+    {
+        const int row = Row(caption);
+        ASSERT_GE(row, 0) << caption;
+        lvTemplates->setCurrentRow(row);
+    }
+    void DoubleClick(const std::string& caption)
+    {
+        Select(caption);
+        const QRect rect = lvTemplates->visualItemRect(lvTemplates->item(Row(caption)));
+        // As a person double-clicks: a click, then the double click.
+        QTest::mouseClick(lvTemplates->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(lvTemplates->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    std::string Memo() const { return view->HTMLText(); }
+};
+
+// ---- The Choose list -----------------------------------------------------------------------
+
+TEST_F(ScreensTest, ListShowsTemplatesFirstThenSavedPagesWithTheirIcons)
+{
+    Write(saveFolder, "Home.wpx", SamplePage("a", 1));
+    Write(templateFolder, "Home.wpt", SamplePage("b", 1));
+    ASSERT_TRUE(WriteFileAtomically(JoinPath(saveFolder, "notes.txt"), "x"));
+
+    const std::vector<TemplateEntry> entries = GetTemplates(templateFolder, saveFolder);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], (TemplateEntry{"Home", JoinPath(templateFolder, "Home.wpt"), kTemplateImage}));
+    EXPECT_EQ(entries[1], (TemplateEntry{"Home", JoinPath(saveFolder, "Home.wpx"), kSavedPageImage}));
+
+    choose->GetTemplates();
+    ASSERT_EQ(lvTemplates->count(), 2);
+    EXPECT_TRUE(lvTemplates->selectedItems().isEmpty());
+    EXPECT_TRUE(GetTemplates(programFolder + "missing", programFolder + "missing").empty());
+}
+
+TEST_F(ScreensTest, TemplateDoubleClickedGivesAnUntitledPageWithItsBlocks)
+{
+    Write(templateFolder, "Club.wpt", SamplePage("Our Club", 3), "Sunny");
+    host.documentPath = "/old/page.wpx";
+    choose->GetTemplates();
+    DoubleClick("Club");
+
+    EXPECT_EQ(host.page.Count(), 3);
+    EXPECT_EQ(host.page.PageTitle, "Our Club");
+    EXPECT_EQ(host.documentPath, "");
+    EXPECT_EQ(host.caption, "Untitled");
+    EXPECT_TRUE(host.logo);
+    EXPECT_FALSE(host.page.PageChanged);
+    EXPECT_FALSE(host.page.LoadingPage);
+    EXPECT_EQ(host.page.SelectedIndex(), 0);
+    EXPECT_EQ(host.loadedChunks, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(host.highlighted, (std::vector<int>{0}));
+    EXPECT_EQ(host.redPills, (std::vector<int>{kBuild}));
+    EXPECT_EQ(lstStyles->currentRow(), 1) << "the stored style is selected";
+}
+
+TEST_F(ScreensTest, SavedPageOpensWithItsNameInTheCaption)
+{
+    const std::string path = Write(saveFolder, "Mine.wpx", SamplePage("Mine", 2));
+    choose->GetTemplates();
+    DoubleClick("Mine");
+    EXPECT_EQ(host.documentPath, path);
+    EXPECT_EQ(host.caption, "Mine.wpx");
+    EXPECT_EQ(host.page.Count(), 2);
+    EXPECT_EQ(lstStyles->currentRow(), 0);
+
+    // Leaving the Choose screen with an entry selected loads it without changing the state.
+    host.redPills.clear();
+    Select("Mine");
+    choose->LoadSelectedEntry();
+    EXPECT_EQ(host.page.Count(), 2);
+    EXPECT_TRUE(host.redPills.empty());
+}
+
+TEST_F(ScreensTest, LoadingAChangedPageAsksToSaveAndCancelKeepsThePage)
+{
+    Write(templateFolder, "Club.wpt", SamplePage("Our Club", 3));
+    host.page = SamplePage("Mine", 1);
+    host.page.PageChanged = true;
+    host.saveAnswers = {QMessageBox::Cancel};
+    choose->GetTemplates();
+    DoubleClick("Club");
+    EXPECT_EQ(host.page.Count(), 1);
+    EXPECT_TRUE(host.page.PageChanged);
+    EXPECT_TRUE(host.redPills.empty());
+    EXPECT_FALSE(host.page.LoadingPage);
+
+    // Yes runs the Save As flow (here cancelled in its dialog), then the template loads.
+    host.saveAnswers = {QMessageBox::Yes};
+    DoubleClick("Club");
+    EXPECT_EQ(saveDialogs.size(), 1u);
+    EXPECT_EQ(host.page.Count(), 3);
+}
+
+TEST_F(ScreensTest, PreviewShowsAThumbnailAndAnEntryWithoutOneLeavesIt)
+{
+    Write(templateFolder, "A.wpt", SamplePage("a", 1));
+    Write(templateFolder, "B.wpt", SamplePage("b", 1), "[None]", false);
+    ASSERT_TRUE(WriteFileAtomically(JoinPath(templateFolder, "Bad.wpt"), "not a page"));
+    ASSERT_TRUE(WriteFileAtomically(JoinPath(templateFolder, "Bad.wpt.bmp"), "x"));
+    choose->GetTemplates();
+    imgPreView->hide();
+
+    for (const char* caption : {"Bad", "B"}) {
+        Select(caption);
+        QTest::mouseClick(lvTemplates->viewport(), Qt::LeftButton, {}, lvTemplates->visualItemRect(lvTemplates->item(Row(caption))).center());
+        EXPECT_FALSE(imgPreView->isVisible()) << caption;
+    }
+    Select("A");
+    QTest::mouseClick(lvTemplates->viewport(), Qt::LeftButton, {}, lvTemplates->visualItemRect(lvTemplates->item(Row("A"))).center());
+    EXPECT_TRUE(imgPreView->isVisible());
+    EXPECT_FALSE(imgFrontMascot->isVisible());
+    EXPECT_EQ(imgPreView->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+
+    Select("B");
+    QTest::mouseClick(lvTemplates->viewport(), Qt::LeftButton, {}, lvTemplates->visualItemRect(lvTemplates->item(Row("B"))).center());
+    EXPECT_TRUE(imgPreView->isVisible()) << "the first entry's preview stays";
+}
+
+// ---- Rename and delete ---------------------------------------------------------------------
+
+TEST_F(ScreensTest, RenameDecisions)
+{
+    struct Case { const char* typed; bool cancelled; RenameDecision decision; };
+    for (const Case& c : {Case{"New", false, RenameDecision::Rename}, Case{"New", true, RenameDecision::KeepOldName},
+                          Case{"   ", false, RenameDecision::KeepOldName}, Case{"Old", false, RenameDecision::Unchanged},
+                          Case{"a/b", false, RenameDecision::BadName}, Case{"a\\b", false, RenameDecision::BadName},
+                          Case{"a:b", false, RenameDecision::BadName}, Case{"a*b", false, RenameDecision::BadName},
+                          Case{"a?b", false, RenameDecision::BadName}, Case{"a\"b", false, RenameDecision::BadName},
+                          Case{"a<b", false, RenameDecision::BadName}, Case{"a>b", false, RenameDecision::BadName},
+                          Case{"a|b", false, RenameDecision::BadName}})
+        EXPECT_EQ(DecideRename("Old", c.typed, c.cancelled), c.decision) << c.typed;
+}
+
+class RenameTest : public ScreensTest {
+protected:
+    void TypeCaption(const QString& text, Qt::Key key = Qt::Key_Return)
+    {
+        Select("Old");
+        mnuRename->trigger();
+        auto* editor = lvTemplates->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << "caption editing did not start";
+        editor->setText(text);
+        QTest::keyClick(editor, key);
+        // The rest runs once the view has closed its editor.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !choose->Renaming(); }, 2000));
+    }
+};
+
+TEST_F(RenameTest, BadNameShowsMessageAndKeepsTheOldName)
+{
+    const std::string path = Write(saveFolder, "Old.wpx", SamplePage("x", 1));
+    choose->GetTemplates();
+    TypeCaption("my/page");
+    ASSERT_EQ(messageTexts.size(), 1u);
+    EXPECT_EQ(messageTexts[0], ToDisplayText(LoadStr(5082)));
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(lvTemplates->item(0)->text(), "Old");
+    EXPECT_FALSE(lvTemplates->item(0)->flags() & Qt::ItemIsEditable);
+
+    TypeCaption("Other", Qt::Key_Escape);
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(lvTemplates->item(0)->text(), "Old");
+}
+
+TEST_F(RenameTest, GoodNameRenamesTheFileAndItsThumbnail)
+{
+    const std::string path = Write(saveFolder, "Old.wpx", SamplePage("x", 1));
+    choose->GetTemplates();
+    TypeCaption("Index");
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(FileExists(path + ".bmp"));
+    EXPECT_TRUE(FileExists(JoinPath(saveFolder, "Index.wpx")));
+    EXPECT_TRUE(FileExists(JoinPath(saveFolder, "Index.wpx.bmp")));
+    EXPECT_EQ(Row("Index"), 0);
+}
+
+TEST_F(RenameTest, NameOfAnotherFileOverwritesNothing)
+{
+    const std::string path = Write(saveFolder, "Old.wpx", SamplePage("x", 1));
+    const std::string other = Write(saveFolder, "Taken.wpx", SamplePage("taken", 2));
+    const auto before = ReadWholeFile(other);
+    choose->GetTemplates();
+    TypeCaption("Taken");
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(ReadWholeFile(other), before);
+}
+
+TEST_F(ScreensTest, DeleteRemovesTheFileAndItsBitmapAfterAsking)
+{
+    const std::string path = Write(templateFolder, "Gone.wpt", SamplePage("x", 1));
+    choose->GetTemplates();
+    Select("Gone");
+    messageAnswers = {QMessageBox::No};
+    mnuDelete->trigger();
+    ASSERT_EQ(messageTexts.size(), 1u);
+    EXPECT_EQ(messageTexts[0], ToDisplayText(LoadStr(5080) + " \"Gone\"?"));
+    EXPECT_TRUE(FileExists(path));
+
+    Select("Gone");
+    messageAnswers = {QMessageBox::Yes};
+    mnuDelete->trigger();
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(FileExists(ThumbnailPath(path)));
+    EXPECT_EQ(lvTemplates->count(), 0);
+}
+
+// ---- File commands -------------------------------------------------------------------------
+
+TEST_F(ScreensTest, SaveOfANewPageShowsTheInformationFormAndTheDialog)
+{
+    host.page = SamplePage("New", 2);
+    host.page.PageChanged = true;
+    const std::string index = JoinPath(saveFolder, "index.wpx");
+    saveDialogAnswers = {index};
+    files->FileSave();
+
+    EXPECT_EQ(saveInfoShown, 1);
+    ASSERT_EQ(saveDialogs.size(), 1u);
+    EXPECT_EQ(saveDialogs[0].Filter, "Vantor Express Files (*.wpx)|*.wpx");
+    EXPECT_EQ(saveDialogs[0].DefaultExtension, "wpx");
+    EXPECT_EQ(saveDialogs[0].StartFolder, saveFolder);
+    EXPECT_EQ(saveDialogs[0].FileName, "");
+    EXPECT_EQ(LoadPageDocument(index).page.Count(), 2);
+    const auto bmp = ReadWholeFile(ThumbnailPath(index));
+    ASSERT_TRUE(bmp.has_value());
+    EXPECT_EQ(bmp->substr(0, 2), "BM");
+    EXPECT_EQ(host.documentPath, index);
+    EXPECT_EQ(host.caption, "index.wpx");
+    EXPECT_FALSE(host.page.PageChanged);
+    EXPECT_EQ(Memo(), "") << "the thumbnail leaves the HTML text alone";
+    EXPECT_FALSE(FileExists(JoinPath(htmlFolder, "index.html"))) << "Save writes no HTML file";
+
+    // Saved once: the next Save writes in place, with no form and no dialog.
+    host.page.PageChanged = true;
+    files->FileSave();
+    EXPECT_EQ(saveInfoShown, 1);
+    EXPECT_EQ(saveDialogs.size(), 1u);
+    EXPECT_FALSE(host.page.PageChanged);
+
+    // "Don't show this screen again." switches the form off.
+    settings["SaveInfo"] = "No";
+    files->saveInfoWanted = [] { return TfrmSaveInfo::Wanted(); };
+    host.documentPath.clear();
+    files->FileSave();
+    EXPECT_EQ(saveInfoShown, 1);
+}
+
+TEST_F(ScreensTest, SaveAsWritesTheDocumentAndAnHtmlFileOfTheSameName)
+{
+    host.page = SamplePage("Mine", 1);
+    saveDialogAnswers = {JoinPath(saveFolder, "mypage.wpx")};
+    host.documentPath = JoinPath(saveFolder, "before.wpx");
+    files->SaveAs();
+    ASSERT_EQ(saveDialogs.size(), 1u);
+    EXPECT_EQ(saveDialogs[0].FileName, JoinPath(saveFolder, "before.wpx"));
+    EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "mypage.html")), std::string()) << "empty on the Build screen";
+    EXPECT_EQ(host.caption, "mypage.wpx");
+    EXPECT_EQ(host.uploadRefreshes, 1);
+    EXPECT_GE(Row("mypage"), 0) << "the Choose list is rebuilt";
+}
+
+TEST_F(ScreensTest, MakeTemplateSavesIntoTheTemplateFolderAndBecomesTheDocument)
+{
+    host.page = SamplePage("T", 1);
+    const std::string path = JoinPath(templateFolder, "Mine.wpt");
+    saveDialogAnswers = {path};
+    files->MakeTemplate();
+    ASSERT_EQ(saveDialogs.size(), 1u);
+    EXPECT_EQ(saveDialogs[0].Filter, "Vantor Express Template (*.wpt)|*.wpt");
+    EXPECT_EQ(saveDialogs[0].DefaultExtension, "wpt");
+    EXPECT_EQ(saveDialogs[0].StartFolder, templateFolder);
+    EXPECT_EQ(host.documentPath, path);
+    EXPECT_EQ(host.caption, "Mine.wpt");
+    ASSERT_EQ(Row("Mine"), 0);
+}
+
+TEST_F(ScreensTest, OpenLetsTheFilterDecide)
+{
+    const std::string path = Write(templateFolder, "Club.wpt", SamplePage("Club", 2));
+    files->openDialog = [&] { return std::optional<OpenChoice>({path, 2}); };
+    files->Open();
+    EXPECT_EQ(host.documentPath, "");
+    EXPECT_EQ(host.caption, "Untitled");
+    EXPECT_EQ(host.page.Count(), 2);
+
+    files->openDialog = [&] { return std::optional<OpenChoice>({path, 1}); };
+    files->Open();
+    EXPECT_EQ(host.documentPath, path);
+    EXPECT_EQ(host.caption, "Club.wpt");
+}
+
+TEST_F(ScreensTest, NewGivesAnEmptyUntitledPageOnTheBuildScreen)
+{
+    host.page = SamplePage("Old", 2);
+    host.documentPath = "/x/old.wpx";
+    lstStyles->setCurrentRow(1);
+    files->New();
+    EXPECT_EQ(host.page.Count(), 0);
+    EXPECT_EQ(host.documentPath, "");
+    EXPECT_EQ(host.caption, "Untitled");
+    EXPECT_TRUE(host.logo);
+    EXPECT_EQ(lstStyles->currentRow(), 0);
+    EXPECT_EQ(host.redPills, (std::vector<int>{kBuild}));
+}
+
+TEST_F(ScreensTest, SendOfAnUnsavedPageShowsMessage100ThenTheDialog)
+{
+    host.page = SamplePage("P", 1);
+    EXPECT_FALSE(files->SaveDocument()) << "the dialog was cancelled";
+    EXPECT_EQ(messageIds, (std::vector<int>{100}));
+    EXPECT_EQ(saveDialogs.size(), 1u);
+    EXPECT_EQ(host.documentPath, "");
+
+    view->SetHTMLText("<HTML><BODY>page</BODY></HTML>");
+    saveDialogAnswers = {JoinPath(saveFolder, "p.wpx")};
+    EXPECT_TRUE(files->SaveDocument());
+    EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "p.html")), "<HTML><BODY>page</BODY></HTML>");
+
+    // Saved and unchanged: no question, the HTML file is written.
+    messageIds.clear();
+    view->SetHTMLText("<HTML><BODY>again</BODY></HTML>");
+    EXPECT_TRUE(files->SaveDocument());
+    EXPECT_TRUE(messageIds.empty());
+    EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "p.html")), "<HTML><BODY>again</BODY></HTML>");
+
+    // Changed: message 101; Cancel stays.
+    host.page.PageChanged = true;
+    messageAnswers = {QMessageBox::Cancel};
+    EXPECT_FALSE(files->SaveDocument());
+    EXPECT_EQ(messageIds, (std::vector<int>{101}));
+}
+
+TEST_F(ScreensTest, FailedSaveKeepsTheOldDocumentWholeAndTellsTheUser)
+{
+    host.page = SamplePage("Small", 1);
+    const std::string path = JoinPath(saveFolder, "page.wpx");
+    ASSERT_TRUE(files->SaveBuilder(path));
+    const auto before = ReadWholeFile(path);
+
+    host.page = SamplePage(std::string(20000, 'x'), 50);
+    host.page.PageChanged = true;
+    host.documentPath.clear();
+    host.caption = "Untitled";
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved = files->SaveBuilder(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_EQ(writeFailures, (std::vector<std::string>{path}));
+    EXPECT_TRUE(host.page.PageChanged);
+    EXPECT_EQ(host.documentPath, "");
+    EXPECT_EQ(host.caption, "Untitled");
+
+    // A folder that is a file: Save As tells the user and reports no save.
+    const std::string blocker = JoinPath(programFolder, "blocker");
+    ASSERT_TRUE(WriteFileAtomically(blocker, "x"));
+    saveDialogAnswers = {JoinPath(blocker, "page.wpx")};
+    EXPECT_FALSE(files->FileSaveAs());
+    EXPECT_EQ(writeFailures.size(), 2u);
+}
+
+// ---- View screen ---------------------------------------------------------------------------
+
+TEST_F(ScreensTest, HandEditsRaiseTheAlertOnceAndSurviveATripToSendAndBack)
+{
+    host.page = SamplePage("Edit me", 1);
+    host.state = 2;
+    view->SetHTMLText(host.GeneratePageHTML());
+    view->ShowRover();
+    pagePreview->setCurrentWidget(tabHTML);
+    memHTML->moveCursor(QTextCursor::End);
+
+    QTest::keyClicks(memHTML, "<P>hand</P>");
+    EXPECT_EQ(alerts, 1);
+    EXPECT_TRUE(host.htmlEdited);
+    EXPECT_NE(Memo().find("<P>hand</P>"), std::string::npos);
+
+    // To Send: the saved page's HTML file gets the edited text; back to View shows it unchanged.
+    const std::string path = JoinPath(saveFolder, "edit.wpx");
+    ASSERT_TRUE(files->SaveBuilder(path));
+    EXPECT_TRUE(files->SaveDocument());
+    const auto html = ReadWholeFile(JoinPath(htmlFolder, "edit.html"));
+    ASSERT_TRUE(html.has_value());
+    EXPECT_NE(html->find("<P>hand</P>"), std::string::npos);
+    view->ShowLines();
+    EXPECT_NE(Memo().find("<P>hand</P>"), std::string::npos);
+    EXPECT_TRUE(host.htmlEdited);
+    EXPECT_EQ(alerts, 1);
+
+    // A refresh clears the flag, and the next edit asks again.
+    view->ShowRover();
+    EXPECT_FALSE(host.htmlEdited);
+    QTest::keyClicks(memHTML, "x");
+    EXPECT_EQ(alerts, 2);
+}
+
+TEST_F(ScreensTest, RefusedHandEditIsUndoneAndSwitchedOffAlertNeverAsks)
+{
+    view->SetHTMLText("<HTML>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n");
+    const std::string before = Memo();
+    alertAnswer = false;
+    memHTML->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memHTML, "z");
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(Memo(), before);
+    EXPECT_FALSE(host.htmlEdited);
+
+    settings["ShowHTMLWarning"] = "No";
+    QTest::keyClicks(memHTML, "z");
+    EXPECT_EQ(alerts, 1);
+    EXPECT_FALSE(host.htmlEdited) << "going back to Build does not warn";
+}
+
+TEST_F(ScreensTest, StyleClickRewritesTheBodyTagAndRefreshesThePreview)
+{
+    host.page = SamplePage("Styled", 1);
+    view->SetHTMLText(host.GeneratePageHTML());
+    view->ShowRover();
+    EXPECT_EQ(lstStyles->currentRow(), 0);
+
+    const QRect second = lstStyles->visualItemRect(lstStyles->item(1));
+    QTest::mouseClick(lstStyles->viewport(), Qt::LeftButton, {}, second.center());
+    std::string styled = BuildBodyWithStyle(styles[0]);
+    styled = ReplaceAll(styled, "\r\n", "");
+    EXPECT_NE(Memo().find(styled), std::string::npos);
+    EXPECT_TRUE(host.page.PageChanged);
+    const auto preview = ReadWholeFile(JoinPath(htmlFolder, "~tmpprvw.html"));
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_NE(preview->find(styled), std::string::npos);
+    EXPECT_EQ(alerts, 0) << "a style is not a hand edit";
+
+    QTest::mouseClick(lstStyles->viewport(), Qt::LeftButton, {}, lstStyles->visualItemRect(lstStyles->item(0)).center());
+    EXPECT_EQ(Memo().find(styled), std::string::npos);
+    EXPECT_NE(Memo().find("<BODY>"), std::string::npos);
+
+    // While a page loads, clicks are ignored.
+    host.page.PageChanged = false;
+    host.page.LoadingPage = true;
+    QTest::mouseClick(lstStyles->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_FALSE(host.page.PageChanged);
+}
+
+TEST_F(ScreensTest, EditStylesReReadsTheFileAndKeepsTheSelectedStyleByName)
+{
+    view->SetHTMLText("<HTML><BODY>x</BODY></HTML>");
+    lstStyles->setCurrentRow(1);
+    view->runStyleWizard = [this](const StyleList& current) {
+        StyleList changed = current;
+        changed.insert(changed.begin(), TStyleChunk{"Dark", "", 0, 0x00FFFFFF, 0, 0, 0});
+        WriteStylesToFile(stylesFile, changed);
+    };
+    btnEditStyle->click();
+    ASSERT_EQ(styles.size(), 2u);
+    ASSERT_EQ(lstStyles->count(), 3);
+    EXPECT_EQ(lstStyles->currentItem()->text(), "Sunny");
+    EXPECT_NE(Memo().find("BGCOLOR=\"#FFFF00\""), std::string::npos);
+}
+
+TEST_F(ScreensTest, TitleRewriteChangesOnlyTheFirstTitleElement)
+{
+    view->SetHTMLText("<HTML><HEAD><TITLE>Old</TITLE></HEAD><BODY><TITLE>x</TITLE></BODY></HTML>");
+    view->TitleChanged("New");
+    EXPECT_EQ(Memo(), "<HTML><HEAD><TITLE>New</TITLE></HEAD><BODY><TITLE>x</TITLE></BODY></HTML>");
+    EXPECT_EQ(host.page.PageTitle, "New");
+    EXPECT_TRUE(host.page.PageChanged);
+    EXPECT_EQ(alerts, 0);
+}
+
+// ---- The two forms -------------------------------------------------------------------------
+
+TEST_F(ScreensTest, FormsWriteTheirSettingWhenTheBoxIsTicked)
+{
+    TfrmHTMLWarn alert;
+    EXPECT_EQ(alert.windowTitle(), "HTML Change Alert");
+    EXPECT_EQ(alert.Result(), TfrmHTMLWarn::No);
+    alert.chkHTML()->setChecked(true);
+    alert.butYes()->click();
+    EXPECT_EQ(alert.Result(), TfrmHTMLWarn::Yes);
+    EXPECT_EQ(settings["ShowHTMLWarning"], "No");
+    EXPECT_FALSE(TfrmHTMLWarn::Wanted());
+
+    TfrmSaveInfo info;
+    EXPECT_EQ(info.windowTitle(), "File Save Information");
+    EXPECT_EQ(info.size(), QSize(349, 144));
+    int topic = 0;
+    info.showHelp = [&](int t) { topic = t; };
+    QTest::mouseClick(info.lblLink(), Qt::LeftButton);
+    EXPECT_EQ(topic, kLinkTutorialTopic);
+    info.btnJoy()->click();
+    EXPECT_EQ(settings.count("SaveInfo"), 0u);
+    info.chkShow()->setChecked(true);
+    info.btnJoy()->click();
+    EXPECT_EQ(settings["SaveInfo"], "No");
+}
+
+} // namespace
+} // namespace vantor
