@@ -97,6 +97,7 @@ QString THTMLViewer::OpenDocument(const QString& fileName)
     const int oldScroll = verticalScrollBar()->value();
     const QByteArray bytes = in.readAll();
     Load(ParseHtmlBytes(bytes), info.absolutePath());
+    openedFolder_ = info.absolutePath();
     currentFile_ = full;
     if (!anchor.isEmpty()) {
         if (!JumpToAnchor(anchor)) verticalScrollBar()->setValue(sameFile ? oldScroll : 0);
@@ -111,7 +112,7 @@ QString THTMLViewer::ShowLines(const QStringList& lines)
 {
     if (busy_) return {};
     BusyScope busy(*this);
-    Load(ParseHtml(lines.join(u'\n')), baseFolder_);
+    Load(ParseHtml(lines.join(u'\n')), openedFolder_);
     currentFile_.clear();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);

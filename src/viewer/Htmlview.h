@@ -133,7 +133,8 @@ private:
     HtmlImageCache images_;
     std::unique_ptr<TextMeasurer> measurer_;
     QString currentFile_;
-    QString baseFolder_;
+    QString baseFolder_;        // folder of the page on show: links resolve against it
+    QString openedFolder_;      // folder of the document opened last by OpenDocument
     bool busy_ = false;
     bool inLayout_ = false;
     int laidOutWidth_ = -1;

@@ -125,6 +125,10 @@ TEST_F(ViewerFixture, PreviewFileAndShowLinesFindTheSitePictures)
     EXPECT_EQ(v.ShowLines({u"<BODY>"_qs, u"<IMG SRC=\"graphics/photo.png\">"_qs, u"</BODY>"_qs}), QString());
     EXPECT_TRUE(shown());
     EXPECT_TRUE(v.CurrentFile().isEmpty());
+    // A picture shown alone does not move the folder that lines resolve against.
+    v.ShowImageFile(site + u"/graphics/photo.png"_qs);
+    v.ShowLines({u"<IMG SRC=\"graphics/photo.png\">"_qs});
+    EXPECT_TRUE(shown());
     // The viewer paints the picture where the layout put it.
     QImage grab = v.viewport()->grab().toImage();
     EXPECT_EQ(Pixel(grab, 8 + 20, 8 + 15), QColor(0, 128, 0));
