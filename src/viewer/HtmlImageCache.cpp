@@ -38,6 +38,13 @@ void HtmlImageCache::BeginPage()
     pageOrder_.clear();
 }
 
+void HtmlImageCache::Clear()
+{
+    page_.clear();
+    pageOrder_.clear();
+    kept_.clear();
+}
+
 const QImage* HtmlImageCache::Load(const QString& path)
 {
     auto it = page_.find(path);

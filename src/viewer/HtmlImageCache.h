@@ -29,6 +29,8 @@ public:
 
     // Starts a new page: the old page's pictures move into the kept set, trimmed to capacity.
     void BeginPage();
+    // Forgets every decoded picture (they are decoded again on demand).
+    void Clear();
     QSize ImageSize(const QString& path) override;
     const QImage* Find(const QString& path);
     int decodeCount() const { return decodes_; }

@@ -157,8 +157,7 @@ void THTMLViewer::SetPaletteMode(bool on)
     if (paletteMode_ == on) return;
     paletteMode_ = on;
     images_.SetPaletteMode(on);
-    images_.BeginPage();
-    images_.SetCapacity(images_.capacity());
+    images_.Clear();
     laidOutWidth_ = -1;
     Relayout();
 }
