@@ -3,7 +3,9 @@
 #include "document/PageDocument.h"
 #include "model/Express.h"
 #include "shell/BuildCanvas.h"
+#include "shell/ChooseScreen.h"
 #include "shell/ExecFile.h"
+#include "shell/FileCommands.h"
 #include "shell/Folders.h"
 #include "shell/MascotWalk.h"
 #include "shell/PaintEmDan.h"
@@ -11,8 +13,10 @@
 #include "shell/Pictures.h"
 #include "shell/Sounds/PlayWave.h"
 #include "shell/StringTable.h"
+#include "shell/ScreenHost.h"
 #include "shell/TextCodec.h"
 #include "shell/Utils.h"
+#include "shell/ViewScreen.h"
 #include "shell/WebAddress.h"
 #include "shell/uRegistry.h"
 #include "viewer/Htmlview.h"
@@ -124,6 +128,51 @@ private:
 
 } // namespace
 
+// What the Choose screen, the file commands and the View screen ask of the window.
+class MainScreenHost : public ScreenHost {
+public:
+    MainScreenHost(TfrmMain& window, Page& page, TBuildCanvas& canvas, TBlockPanels& panels, QCheckBox* logo)
+        : w_(window), page_(page), canvas_(canvas), panels_(panels), logo_(logo) {}
+    Page& ThePage() override { return page_; }
+    int WorkState() const override { return w_.WorkState; }
+    std::string DocumentPath() const override { return w_.DocumentPath; }
+    void SetDocumentPath(const std::string& path) override { w_.DocumentPath = path; }
+    void SetCaption(const std::string& documentPath) override { w_.SetCaption(documentPath); }
+    void SetLogoChecked(bool checked) override { logo_->setChecked(checked); }
+    QMessageBox::StandardButton AskForSave() override { return w_.AskForSave(); }
+    void ShowRedPill(int target) override { w_.ShowRedPill(target); }
+    void LoadChunk(int index) override
+    {
+        canvas_.Run([index](BuildCanvasRules& rules) { rules.LoadChunk(index); });
+    }
+    void HighLightBlock(int row) override
+    {
+        canvas_.Run([row](BuildCanvasRules& rules) { rules.HighLightBlock(row); });
+    }
+    void SetPanelsNoFocus(bool noFocus) override { panels_.NoFocus = noFocus; }
+    void ShowBlankPanel() override { panels_.ShowPanel(kNoBlockKind); }
+    std::string GeneratePageHTML() override { return w_.GeneratePageHTML(); }
+    void RefreshUploadList() override
+    {
+        if (w_.Hooks.RefreshUploadList)
+            w_.Hooks.RefreshUploadList();
+    }
+    bool HtmlEdited() const override { return w_.HtmlEdited; }
+    void SetHtmlEdited(bool edited) override { w_.HtmlEdited = edited; }
+    void ShowHelpTopic(int topic) override
+    {
+        if (w_.Hooks.ShowHelpTopic)
+            w_.Hooks.ShowHelpTopic(topic);
+    }
+
+private:
+    TfrmMain& w_;
+    Page& page_;
+    TBuildCanvas& canvas_;
+    TBlockPanels& panels_;
+    QCheckBox* logo_;
+};
+
 TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()), reg_(reg), options_(std::move(options)), page_(this)
 {
@@ -175,6 +224,7 @@ TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
     ui_->ctlHTML->SetPaletteMode(LowColourDisplay);
     ui_->ctlHTML->SetDefBackground(Qt::white);
     ui_->ctlHTML->SetBorderStyle(THTMLViewer::bsSingle);
+    ui_->ctlHTML->SetScrollBars(THTMLViewer::ssBoth);
     ui_->ctlHTML->SetHistoryMaxCount(0);
     ui_->ctlHTML->SetViewImages(true);
     ExecFile = new TExecFile(this);
@@ -188,7 +238,8 @@ TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
     PaintEmDan();
     std::remove(SitePreviewFile().c_str());
     Styles = LoadStyles(StylesFile()).styles;
-    ShowStyles();
+    CreateScreens();
+    view_->ShowStyles();
     ConnectHandlers();
 
     ShowRedPill(Choose);
@@ -268,12 +319,32 @@ void TfrmMain::PaintEmDan()
     ui_->spdEditWWW->setIcon(ResourceBitmap("Glyph_EditWWW"));
 }
 
-void TfrmMain::ShowStyles()
+void TfrmMain::CreateScreens()
 {
-    ui_->lstStyles->clear();
-    ui_->lstStyles->addItem(ToDisplayText(LoadStr(kNoneStyle)));
-    for (const TStyleChunk& style : Styles)
-        ui_->lstStyles->addItem(ToDisplayText(style.Name));
+    screenHost_ = std::make_unique<MainScreenHost>(*this, page_, *canvas_, *panels_, ui_->chkLogo);
+    view_ = new ViewScreen(*screenHost_,
+                           ViewWidgets{ui_->memHTML, ui_->lstStyles, ui_->btnEditStyle, ui_->pagePreview,
+                                       ui_->tabWebView, ui_->ctlHTML},
+                           Styles, HtmlFolder, StylesFile(), this);
+    choose_ = new ChooseScreen(*screenHost_, *view_,
+                               ChooseWidgets{ui_->lvTemplates, ui_->imgPreView, ui_->imgFrontMascot,
+                                             ui_->lblChoosePreview, popFiles_, ui_->mnuDelete, ui_->mnuRename,
+                                             ui_->mnuFilesWhatsThis},
+                               TemplateFolder(), SaveFolder(), this);
+    files_ = new FileCommands(*screenHost_, *view_, *choose_, FileFolders{HtmlFolder, SaveFolder(), TemplateFolder()},
+                              this, this);
+    files_->messageBox = [this](QMessageBox::Icon icon, int id, QMessageBox::StandardButtons buttons) {
+        return MessageBox(icon, id, buttons);
+    };
+    choose_->saveAs = [this] { return Hooks.SaveAs && Hooks.SaveAs(); };
+    choose_->whatsThis = [this](int context, QPoint at) { ShowWhatsThis(context, at); };
+
+    Hooks.LoadSelectedChooseEntry = [this] { choose_->LoadSelectedEntry(); };
+    Hooks.GetTemplates = [this] { choose_->GetTemplates(); };
+    Hooks.SaveAs = [this] { return files_->FileSaveAs(); };
+    Hooks.SaveChanges = [this] { return files_->SaveChanges(); };
+    Hooks.ShowRover = [this] { view_->ShowRover(); };
+    Hooks.ShowLines = [this] { view_->ShowLines(); };
 }
 
 void TfrmMain::ConnectHandlers()
@@ -281,7 +352,16 @@ void TfrmMain::ConnectHandlers()
     ui_->picToolbar->installEventFilter(this);
     ui_->imgLogo->installEventFilter(this);
     connect(ui_->sbGetPro, &QToolButton::clicked, this, [this] { SbGetProClick(ui_->sbGetPro, *ExecFile); });
-    connect(ui_->txtTitle, &QLineEdit::textChanged, this, [this] { txtTitleChange(); });
+    connect(ui_->txtTitle, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!titleFromProgram_)
+            view_->TitleChanged(FromDisplayText(text));
+    });
+    connect(ui_->mnuNew, &QAction::triggered, this, [this] { files_->New(); });
+    connect(ui_->mnuOpen, &QAction::triggered, this, [this] { files_->Open(); });
+    connect(ui_->mnuSave, &QAction::triggered, this, [this] { files_->FileSave(); });
+    connect(ui_->mnuSaveAs, &QAction::triggered, this, [this] { files_->SaveAs(); });
+    connect(ui_->mnuMakeTemplate, &QAction::triggered, this, [this] { files_->MakeTemplate(); });
+    connect(ui_->mnuExternalPreview, &QAction::triggered, this, [this] { view_->ExternalPreview(*ExecFile); });
     connect(ui_->mnuSounds, &QAction::triggered, this, [this] { mnuSoundsClick(); });
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(ui_->mnuWhatsThis, &QAction::triggered, this, [this] {
@@ -511,14 +591,12 @@ QMessageBox::StandardButton TfrmMain::ShowMessage(QMessageBox::Icon icon, int te
 
 void TfrmMain::SetHTMLText(const std::string& html)
 {
-    htmlFromProgram_ = true;
-    ui_->memHTML->setPlainText(ToDisplayText(ReplaceAll(html, "\r\n", "\n")));
-    htmlFromProgram_ = false;
+    view_->SetHTMLText(html);
 }
 
 std::string TfrmMain::HTMLText() const
 {
-    return ReplaceAll(FromDisplayText(ui_->memHTML->toPlainText()), "\n", "\r\n");
+    return view_->HTMLText();
 }
 
 void TfrmMain::SetCaption(const std::string& documentPath)
@@ -526,15 +604,6 @@ void TfrmMain::SetCaption(const std::string& documentPath)
     const QString name = documentPath.empty() ? ToDisplayText(LoadStr(kUntitled))
                                               : ToDisplayText(ExtractFileName(documentPath));
     setWindowTitle(appTitle_ + " - " + name);
-}
-
-void TfrmMain::txtTitleChange()
-{
-    if (page_.LoadingPage || titleFromProgram_)
-        return;
-    page_.PageTitle = FromDisplayText(ui_->txtTitle->text());
-    SetHTMLText(ReplaceBetween(HTMLText(), "<TITLE>", "</TITLE>", "<TITLE>" + page_.PageTitle + "</TITLE>"));
-    page_.PageChanged = true;
 }
 
 void TfrmMain::mnuSoundsClick()
@@ -552,33 +621,7 @@ void TfrmMain::ShowWhatsThis(int context, QPoint globalPos)
 
 void TfrmMain::OpenDocument(const std::string& path)
 {
-    page_.LoadingPage = true;
-    panels_->NoFocus = true;
-    ui_->lstStyles->setCurrentRow(0);
-    page_.ClearPage();
-    ui_->chkLogo->setChecked(true);
-    DocumentPath.clear();
-    SetCaption("");
-    page_.PageChanged = false;
-    if (FileExists(path)) {
-        DocumentReadCallbacks callbacks;
-        callbacks.SelectStyleByName = [this](const std::string& name) {
-            const int entry = FindStyleEntry(Styles, name);
-            if (entry >= 0)
-                ui_->lstStyles->setCurrentRow(entry);
-        };
-        callbacks.LoadChunk = [this](int index) { canvas_->Run([index](BuildCanvasRules& rules) { rules.LoadChunk(index); }); };
-        ReadPageDocument(path, page_, callbacks);
-        DocumentPath = path;
-        SetCaption(path);
-    }
-    if (page_.Count() > 0) {
-        page_.SelectBlock(0);
-        canvas_->Run([](BuildCanvasRules& rules) { rules.HighLightBlock(0); });
-    }
-    ShowRedPill(Build);
-    panels_->NoFocus = false;
-    page_.LoadingPage = false;
+    choose_->DoTemplate(path, true);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

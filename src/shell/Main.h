@@ -24,8 +24,12 @@ class frmMain;
 
 namespace vantor {
 
+class ChooseScreen;
+class FileCommands;
+class ScreenHost;
 class TBlockPanels;
 class TBuildCanvas;
+class ViewScreen;
 class TExecFile;
 class TVantorReg;
 
@@ -46,6 +50,8 @@ struct MainWindowHooks {
     std::function<void()> ShowLines;
     // Entering the Send screen: servers, the upload list and the file list.
     std::function<void()> EnterSendScreen;
+    // After a save on the Send screen: the upload list and the file list anew.
+    std::function<void()> RefreshUploadList;
     // Exports the page to the professional editor instead of entering Send.
     std::function<void()> ExportToProEditor;
     // "What's This?" was chosen for a help context.
@@ -81,6 +87,9 @@ public:
     Page& ThePage() { return page_; }
     TBlockPanels& Panels() { return *panels_; }
     TBuildCanvas& Canvas() { return *canvas_; }
+    ViewScreen& ViewScreenOf() { return *view_; }
+    ChooseScreen& ChooseScreenOf() { return *choose_; }
+    FileCommands& FileCommandsOf() { return *files_; }
     Ui::frmMain& Form() { return *ui_; }
 
     // ---- Work states
@@ -89,6 +98,9 @@ public:
     QMessageBox::StandardButton AskForSave();
     void LockWindow(QWidget* window);
     void ShowPanel(int kind);
+    // The page's HTML in the ordinary mode, with the logo when "Insert Vantor Express Logo" is
+    // ticked.
+    std::string GeneratePageHTML();
     // Opens a page document as the current page, as at start with a document argument.
     void OpenDocument(const std::string& path);
 
@@ -131,14 +143,12 @@ private:
 
     void StringEmUp();
     void PaintEmDan();
-    void ShowStyles();
+    void CreateScreens();
     void ConnectHandlers();
     bool SaveBeforeSend();
     void DrawRedPill(int target);
     void WalkTheMascot(int target);
-    std::string GeneratePageHTML();
     std::string PageHTMLFile() const;
-    void txtTitleChange();
     void mnuSoundsClick();
     QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, int textId, QMessageBox::StandardButtons buttons);
 
@@ -148,6 +158,10 @@ private:
     Page page_;
     TBlockPanels* panels_ = nullptr;
     TBuildCanvas* canvas_ = nullptr;
+    std::unique_ptr<ScreenHost> screenHost_;
+    ViewScreen* view_ = nullptr;
+    ChooseScreen* choose_ = nullptr;
+    FileCommands* files_ = nullptr;
     QMenu* popWhatsThis_ = nullptr;
     QMenu* popFiles_ = nullptr;
     QTimer* timFlashPage_ = nullptr;
@@ -157,7 +171,6 @@ private:
     int whatsThisContext_ = 1;
     TMascotWalk mascot_;
     bool titleFromProgram_ = false;
-    bool htmlFromProgram_ = false;
     bool firstShow_ = true;
 };
 

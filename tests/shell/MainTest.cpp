@@ -87,7 +87,7 @@ protected:
     {
         QTest::mouseClick(ui().picToolbar, Qt::LeftButton, Qt::NoModifier, QPoint(x, 40));
     }
-    std::string SavedDocument(const char* name, int blocks)
+    std::string SavedDocument(const char* name, int blocks, const char* subFolder = "save/")
     {
         Page page;
         page.PageTitle = "My page";
@@ -95,7 +95,7 @@ protected:
             TWebChunk chunk(TBlockPara{"paragraph " + std::to_string(i)});
             page.AppendBlock(std::move(chunk));
         }
-        const std::string path = folder + "save/" + name;
+        const std::string path = folder + subFolder + name;
         EXPECT_TRUE(WritePageDocument(path, page, "[None]"));
         return path;
     }
@@ -178,6 +178,32 @@ TEST_F(MainTest, SoundsMenuAndProfessionalButtonFollowTheSettings)
     ui().mnuSounds->trigger();
     EXPECT_EQ(ReadSetting(*reg, "General", "PlaySounds"), "Yes");
     EXPECT_FALSE(ReadSetting(*reg, "General", "Path").empty());
+}
+
+TEST_F(MainTest, BuildFromChooseWithATemplateSelectedLoadsItAsANewPage)
+{
+    SavedDocument("Cards.wpt", 2, "template/");
+    SavedDocument("mine.wpx", 3);
+    Open();
+    ASSERT_EQ(ui().lvTemplates->count(), 2);
+    EXPECT_EQ(ui().lvTemplates->item(0)->text(), "Cards");
+    ui().lvTemplates->setCurrentRow(0);
+    ClickToolbar(200);
+    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_EQ(window->ThePage().Count(), 2);
+    EXPECT_TRUE(window->DocumentPath.empty());
+    EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
+    EXPECT_EQ(window->Canvas().Rules().BlockSlots().size(), 2u);
+
+    ClickToolbar(10); // the list is rebuilt, nothing selected: Build shows the current page
+    EXPECT_EQ(ui().lvTemplates->currentRow(), -1);
+    ClickToolbar(200);
+    EXPECT_EQ(window->ThePage().Count(), 2);
+    ClickToolbar(10);
+    ui().lvTemplates->setCurrentRow(1);
+    ClickToolbar(200);
+    EXPECT_EQ(window->ThePage().Count(), 3);
+    EXPECT_EQ(window->windowTitle(), "Vantor Express - mine.wpx");
 }
 
 TEST_F(MainTest, LeavingChooseLoadsTheSelectedEntryOnce)
@@ -432,6 +458,7 @@ namespace {
 // Pictures of the four screens at their sizes, written into the build folder for a look.
 TEST_F(MainTest, ScreenshotsOfEachScreen)
 {
+    SavedDocument("Family Page.wpt", 4, "template/");
     MainWindowOptions options;
     options.DocumentArgument = SavedDocument("shots.wpx", 2);
     Open(options);
