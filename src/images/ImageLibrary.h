@@ -26,7 +26,7 @@ ImageKind ImageKindOfFile(std::string_view fileName);
 ImageKind ImageKindOfContent(std::string_view bytes);
 
 struct ImageInfo {
-    std::string formatName; // the decoder's name of the format: "PNG", "JPEG", "PS", ...
+    std::string formatName; // the decoder's name of the format: "PNG", "JPEG", "EPS", ...
     int width = 0;          // pixels
     int height = 0;         // pixels
     int bitsPerPixel = 0;   // as stored: 1..8 for palette pictures, 8 grey, 24 colour, 32 with alpha
@@ -45,8 +45,9 @@ public:
 
     // Decodes the file with the reader that its extension names; a file whose content shows
     // another raster format is read as that, and a file without an extension by its content.
-    // PostScript is rendered (by Ghostscript, "gs" on PATH) only for an EPS name. A PCD file
-    // is read at its base resolution (768 x 512).
+    // PostScript is drawn (by Ghostscript, "gs" on PATH, within 20 seconds) only for an EPS
+    // name. A PCD file is read at its base resolution (768 x 512); a picture with an orientation
+    // tag comes upright. Pictures of more than 64 million pixels or files over 512 MB are refused.
     std::optional<DecodedImage> Read(const std::string& fileName);
 
     // Width, height and depth of the file without decoding its pixels where the format allows.
