@@ -136,7 +136,12 @@ ChooseScreen::ChooseScreen(ScreenHost& host, ViewScreen& view, ChooseWidgets wid
         connect(w_.mnuRename, &QAction::triggered, this, &ChooseScreen::Rename);
     if (w_.mnuFilesWhatsThis)
         connect(w_.mnuFilesWhatsThis, &QAction::triggered, this,
-                [this] { whatsThis(kChooseListHelpContext, QCursor::pos()); });
+                [this] {
+                    if (showHelpPopup)
+                        showHelpPopup(kChooseListHelpContext);
+                    else
+                        whatsThis(kChooseListHelpContext, QCursor::pos());
+                });
 }
 
 void ChooseScreen::GetTemplates()

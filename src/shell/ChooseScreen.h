@@ -94,8 +94,11 @@ public:
     std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons)> messageBox;
     // The Save As flow, run when the save question is answered Yes.
     std::function<bool()> saveAs;
-    // "What's This?" for a help context at a screen position.
+    // The "What's This?" menu for a help context at a screen position (a right click beside
+    // the entries), and the pop-up help of a context (the "What's This?" item of `popFiles`;
+    // when it is not set, that item opens the "What's This?" menu instead).
     std::function<void(int context, QPoint globalPos)> whatsThis;
+    std::function<void(int context)> showHelpPopup;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

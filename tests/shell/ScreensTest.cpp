@@ -2,6 +2,7 @@
 // main window names them, over a program folder in a temporary folder. The dialogs and message
 // boxes are answered through the screens' replaceable pieces.
 #include "shell/ChooseScreen.h"
+#include "shell/ExecFile.h"
 #include "shell/FileCommands.h"
 #include "shell/HtmlWarning.h"
 #include "shell/SaveInfo.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -714,6 +716,49 @@ TEST_F(ScreensTest, TitleRewriteChangesOnlyTheFirstTitleElement)
     EXPECT_EQ(host.page.PageTitle, "New");
     EXPECT_TRUE(host.page.PageChanged);
     EXPECT_EQ(alerts, 0);
+}
+
+TEST_F(ScreensTest, ExternalPreviewWritesThePageAndOpensItInTheBrowser)
+{
+    // A stand-in desktop opener on PATH that notes what it was asked to open.
+    QTemporaryDir bin;
+    const QString log = bin.filePath("opened.log");
+    QFile opener(bin.filePath("xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(QString("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(log).toLocal8Bit());
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    auto opened = [&](int lines) {
+        QString text;
+        const bool arrived = QTest::qWaitFor([&] {
+            QFile f(log);
+            text = f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+            return text.count('\n') >= lines;
+        }, 5000);
+        EXPECT_TRUE(arrived) << text.toStdString();
+        return text.split('\n', Qt::SkipEmptyParts);
+    };
+    TExecFile exec;
+    exec.Associate = true;
+
+    // The Build screen of a saved page: the generated page, unstyled, goes to "~tmpprvw.html".
+    host.page = SamplePage("Outside", 1);
+    host.documentPath = JoinPath(saveFolder, "mine.wpx");
+    host.state = kBuild;
+    lstStyles->setCurrentRow(1);
+    EXPECT_TRUE(view->ExternalPreview(exec));
+    const std::string preview = JoinPath(htmlFolder, "~tmpprvw.html");
+    EXPECT_EQ(ReadWholeFile(preview), host.GeneratePageHTML());
+    EXPECT_EQ(opened(1), QStringList{ToDisplayText(preview)});
+    // The View screen: the HTML text goes to the page's own HTML file.
+    host.state = 2;
+    view->SetHTMLText("<HTML><BODY>edited</BODY></HTML>");
+    EXPECT_TRUE(view->ExternalPreview(exec));
+    EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "mine.html")), "<HTML><BODY>edited</BODY></HTML>");
+    EXPECT_EQ(opened(2), (QStringList{ToDisplayText(preview), ToDisplayText(JoinPath(htmlFolder, "mine.html"))}));
+    qputenv("PATH", oldPath);
 }
 
 // ---- The two forms -------------------------------------------------------------------------
