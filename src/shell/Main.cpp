@@ -52,8 +52,6 @@ namespace {
 // Texts of the string table used by the window.
 constexpr int kUntitled = 33;
 constexpr int kFontName = 32;
-constexpr int kSaveFirst = 100;
-constexpr int kSaveChangesFirst = 101;
 constexpr int kLoseHtmlEdits = 102;
 constexpr int kSaveChangesQuestion = 103;
 constexpr int kNoneStyle = 31;
@@ -342,7 +340,7 @@ void TfrmMain::CreateScreens()
     Hooks.LoadSelectedChooseEntry = [this] { choose_->LoadSelectedEntry(); };
     Hooks.GetTemplates = [this] { choose_->GetTemplates(); };
     Hooks.SaveAs = [this] { return files_->FileSaveAs(); };
-    Hooks.SaveChanges = [this] { return files_->SaveChanges(); };
+    Hooks.SaveDocument = [this] { return files_->SaveDocument(); };
     Hooks.ShowRover = [this] { view_->ShowRover(); };
     Hooks.ShowLines = [this] { view_->ShowLines(); };
 }
@@ -451,16 +449,7 @@ void TfrmMain::WalkTheMascot(int target)
 
 bool TfrmMain::SaveBeforeSend()
 {
-    if (DocumentPath.empty()) {
-        MessageBox(QMessageBox::Warning, kSaveFirst, QMessageBox::Ok);
-        return Hooks.SaveAs && Hooks.SaveAs();
-    }
-    if (page_.PageChanged) {
-        if (MessageBox(QMessageBox::Warning, kSaveChangesFirst, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-            return false;
-        return Hooks.SaveChanges && Hooks.SaveChanges();
-    }
-    return true;
+    return Hooks.SaveDocument && Hooks.SaveDocument();
 }
 
 void TfrmMain::ChangeState(int state)

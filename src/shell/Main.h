@@ -41,10 +41,11 @@ struct MainWindowHooks {
     std::function<void()> LoadSelectedChooseEntry;
     // Rebuilds the Choose list.
     std::function<void()> GetTemplates;
-    // The Save As flow and the save dialog with the current path; each returns whether a file
-    // was written.
+    // The Save As flow; returns whether a file was written.
     std::function<bool()> SaveAs;
-    std::function<bool()> SaveChanges;
+    // The check before the Send screen (messages 100 and 101 and the saves); returns whether the
+    // user may go on.
+    std::function<bool()> SaveDocument;
     // Refreshes the preview from the HTML text, and hands the HTML text to the preview as it is.
     std::function<void()> ShowRover;
     std::function<void()> ShowLines;

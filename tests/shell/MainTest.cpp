@@ -5,6 +5,7 @@
 
 #include "document/PageDocument.h"
 #include "shell/BuildCanvas.h"
+#include "shell/FileCommands.h"
 #include "shell/Folders.h"
 #include "shell/Panels.h"
 #include "shell/Utils.h"
@@ -41,7 +42,8 @@ protected:
     std::deque<QMessageBox::StandardButton> answers;
     int saveAsCalls = 0;
     bool saveAsResult = false;
-    int saveChangesCalls = 0;
+    std::vector<SaveDialogSettings> dialogs;
+    std::optional<std::string> dialogAnswer;
     std::vector<std::string> sounds;
 
     void SetUp() override
@@ -76,9 +78,10 @@ protected:
             ++saveAsCalls;
             return saveAsResult;
         };
-        window->Hooks.SaveChanges = [this] {
-            ++saveChangesCalls;
-            return true;
+        window->FileCommandsOf().saveInfoWanted = [] { return false; };
+        window->FileCommandsOf().saveDialog = [this](const SaveDialogSettings& settings) {
+            dialogs.push_back(settings);
+            return dialogAnswer;
         };
         window->show();
     }
@@ -265,9 +268,9 @@ TEST_F(MainTest, SendNeedsASavedPage)
 {
     Open();
     ClickToolbar(140);
-    ClickToolbar(480); // never saved: message 100, then Save As, which is cancelled
+    ClickToolbar(480); // never saved: message 100, then the save dialog, which is cancelled
     EXPECT_EQ(messages, std::vector<int>{100});
-    EXPECT_EQ(saveAsCalls, 1);
+    ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(window->WorkState, Build);
     EXPECT_EQ(ui().picRedPill->x(), 103);
 
@@ -277,12 +280,18 @@ TEST_F(MainTest, SendNeedsASavedPage)
     answers = {QMessageBox::Cancel};
     ClickToolbar(480); // changed: message 101, Cancel stays
     EXPECT_EQ(messages, std::vector<int>{101});
-    EXPECT_EQ(saveChangesCalls, 0);
+    EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(window->WorkState, Build);
     answers = {QMessageBox::Ok};
-    ClickToolbar(480); // OK: the save dialog, which saves
-    EXPECT_EQ(saveChangesCalls, 1);
+    dialogAnswer = window->DocumentPath;
+    ClickToolbar(480); // OK: the save dialog with the document's path, which saves
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs.back().FileName, window->DocumentPath);
     EXPECT_EQ(window->WorkState, Send);
+    EXPECT_FALSE(window->ThePage().PageChanged);
+    const auto html = ReadWholeFile(folder + "HTMLFiles/saved.html");
+    ASSERT_TRUE(html.has_value());
+    EXPECT_NE(html->find("<TITLE>Vantor Express Version 1.0 Document</TITLE>"), std::string::npos);
 }
 
 TEST_F(MainTest, BuildAfterHandEditedHtmlAsks)
