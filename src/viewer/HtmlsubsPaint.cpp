@@ -158,7 +158,7 @@ QFont MakeQFont(const FontSpec& spec)
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
     font.setKerning(false);
-    font.setStyleStrategy(QFont::PreferDefault);
+    font.setStyleStrategy(QFont::PreferNoShaping);  // plain advances: fast, and the same for measuring and drawing
     return font;
 }
 

@@ -689,8 +689,8 @@ std::vector<int> LaidOutPage::ItemsInBand(int top, int bottom) const
 {
     std::vector<int> out;
     if (buckets_.empty() || bottom <= top) return out;
-    int first = std::max(0, top / kBucketHeight);
-    int last = std::min(int(buckets_.size()) - 1, (bottom - 1) / kBucketHeight);
+    int first = std::max(0, top / bucketHeight_);
+    int last = std::min(int(buckets_.size()) - 1, (bottom - 1) / bucketHeight_);
     for (int b = first; b <= last; ++b)
         for (int i : buckets_[std::size_t(b)]) {
             const QRect& r = items[std::size_t(i)].rect;
@@ -703,11 +703,12 @@ std::vector<int> LaidOutPage::ItemsInBand(int top, int bottom) const
 
 void LaidOutPage::BuildIndex()
 {
-    buckets_.assign(std::size_t(std::max(1, height / kBucketHeight + 1)), {});
+    bucketHeight_ = std::max(256, height / 16384 + 1);
+    buckets_.assign(std::size_t(std::max(1, height / bucketHeight_ + 1)), {});
     for (int i = 0; i < int(items.size()); ++i) {
         const QRect& r = items[std::size_t(i)].rect;
-        int first = std::max(0, r.top() / kBucketHeight);
-        int last = std::max(first, r.bottom() / kBucketHeight);
+        int first = std::max(0, r.top() / bucketHeight_);
+        int last = std::max(first, r.bottom() / bucketHeight_);
         if (last >= int(buckets_.size())) buckets_.resize(std::size_t(last + 1));
         for (int b = first; b <= last; ++b) buckets_[std::size_t(b)].push_back(i);
     }

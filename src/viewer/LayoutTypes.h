@@ -94,7 +94,7 @@ struct LaidOutPage {
     void BuildIndex();
 
 private:
-    static constexpr int kBucketHeight = 256;
+    int bucketHeight_ = 256;  // grows with very tall pages so the index stays small
     std::vector<std::vector<int>> buckets_;
 };
 
