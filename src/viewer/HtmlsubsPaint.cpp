@@ -150,7 +150,7 @@ void DrawAltFrame(QPainter& p, const DisplayItem& item, const QFont& font)
 
 } // namespace
 
-QFont MakeQFont(const FontSpec& spec)
+QFont MakeQFont(const FontSpec& spec, bool shaped)
 {
     QFont font(spec.family);
     font.setPixelSize(std::max(1, spec.pixelSize));
@@ -158,25 +158,36 @@ QFont MakeQFont(const FontSpec& spec)
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
     font.setKerning(false);
-    font.setStyleStrategy(QFont::PreferNoShaping);  // plain advances: fast, and the same for measuring and drawing
+    font.setStyleStrategy(shaped ? QFont::PreferDefault : QFont::PreferNoShaping);
     return font;
 }
 
-QFontMetrics& QtTextMeasurer::Metrics(const FontSpec& font)
+bool NeedsShaping(QStringView text)
 {
-    if (last_ >= 0 && cache_[std::size_t(last_)].first == font) return *cache_[std::size_t(last_)].second;
+    for (QChar c : text)
+        if (c.unicode() >= 0x0300) return true;
+    return false;
+}
+
+QFontMetrics& QtTextMeasurer::Metrics(const FontSpec& font, bool shaped)
+{
+    if (last_ >= 0 && std::get<0>(cache_[std::size_t(last_)]) == font && std::get<1>(cache_[std::size_t(last_)]) == shaped)
+        return *std::get<2>(cache_[std::size_t(last_)]);
     for (std::size_t i = 0; i < cache_.size(); ++i)
-        if (cache_[i].first == font) { last_ = int(i); return *cache_[i].second; }
-    cache_.emplace_back(font, std::make_unique<QFontMetrics>(MakeQFont(font)));
+        if (std::get<0>(cache_[i]) == font && std::get<1>(cache_[i]) == shaped) {
+            last_ = int(i);
+            return *std::get<2>(cache_[i]);
+        }
+    cache_.emplace_back(font, shaped, std::make_unique<QFontMetrics>(MakeQFont(font, shaped)));
     last_ = int(cache_.size() - 1);
-    return *cache_.back().second;
+    return *std::get<2>(cache_.back());
 }
 
 int QtTextMeasurer::Ascent(const FontSpec& font) { return Metrics(font).ascent(); }
 int QtTextMeasurer::Descent(const FontSpec& font) { return Metrics(font).descent(); }
 int QtTextMeasurer::Width(const FontSpec& font, QStringView text)
 {
-    return Metrics(font).horizontalAdvance(text.toString());
+    return Metrics(font, NeedsShaping(text)).horizontalAdvance(text.toString());
 }
 
 bool TextSelection::Covers(int item, int length, int& from, int& to) const
@@ -192,7 +203,9 @@ bool TextSelection::Covers(int item, int length, int& from, int& to) const
 
 int CharacterAt(const DisplayItem& item, const QFont& font, int x)
 {
-    QFontMetrics fm(font);
+    QFont f = font;
+    if (NeedsShaping(item.text)) f.setStyleStrategy(QFont::PreferDefault);
+    QFontMetrics fm(f);
     const int n = int(item.text.size());
     int best = 0, bestDistance = INT_MAX;
     for (int i = 0; i <= n; ++i) {
@@ -246,14 +259,17 @@ void PaintPage(QPainter& painter, const LaidOutPage& page, const QRect& visible,
             painter.fillRect(item.rect, Rgb(item.colour));
             break;
         case ItemKind::Text:
-            if (currentFont != item.font) {
+            if (NeedsShaping(item.text)) {
+                painter.setFont(MakeQFont(page.fonts[std::size_t(item.font)], true));
+                currentFont = -1;
+            } else if (currentFont != item.font) {
                 painter.setFont(fonts[std::size_t(item.font)]);
                 currentFont = item.font;
             }
             painter.setPen(Rgb(item.colour));
             painter.drawText(QPoint(item.rect.left(), item.baseline), item.text);
             if (int from = 0, to = 0; selection && selection->Covers(index, int(item.text.size()), from, to)) {
-                QFontMetrics fm(fonts[std::size_t(item.font)]);
+                QFontMetrics fm(MakeQFont(page.fonts[std::size_t(item.font)], NeedsShaping(item.text)));
                 const int x0 = item.rect.left() + fm.horizontalAdvance(item.text.left(from));
                 const int x1 = item.rect.left() + fm.horizontalAdvance(item.text.left(to));
                 const QRect band(x0, item.rect.top(), x1 - x0, item.rect.height());

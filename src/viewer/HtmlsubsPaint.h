@@ -10,11 +10,14 @@
 #include <QPainter>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 
 namespace vantor {
 
-QFont MakeQFont(const FontSpec& spec);
+// Latin text is measured and drawn with plain advances (fast); text in other scripts is shaped.
+QFont MakeQFont(const FontSpec& spec, bool shaped = false);
+bool NeedsShaping(QStringView text);
 
 class QtTextMeasurer final : public TextMeasurer {
 public:
@@ -23,8 +26,8 @@ public:
     int Width(const FontSpec& font, QStringView text) override;
 
 private:
-    QFontMetrics& Metrics(const FontSpec& font);
-    std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetrics>>> cache_;
+    QFontMetrics& Metrics(const FontSpec& font, bool shaped = false);
+    std::vector<std::tuple<FontSpec, bool, std::unique_ptr<QFontMetrics>>> cache_;
     int last_ = -1;
 };
 

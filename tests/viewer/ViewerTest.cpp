@@ -322,7 +322,7 @@ TEST_F(ViewerFixture, RendererMatchesTheWidgetPixelForPixel)
 {
     const QString file = Page(u"same.html"_qs,
         u"<BODY BGCOLOR=white><H2>Title</H2><P ALIGN=CENTER>Some <B>bold</B> and <A HREF=x>link</A>"
-        "<UL><LI>one<LI>two</UL><TABLE BORDER=1><TR><TD>cell<TD BGCOLOR=yellow>more</TABLE>"
+        "<UL><LI>one<LI>two \u05E9\u05DC\u05D5\u05DD caf\u00E9</UL><TABLE BORDER=1><TR><TD>cell<TD BGCOLOR=yellow>more</TABLE>"
         "<IMG SRC=graphics/photo.bmp ALIGN=MIDDLE> <INPUT TYPE=checkbox CHECKED> <HR>"_qs);
     THTMLViewer v;
     v.SetScrollBars(THTMLViewer::ssNone);
