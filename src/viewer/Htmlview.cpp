@@ -66,6 +66,7 @@ THTMLViewer::THTMLViewer(QWidget* parent)
     settings_.defHotSpotColor = ToRgb(defHotSpotColor_);
     document_ = std::make_unique<HtmlDocument>(ParseHtml(QString()));
     page_ = std::make_unique<LaidOutPage>();
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(kVerticalStep);

@@ -102,7 +102,11 @@ public:
         DistributeColumns(tableWidth - Overhead(), tableWidth);
         int x = x0;
         const Node& table = e_.node(table_);
-        Align align = ParseAlign(table.attr(Attr::Align), Align::Left);
+        // Inside CENTER a table without ALIGN is centred; an ALIGN other than CENTER or RIGHT
+        // gives the left.
+        const QString* alignText = table.attr(Attr::Align);
+        Align align = alignText ? ParseAlign(alignText, Align::Left) : flow.align();
+        if (alignText && alignText->trimmed().toUpper() == u"MIDDLE") align = Align::Left;
         if (align == Align::Center && tableWidth < avail) x += (avail - tableWidth) / 2;
         if (align == Align::Right && tableWidth < avail) x += avail - tableWidth;
 

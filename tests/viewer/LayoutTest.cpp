@@ -324,6 +324,23 @@ TEST(Layout, TableWidthAlignmentAndBackgrounds)
     EXPECT_EQ(fills[1]->rect.right() - fills[0]->rect.left() + 1 + 4, 292);
 }
 
+TEST(Layout, TableAlignment)
+{
+    struct Case { const char* html; int left; } cases[] = {
+        {"<TABLE><TR><TD>abcde</TABLE>", 8},
+        {"<TABLE ALIGN=center><TR><TD>abcde</TABLE>", 8 + (584 - 46) / 2},
+        {"<TABLE ALIGN=RIGHT><TR><TD>abcde</TABLE>", 592 - 46},
+        {"<TABLE ALIGN=middle><TR><TD>abcde</TABLE>", 8},
+        {"<CENTER><TABLE><TR><TD>abcde</TABLE></CENTER>", 8 + (584 - 46) / 2},
+        {"<CENTER><TABLE ALIGN=left><TR><TD>abcde</TABLE></CENTER>", 8},
+    };
+    for (const auto& c : cases) {
+        Laid l = LayOut(QString::fromLatin1(c.html));
+        // 46 wide: 40 of text, 1 of padding and 2 of spacing on each side.
+        EXPECT_EQ(FindText(l.page, u"abcde"_qs)->rect.left() - 3, c.left) << c.html;
+    }
+}
+
 TEST(Layout, FramesetPagesShowTheirNoframesContent)
 {
     Laid l = LayOut(u"<FRAMESET ROWS=*,*><FRAME SRC=a.html><NOFRAMES><P>No frames</NOFRAMES></FRAMESET>"_qs);
