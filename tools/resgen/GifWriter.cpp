@@ -68,13 +68,15 @@ QByteArray LzwLiterals(const QImage& indexed)
 QImage ToIndexed(const QImage& source)
 {
     const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
-    struct Group { qint64 r = 0, g = 0, b = 0, count = 0; };
+    struct Group { qint64 r = 0, g = 0, b = 0, count = 0; int key = 0; };
     QHash<int, Group> groups;
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x) {
             const QRgb c = row[x];
-            Group& group = groups[(qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3)];
+            const int key = (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3);
+            Group& group = groups[key];
+            group.key = key;
             group.r += qRed(c);
             group.g += qGreen(c);
             group.b += qBlue(c);
@@ -82,7 +84,10 @@ QImage ToIndexed(const QImage& source)
         }
     }
     QVector<Group> largest(groups.begin(), groups.end());
-    std::sort(largest.begin(), largest.end(), [](const Group& a, const Group& b) { return a.count > b.count; });
+    // Ties go by the colour group, so every run writes the same file.
+    std::sort(largest.begin(), largest.end(), [](const Group& a, const Group& b) {
+        return a.count != b.count ? a.count > b.count : a.key < b.key;
+    });
     if (largest.size() > 256) largest.resize(256);
     QVector<QRgb> palette;
     for (const Group& g : largest)
