@@ -54,7 +54,6 @@ constexpr int kUntitled = 33;
 constexpr int kFontName = 32;
 constexpr int kLoseHtmlEdits = 102;
 constexpr int kSaveChangesQuestion = 103;
-constexpr int kNoneStyle = 31;
 constexpr int kMagnifierCaption = 5077;
 constexpr int kBrowserFailed = 5079;
 
@@ -260,7 +259,14 @@ TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The screens and the canvas watch the window's widgets: they go before the widgets do.
     page_.SetView(nullptr);
+    delete files_;
+    delete choose_;
+    delete view_;
+    screenHost_.reset();
+    delete canvas_;
+    delete panels_;
 }
 
 // ---- Creation ------------------------------------------------------------------------------
