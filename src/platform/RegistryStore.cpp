@@ -36,19 +36,34 @@ std::string homeFolder()
     return "/";
 }
 
+// The program's settings take a few kilobytes; a settings file larger than this was not
+// written by it and is left alone rather than read into memory.
+constexpr std::size_t kMaxSettingsBytes = 16 * 1024 * 1024;
+
 enum class FileState { Missing, Unreadable, Read };
 
+// Reads an ordinary file of at most kMaxSettingsBytes. Anything else at the path (a device, a
+// pipe, a folder, a file too large) is Unreadable: it is not read and never replaced.
 FileState readFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe that nobody writes would wait for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::uintmax_t(st.st_size) > kMaxSettingsBytes) {
+        ::close(fd);
+        qWarning("The settings file \"%s\" is not an ordinary file of settings; it is left as it is.",
+                 path.c_str());
+        return FileState::Unreadable;
+    }
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+        if (n < 0 || bytes.size() + std::size_t(n) > kMaxSettingsBytes) { // also a file that grows
             ::close(fd);
+            bytes.clear();
             return FileState::Unreadable;
         }
         if (n == 0) break;

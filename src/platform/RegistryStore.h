@@ -7,7 +7,8 @@
 // "<file>.lock"), changes the tree and replaces the file atomically (temporary file in the same
 // folder, fsync, rename), with mode 0600. A damaged file is read as far as it is sound; before
 // a write replaces it, the damaged file is kept as "<file>.damaged" (or "<file>.damaged.N" when
-// that name is taken), so nothing is thrown away silently.
+// that name is taken), so nothing is thrown away silently. Anything at the path that is not an
+// ordinary file of at most 16 MB (a device, a pipe, a folder) is neither read nor replaced.
 
 #include "platform/RegistryTree.h"
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <fcntl.h>
@@ -153,4 +154,38 @@ TEST_F(RegistryStoreTest, TransactionHoldsTheLockUntilItEnds)
     RegistryTree tree = store.Read();
     EXPECT_NE(tree.Find({"A"}), nullptr);
     EXPECT_NE(tree.Find({"B"}), nullptr);
+}
+
+TEST_F(RegistryStoreTest, SettingsPathThatIsNoOrdinaryFileIsNeitherReadWithoutEndNorReplaced)
+{
+    // A device that never ends, a pipe that nobody writes, and a file far larger than any
+    // settings: reading must neither hang nor claim memory without bound, and a write must
+    // leave the thing in place.
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::function<bool(const std::string&)> stillThere;
+    } cases[] = {
+        {"link to an endless device",
+         [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+         [](const std::string& path) { return fs::is_symlink(path); }},
+        {"named pipe",
+         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         [](const std::string& path) { return fs::is_fifo(path); }},
+        {"huge file",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << "VantorExpressSettings 1\nkey\n";
+             fs::resize_file(path, std::uintmax_t(1) << 30); // sparse: costs no disk
+         },
+         [](const std::string& path) { return fs::file_size(path) == std::uintmax_t(1) << 30; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        c.make(file);
+        EXPECT_FALSE(store.Read().RootExists());
+        EXPECT_FALSE(store.Update([](RegistryTree& t) { return setText(t, {}, "Path", "/x"); }));
+        EXPECT_TRUE(c.stillThere(file));
+    }
 }
