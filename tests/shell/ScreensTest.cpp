@@ -646,6 +646,24 @@ TEST_F(ScreensTest, HandEditsRaiseTheAlertOnceAndSurviveATripToSendAndBack)
     EXPECT_EQ(alerts, 2);
 }
 
+TEST_F(ScreensTest, HandEditShowsInThePreviewWhenTheWebTabIsChosen)
+{
+    auto* ctlHTML = tabWebView->findChild<THTMLViewer*>("ctlHTML");
+    ASSERT_NE(ctlHTML, nullptr);
+    view->SetHTMLText("<HTML>\r\n<HEAD>\r\n<TITLE>One</TITLE>\r\n</HEAD>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n");
+    view->ShowRover();
+    EXPECT_EQ(ctlHTML->DocumentTitle(), "One");
+
+    pagePreview->setCurrentWidget(tabHTML);
+    QTextCursor cursor = memHTML->document()->find("One");
+    memHTML->setTextCursor(cursor);
+    memHTML->insertPlainText("Two"); // as typed over the selection
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(ctlHTML->DocumentTitle(), "One");
+    pagePreview->setCurrentWidget(tabWebView);
+    EXPECT_EQ(ctlHTML->DocumentTitle(), "Two");
+}
+
 TEST_F(ScreensTest, RefusedHandEditIsUndoneAndSwitchedOffAlertNeverAsks)
 {
     view->SetHTMLText("<HTML>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n");
