@@ -99,6 +99,9 @@ StyleWizardModel::NextResult StyleWizardModel::next()
             break;
         }
     } else if (page_ == WizardPage::List && mode_ == WizardMode::Modify) {
+        // The details are those of the entry the list shows selected, also when a new style was
+        // started in add mode since that entry was chosen.
+        currentIndex_ = std::size_t(selected_);
         page_ = WizardPage::Details;
         showFinish();
     }
@@ -200,10 +203,11 @@ StyleWizardModel::FinishResult StyleWizardModel::finish()
 {
     if (mode_ == WizardMode::Add) {
         if (current().Name.empty()) return FinishResult::NeedName;
-        if (!appended_ && !currentIndex_) {
+        // Appended once: after a cancelled save question the current style is the appended
+        // record, so Finish again does not add it twice; a style started anew is appended too.
+        if (!currentIndex_) {
             working_.push_back(newStyle_);
             currentIndex_ = working_.size() - 1;
-            appended_ = true;
         }
     }
     return changed_ ? FinishResult::AskToSave : FinishResult::Close;

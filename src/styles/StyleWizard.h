@@ -78,7 +78,6 @@ private:
     WizardPage page_ = WizardPage::Welcome;
     WizardButtons buttons_;
     bool changed_ = false;
-    bool appended_ = false;
     int selected_ = -1;
 };
 

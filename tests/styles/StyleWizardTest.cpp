@@ -42,6 +42,42 @@ TEST(StyleWizard, AddNeedsANameAndAppendsOnce)
     EXPECT_EQ(w.workingList()[3].BackColour, 0x00336699u);
 }
 
+TEST(StyleWizard, ANewStyleStartedAfterACancelledSaveIsAppendedToo)
+{
+    StyleWizardModel w(threeStyles());
+    w.next();
+    w.setName("First");
+    EXPECT_EQ(w.finish(), Finish::AskToSave); // the user cancels the save question
+    w.back();
+    w.next(); // add again: a blank new style
+    EXPECT_EQ(w.current(), TStyleChunk{});
+    w.setName("Second");
+    EXPECT_EQ(w.finish(), Finish::AskToSave);
+    EXPECT_EQ(w.finish(), Finish::AskToSave);
+    ASSERT_EQ(w.workingList().size(), 5u);
+    EXPECT_EQ(w.workingList()[3].Name, "First");
+    EXPECT_EQ(w.workingList()[4].Name, "Second");
+}
+
+TEST(StyleWizard, ModifyAlwaysEditsTheSelectedEntry)
+{
+    StyleWizardModel w(threeStyles());
+    w.setMode(WizardMode::Modify);
+    w.next();
+    w.selectEntry(2);
+    w.back();
+    w.setMode(WizardMode::Add);
+    w.next(); // a blank new style becomes the current one
+    w.back();
+    w.setMode(WizardMode::Modify);
+    w.next();
+    ASSERT_EQ(w.selectedIndex(), 2); // the list still shows Gamma selected
+    ASSERT_EQ(w.next(), Next::Moved);
+    EXPECT_EQ(w.current().Name, "Gamma");
+    w.setName("Gamma 2");
+    EXPECT_EQ(w.workingList()[2].Name, "Gamma 2");
+}
+
 TEST(StyleWizard, ModifyAndDeleteWithoutChangesCloseWithoutQuestion)
 {
     for (WizardMode mode : {WizardMode::Modify, WizardMode::Delete}) {
