@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 #include <map>
 
@@ -61,7 +62,10 @@ TfrmStyleWiz::TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std:
     connect(ui->radAdd, &QRadioButton::clicked, this, [this] { model_.setMode(WizardMode::Add); });
     connect(ui->radModify, &QRadioButton::clicked, this, [this] { model_.setMode(WizardMode::Modify); });
     connect(ui->radDelete, &QRadioButton::clicked, this, [this] { model_.setMode(WizardMode::Delete); });
+    // A choice made with the arrow keys counts as much as a click: Delete and the arrows act on
+    // the entry the list shows selected.
     connect(ui->lstStyles, &QListWidget::itemClicked, this, [this] { lstStylesClick(); });
+    connect(ui->lstStyles, &QListWidget::itemSelectionChanged, this, [this] { lstStylesClick(); });
     connect(ui->txtStyleName, &QLineEdit::textChanged, this, [this] { txtStyleNameChange(); });
     connect(ui->txtImgFilename, &QLineEdit::textChanged, this, [this] { txtImgFilenameChange(); });
     connect(ui->spdImgFile, &QToolButton::clicked, this, [this] { spdImgFileClick(); });
@@ -125,6 +129,8 @@ void TfrmStyleWiz::FormCreate()
 
 void TfrmStyleWiz::ShowStyles()
 {
+    // Filling the list is not a choice of the user.
+    const QSignalBlocker filling(ui->lstStyles);
     ui->lstStyles->clear();
     for (const auto& name : model_.listEntries()) ui->lstStyles->addItem(ToDisplayText(name));
     if (model_.selectedIndex() >= 0) ui->lstStyles->setCurrentRow(model_.selectedIndex());
@@ -196,7 +202,8 @@ void TfrmStyleWiz::FinishButtClick()
 
 void TfrmStyleWiz::lstStylesClick()
 {
-    model_.selectEntry(ui->lstStyles->currentRow());
+    const QList<QListWidgetItem*> chosen = ui->lstStyles->selectedItems();
+    model_.selectEntry(chosen.isEmpty() ? -1 : ui->lstStyles->row(chosen.front()));
     ShowMyDetails();
 }
 

@@ -119,3 +119,22 @@ TEST_F(BackWizTest, ModifyNeedsSelectionThenEditsTheChosenStyle)
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(*ReadWholeFile(stylesFile), original); // No: nothing written
 }
+
+TEST_F(BackWizTest, DeleteRemovesTheEntryChosenWithTheKeyboard)
+{
+    auto w = open();
+    auto* radio = child<QWidget>(w.get(), "radDelete");
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    click(w.get(), "NextButt");
+    auto* list = child<QListWidget>(w.get(), "lstStyles");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentRow(), 1);
+    click(w.get(), "butDelete");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Alpha");
+    click(w.get(), "FinishButt");
+    auto saved = LoadStyles(stylesFile).styles;
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].Name, "Alpha");
+}
