@@ -359,3 +359,26 @@ TEST(Layout, OnlyTheBandAskedForIsReturned)
         EXPECT_TRUE(r.bottom() >= 1000 && r.top() < 1400);
     }
 }
+
+TEST(Layout, MalformedPagesStillLayOut)
+{
+    QString deepTables, deepInline, wide;
+    for (int i = 0; i < 200; ++i) deepTables += u"<TABLE BORDER><TR><TD>"_qs;
+    for (int i = 0; i < 3000; ++i) deepInline += u"<B><I><FONT SIZE=+1><UL><LI><BLOCKQUOTE>"_qs;
+    for (int i = 0; i < 40; ++i) wide += u"<TD COLSPAN=30 ROWSPAN=99999 WIDTH=99999999>x"_qs;
+    const QString cases[] = {
+        deepTables + u"deep"_qs,
+        deepInline + u"deep"_qs,
+        u"<TABLE><TR>"_qs + wide + u"</TABLE>deep"_qs,
+        u"<P><B>unclosed <I>misnested</B> deep</I></TD></TR></TABLE>"_qs,
+        u"<IMG SRC=graphics/cat.gif WIDTH=99999999 HEIGHT=-5 HSPACE=99999 BORDER=99999>deep"_qs,
+        u"<HR WIDTH=99999999999 SIZE=99999999999>deep<FONT SIZE=99999999999>x"_qs,
+        u"<OL START=-99999999999><LI>deep<LI VALUE=99999999999>x</OL>"_qs,
+    };
+    for (const auto& html : cases) {
+        Laid l = LayOut(html, 300);
+        EXPECT_TRUE(FindText(l.page, u"deep"_qs)) << html.left(60).toStdString();
+        EXPECT_GT(l.page.height, 0);
+        for (const auto& item : l.page.items) EXPECT_LE(item.rect.width(), 4 * 16384 + 200);
+    }
+}
