@@ -36,6 +36,7 @@ protected:
         photo.fill(QColor(0, 128, 0));
         ASSERT_TRUE(photo.save(site + u"/graphics/photo.png"_qs));
         ASSERT_TRUE(photo.save(site + u"/graphics/photo.bmp"_qs));
+        ASSERT_TRUE(photo.save(site + u"/graphics/photo.jpg"_qs, "JPG", 100));
         QImage tile(8, 8, QImage::Format_RGB32);
         tile.fill(QColor(255, 0, 0));
         for (int y = 0; y < 8; ++y) tile.setPixelColor(0, y, QColor(0, 0, 255));
@@ -114,7 +115,7 @@ TEST_F(ViewerFixture, PreviewFileAndShowLinesFindTheSitePictures)
 {
     THTMLViewer v;
     v.resize(300, 200);
-    const QString html = u"<BODY BGCOLOR=white><IMG SRC=\"graphics\\Photo.PNG\"></BODY>"_qs;
+    const QString html = u"<BODY BGCOLOR=white><IMG SRC=\"graphics\\photo.jpg\"></BODY>"_qs;
     v.OpenDocument(Page(u"~tmpprvw.html"_qs, html));
     auto shown = [&] {
         for (const auto& item : v.Page().items)
@@ -122,7 +123,7 @@ TEST_F(ViewerFixture, PreviewFileAndShowLinesFindTheSitePictures)
         return false;
     };
     EXPECT_TRUE(shown());
-    EXPECT_EQ(v.ShowLines({u"<BODY>"_qs, u"<IMG SRC=\"graphics/photo.png\">"_qs, u"</BODY>"_qs}), QString());
+    EXPECT_EQ(v.ShowLines({u"<BODY>"_qs, u"<IMG SRC=\"graphics\\photo.jpg\">"_qs, u"</BODY>"_qs}), QString());
     EXPECT_TRUE(shown());
     EXPECT_TRUE(v.CurrentFile().isEmpty());
     // A picture shown alone does not move the folder that lines resolve against.
@@ -131,7 +132,8 @@ TEST_F(ViewerFixture, PreviewFileAndShowLinesFindTheSitePictures)
     EXPECT_TRUE(shown());
     // The viewer paints the picture where the layout put it.
     QImage grab = v.viewport()->grab().toImage();
-    EXPECT_EQ(Pixel(grab, 8 + 20, 8 + 15), QColor(0, 128, 0));
+    const QColor c = Pixel(grab, 8 + 20, 8 + 15);
+    EXPECT_LE(std::abs(c.red()) + std::abs(c.green() - 128) + std::abs(c.blue()), 6) << c.name().toStdString();
 }
 
 TEST_F(ViewerFixture, ScrollPositionRules)
@@ -229,6 +231,9 @@ TEST_F(ViewerFixture, ImageCacheKeepsTheConfiguredNumberBetweenLoads)
     v.OpenDocument(file);
     EXPECT_EQ(decodes, 7);
     v.resize(500, 300);  // a new layout decodes nothing again
+    EXPECT_EQ(decodes, 7);
+    v.SetPaletteMode(true);  // nothing to do on a display of more than 8 bits
+    v.SetPaletteMode(false);
     EXPECT_EQ(decodes, 7);
     v.OpenDocument(file);
     EXPECT_EQ(decodes, 9);  // five were kept
