@@ -3,6 +3,7 @@
 #include "shell/Utils.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 namespace vantor {
@@ -97,8 +98,16 @@ IniFile IniFile::Parse(std::string_view text)
 
 IniFile IniFile::Load(const std::string& path)
 {
+    // Only an ordinary file of profile size is read: opening a pipe would wait for a writer, and
+    // a huge file would be held in memory whole.
+    std::error_code ec;
+    const std::filesystem::path file(path);
+    if (!std::filesystem::is_regular_file(file, ec)) return IniFile();
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxIniFileBytes) return IniFile();
     std::optional<std::string> bytes = ReadWholeFile(path);
-    return bytes ? Parse(*bytes) : IniFile();
+    if (!bytes || bytes->size() > kMaxIniFileBytes) return IniFile();
+    return Parse(*bytes);
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view section) const

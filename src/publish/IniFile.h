@@ -7,6 +7,7 @@
 // byte-order mark is skipped; lines starting with ";" or "#" are comments; other lines without
 // "=" are ignored. Any bytes are accepted.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,9 @@ namespace vantor {
 class IniFile {
 public:
     static IniFile Parse(std::string_view text);
-    static IniFile Load(const std::string& path); // empty when the file cannot be read
+    // Empty when the path is not an ordinary file of at most kMaxIniFileBytes, or cannot be read.
+    static IniFile Load(const std::string& path);
+    static constexpr std::uintmax_t kMaxIniFileBytes = 1024 * 1024;
 
     bool HasSection(std::string_view section) const;
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
+
+#include <sys/stat.h>
 
 using namespace vantor;
 
@@ -75,4 +82,35 @@ TEST(IniFile, BinaryGarbageReadsWithoutHarm)
     IniFile ini = IniFile::Parse(std::string("[A\0B]\nK\0=V\0W\n", 13));
     EXPECT_TRUE(ini.HasSection(std::string("A\0B", 3)));
     EXPECT_EQ(ini.ReadString(std::string("A\0B", 3), std::string("K\0", 2)), std::string("V\0W", 3));
+}
+
+TEST(IniFile, LoadReadsOnlyOrdinaryFilesOfProfileSize)
+{
+    // A profile is a few hundred bytes. A pipe nobody writes must not hang the reader, and a
+    // file of a gigabyte must not be read into memory: both read as an empty profile.
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const std::string profile = "[Server Details]\nName=Lakeside\n";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        bool readable;
+    } cases[] = {
+        {"ordinary profile", [&](const std::string& path) { std::ofstream(path, std::ios::binary) << profile; }, true},
+        {"profile grown to a gigabyte",
+         [&](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << profile;
+             fs::resize_file(path, std::uintmax_t(1) << 30); // sparse: costs no disk
+         },
+         false},
+        {"named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
+        {"folder", [](const std::string& path) { fs::create_directory(path); }, false},
+        {"missing", [](const std::string&) {}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = dir.path().toStdString() + "/p" + std::to_string(n++) + ".inf";
+        c.make(path);
+        EXPECT_EQ(IniFile::Load(path).ReadString("Server Details", "Name"), c.readable ? "Lakeside" : "") << c.what;
+    }
 }
