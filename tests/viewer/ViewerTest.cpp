@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
@@ -164,15 +165,20 @@ TEST_F(ViewerFixture, BusyFlagAndProcessingEvents)
     THTMLViewer v;
     QSignalSpy spy(&v, &THTMLViewer::OnProcessing);
     bool busyDuringLoad = false;
+    bool hourglassDuringLoad = false;
     v.SetImageDecoder([&](const QString& path) {
         busyDuringLoad = v.Busy();
+        hourglassDuringLoad = QGuiApplication::overrideCursor() &&
+                              QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
         // A load asked for while one runs is ignored.
         EXPECT_EQ(v.OpenDocument(site + u"/other.html"_qs), QString());
         return DecodeWithQt(path);
     });
     v.OpenDocument(Page(u"a.html"_qs, u"<IMG SRC=graphics/photo.png>"_qs));
     EXPECT_TRUE(busyDuringLoad);
+    EXPECT_TRUE(hourglassDuringLoad);
     EXPECT_FALSE(v.Busy());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_EQ(spy.size(), 2);
     EXPECT_TRUE(spy[0][0].toBool());
     EXPECT_FALSE(spy[1][0].toBool());
