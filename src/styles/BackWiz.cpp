@@ -21,6 +21,7 @@ namespace {
 constexpr int kFontName = 32;
 constexpr int kNeedSelection = 521, kNeedName = 522, kSaveQuestion = 523, kSaveCaption = 524;
 constexpr int kStyleWizardHelp = 31;
+constexpr int kCannotSave = 6201; // "The file could not be saved. The old file, if there was one, has been kept:"
 
 QString str(int id) { return ToDisplayText(LoadStr(id)); }
 
@@ -193,9 +194,12 @@ void TfrmStyleWiz::FinishButtClick()
         int answer = messageBox(str(kSaveQuestion), str(kSaveCaption),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel) return;
-        if (answer == QMessageBox::Yes && !WriteStylesToFile(stylesFile_, model_.workingList()))
-            QMessageBox::warning(this, str(500),
-                                 QString::fromStdString("Styles.data could not be written: " + stylesFile_));
+        // A list that could not be written is not thrown away: the user is told and stays in
+        // the wizard, free to try again or to cancel.
+        if (answer == QMessageBox::Yes && !WriteStylesToFile(stylesFile_, model_.workingList())) {
+            messageBox(str(kCannotSave) + "\n" + ToDisplayText(stylesFile_), str(500), QMessageBox::Ok);
+            return;
+        }
     }
     accept();
 }

@@ -4,6 +4,7 @@
 #include "shell/Utils.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 using namespace vantor;
@@ -137,4 +139,34 @@ TEST_F(BackWizTest, DeleteRemovesTheEntryChosenWithTheKeyboard)
     auto saved = LoadStyles(stylesFile).styles;
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].Name, "Alpha");
+}
+
+TEST_F(BackWizTest, AFailedSaveIsReportedAndTheWizardStaysOpenWithTheChanges)
+{
+    // A message box shown past the hook would wait for a person: close it so the test ends.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(50);
+
+    stylesFile = root + "/no-such-folder/Styles.data";
+    auto w = open();
+    click(w.get(), "NextButt");
+    child<QLineEdit>(w.get(), "txtStyleName")->setText("Mine");
+    click(w.get(), "FinishButt");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], LoadStr(523));
+    EXPECT_NE(messages[1].find(LoadStr(6201)), std::string::npos);
+    EXPECT_NE(messages[1].find(stylesFile), std::string::npos);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(w->result(), QDialog::Accepted);
+
+    // Saving again once the folder is there keeps the style the user made.
+    std::filesystem::create_directories(root + "/no-such-folder");
+    click(w.get(), "FinishButt");
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    auto saved = LoadStyles(stylesFile).styles;
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[2].Name, "Mine");
 }
