@@ -3,6 +3,7 @@
 #include "shell/BinaryIO.h"
 #include "shell/Utils.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace vantor {
@@ -257,10 +258,16 @@ bool WritePageDocument(const std::string& path, const Page& page, std::string_vi
 {
     if (!WriteFileAtomically(path, SerializePageDocument(page, styleName))) return false;
     // The thumbnail only serves the Choose screen's preview: failing to write it does not fail
-    // the save of the page.
-    if (makePagePicture)
-        if (std::optional<std::string> picture = makePagePicture())
-            WriteFileAtomically(ThumbnailPath(path), *picture);
+    // the save of the page. A picture that cannot be made removes the old one, which shows the
+    // page as it was.
+    if (makePagePicture) {
+        const std::string thumbnail = ThumbnailPath(path);
+        std::optional<std::string> picture = makePagePicture();
+        if (!picture || !WriteFileAtomically(thumbnail, *picture)) {
+            std::error_code ignored;
+            std::filesystem::remove(thumbnail, ignored);
+        }
+    }
     return true;
 }
 

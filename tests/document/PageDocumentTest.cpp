@@ -276,6 +276,16 @@ TEST_F(PageDocumentFiles, ThumbnailIsWrittenBesideTheDocumentAndFoundForThePrevi
     EXPECT_EQ(ReadDocumentPreview(path("Missing.wpx")), std::nullopt);
 }
 
+TEST_F(PageDocumentFiles, AThumbnailThatCannotBeMadeLeavesNoOldPictureBehind)
+{
+    Page page = fullPage();
+    ASSERT_TRUE(WritePageDocument(path("Page.wpx"), page, "[None]", [] { return std::optional<std::string>("BMold"); }));
+    page.PageTitle = "Changed since";
+    ASSERT_TRUE(WritePageDocument(path("Page.wpx"), page, "[None]", [] { return std::optional<std::string>(); }));
+    EXPECT_FALSE(FileExists(path("Page.wpx.bmp"))); // the old picture showed the page as it was
+    EXPECT_EQ(ReadDocumentPreview(path("Page.wpx")), std::nullopt);
+}
+
 TEST_F(PageDocumentFiles, MissingFileLoadsNothing)
 {
     Page page;
