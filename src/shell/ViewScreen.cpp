@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantor {
@@ -90,8 +91,10 @@ ViewScreen::ViewScreen(ScreenHost& host, ViewWidgets widgets, StyleList& styles,
         connect(w_.memHTML, &QPlainTextEdit::textChanged, this, &ViewScreen::memHTMLChange);
     if (w_.pagePreview)
         connect(w_.pagePreview, &QTabWidget::currentChanged, this, &ViewScreen::pagePreviewChange);
-    if (w_.lstStyles)
+    if (w_.lstStyles) {
         connect(w_.lstStyles, &QListWidget::itemClicked, this, [this] { lstStylesClick(); });
+        w_.lstStyles->installEventFilter(this);
+    }
     if (w_.btnEditStyle)
         connect(w_.btnEditStyle, &QPushButton::clicked, this, &ViewScreen::btnEditStyleClick);
 }
@@ -216,6 +219,19 @@ std::string ViewScreen::SelectedStyleText()
         SelectFirstStyle();
     const QListWidgetItem* item = w_.lstStyles->currentItem();
     return item ? FromDisplayText(item->text()) : LoadStr(kNoneStyleText);
+}
+
+// Picking a style with the arrow keys counts as a click, once the list has moved its selection.
+bool ViewScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == w_.lstStyles && event->type() == QEvent::KeyPress) {
+        const int before = w_.lstStyles->currentRow();
+        QTimer::singleShot(0, this, [this, before] {
+            if (w_.lstStyles->currentRow() != before && w_.lstStyles->currentRow() >= 0)
+                lstStylesClick();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ViewScreen::lstStylesClick()

@@ -90,6 +90,9 @@ public:
     // Tells the user that a file could not be written.
     std::function<void(const std::string& path)> reportWriteFailure;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     const TStyleChunk* SelectedStyle() const;
     void memHTMLChange();

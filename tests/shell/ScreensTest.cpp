@@ -703,6 +703,11 @@ TEST_F(ScreensTest, StyleClickRewritesTheBodyTagAndRefreshesThePreview)
     EXPECT_EQ(Memo().find(styled), std::string::npos);
     EXPECT_NE(Memo().find("<BODY>"), std::string::npos);
 
+    // The arrow keys pick a style too.
+    lstStyles->setFocus();
+    QTest::keyClick(lstStyles, Qt::Key_Down);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Memo().find(styled) != std::string::npos; }, 2000));
+
     // While a page loads, clicks are ignored.
     host.page.PageChanged = false;
     host.page.LoadingPage = true;
