@@ -49,10 +49,8 @@ RegistryKey::RegistryKey(std::string name)
 
 const RegistryKey* RegistryKey::FindSubKey(std::string_view name) const
 {
-    const std::string folded = FoldRegistryName(name);
-    for (const RegistryKey& key : subKeys_)
-        if (key.folded_ == folded) return &key;
-    return nullptr;
+    auto it = subKeyIndex_.find(FoldRegistryName(name));
+    return it == subKeyIndex_.end() ? nullptr : &subKeys_[it->second];
 }
 
 RegistryKey* RegistryKey::FindSubKey(std::string_view name)
@@ -63,34 +61,47 @@ RegistryKey* RegistryKey::FindSubKey(std::string_view name)
 RegistryKey& RegistryKey::SubKey(std::string_view name)
 {
     if (RegistryKey* existing = FindSubKey(name)) return *existing;
-    return subKeys_.emplace_back(std::string(name));
+    RegistryKey& key = subKeys_.emplace_back(std::string(name));
+    subKeyIndex_.emplace(key.folded_, subKeys_.size() - 1);
+    return key;
 }
 
 bool RegistryKey::RemoveSubKey(std::string_view name)
 {
-    const std::string folded = FoldRegistryName(name);
-    auto it = std::find_if(subKeys_.begin(), subKeys_.end(),
-                           [&](const RegistryKey& key) { return key.folded_ == folded; });
-    if (it == subKeys_.end()) return false;
-    subKeys_.erase(it);
+    auto it = subKeyIndex_.find(FoldRegistryName(name));
+    if (it == subKeyIndex_.end()) return false;
+    subKeys_.erase(subKeys_.begin() + std::ptrdiff_t(it->second));
+    reindexSubKeys();
     return true;
+}
+
+void RegistryKey::reindexSubKeys()
+{
+    subKeyIndex_.clear();
+    for (std::size_t i = 0; i < subKeys_.size(); ++i) subKeyIndex_.emplace(subKeys_[i].folded_, i);
 }
 
 const RegistryValue* RegistryKey::FindValue(std::string_view name) const
 {
-    const std::string folded = FoldRegistryName(name);
-    for (const RegistryValue& value : values_)
-        if (value.folded == folded) return &value;
-    return nullptr;
+    auto it = valueIndex_.find(FoldRegistryName(name));
+    return it == valueIndex_.end() ? nullptr : &values_[it->second];
 }
 
 RegistryValue& RegistryKey::valueSlot(std::string_view name)
 {
-    if (const RegistryValue* existing = FindValue(name)) return const_cast<RegistryValue&>(*existing);
+    std::string folded = FoldRegistryName(name);
+    if (auto it = valueIndex_.find(folded); it != valueIndex_.end()) return values_[it->second];
     RegistryValue& value = values_.emplace_back();
     value.name = std::string(name);
-    value.folded = FoldRegistryName(name);
+    value.folded = folded;
+    valueIndex_.emplace(std::move(folded), values_.size() - 1);
     return value;
+}
+
+void RegistryKey::reindexValues()
+{
+    valueIndex_.clear();
+    for (std::size_t i = 0; i < values_.size(); ++i) valueIndex_.emplace(values_[i].folded, i);
 }
 
 void RegistryKey::SetText(std::string_view name, std::string_view text)
@@ -111,11 +122,10 @@ void RegistryKey::SetInteger(std::string_view name, std::int32_t integer)
 
 bool RegistryKey::RemoveValue(std::string_view name)
 {
-    const std::string folded = FoldRegistryName(name);
-    auto it = std::find_if(values_.begin(), values_.end(),
-                           [&](const RegistryValue& value) { return value.folded == folded; });
-    if (it == values_.end()) return false;
-    values_.erase(it);
+    auto it = valueIndex_.find(FoldRegistryName(name));
+    if (it == valueIndex_.end()) return false;
+    values_.erase(values_.begin() + std::ptrdiff_t(it->second));
+    reindexValues();
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vantor::platform {
@@ -71,11 +72,17 @@ public:
 
 private:
     RegistryValue& valueSlot(std::string_view name);
+    void reindexSubKeys();
+    void reindexValues();
 
     std::string name_;
     std::string folded_;
     std::vector<RegistryKey> subKeys_;
     std::vector<RegistryValue> values_;
+    // Where each folded name stands in subKeys_ and values_, so that finding a name does not
+    // walk the list: a file of many names reads in time proportional to its length.
+    std::unordered_map<std::string, std::size_t> subKeyIndex_;
+    std::unordered_map<std::string, std::size_t> valueIndex_;
 };
 
 using RegistryPath = std::vector<std::string>; // names below the program's key

@@ -173,3 +173,50 @@ TEST(RegistryTree, TooDeepKeysAreRefused)
     EXPECT_TRUE(parsed.damaged);
     EXPECT_FALSE(parsed.tree.RootExists());
 }
+
+TEST(RegistryTree, NamesAreFoundAfterRemovalsAndCopies)
+{
+    // Sub-keys and values are found by name, in any letter case, however the key was changed
+    // before: names removed from the front, the middle and the end, names added again, and the
+    // key copied and read back from its text form.
+    RegistryTree tree;
+    RegistryKey* servers = tree.Create({"WWWServers"});
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        servers->SubKey(name);
+        servers->SetText(std::string("v") + name, name);
+    }
+    EXPECT_TRUE(servers->RemoveSubKey("c"));
+    EXPECT_TRUE(servers->RemoveSubKey("A"));
+    EXPECT_TRUE(servers->RemoveValue("VC"));
+    EXPECT_TRUE(servers->RemoveValue("vA"));
+    EXPECT_FALSE(servers->RemoveSubKey("C"));
+    EXPECT_FALSE(servers->RemoveValue("vC"));
+    servers->SubKey("c");
+    servers->SetText("vc", "again");
+    servers->SetInteger("VE", 5);
+    EXPECT_TRUE(servers->RemoveSubKey("E"));
+
+    struct Case { const char* name; const char* subKey; const char* value; } cases[] = {
+        {"a", nullptr, nullptr}, {"b", "B", "B"}, {"C", "c", "again"}, {"d", "D", "D"}, {"e", nullptr, ""},
+    };
+    const RegistryTree copy = tree;
+    const RegistryTree read = ParseRegistryText(SerialiseRegistryTree(tree)).tree;
+    for (const RegistryTree* t : std::vector<const RegistryTree*>{&tree, &copy, &read}) {
+        const RegistryKey& key = *t->Find({"wwwservers"});
+        EXPECT_EQ(subKeyNames(key), (std::vector<std::string>{"B", "D", "c"}));
+        for (const Case& c : cases) {
+            const RegistryKey* sub = key.FindSubKey(c.name);
+            EXPECT_EQ(sub ? sub->Name() : std::string("(none)"), c.subKey ? c.subKey : "(none)") << c.name;
+            const RegistryValue* value = key.FindValue(std::string("V") + c.name);
+            if (!c.value) {
+                EXPECT_EQ(value, nullptr) << c.name;
+            } else if (std::string(c.value).empty()) {
+                ASSERT_NE(value, nullptr) << c.name;
+                EXPECT_EQ(value->integer, 5);
+            } else {
+                ASSERT_NE(value, nullptr) << c.name;
+                EXPECT_EQ(value->text, c.value) << c.name;
+            }
+        }
+    }
+}
