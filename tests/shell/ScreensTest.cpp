@@ -361,6 +361,25 @@ TEST_F(ScreensTest, PreviewShowsAThumbnailAndAnEntryWithoutOneLeavesIt)
     EXPECT_TRUE(imgPreView->isVisible()) << "the first entry's preview stays";
 }
 
+TEST_F(ScreensTest, RightClickPopsUpTheFileMenuOrWhatsThis)
+{
+    Write(templateFolder, "A.wpt", SamplePage("a", 1));
+    choose->GetTemplates();
+    int context = 0;
+    choose->whatsThis = [&](int c, QPoint) { context = c; };
+    const QPoint beside(150, 200);
+    QTest::mouseClick(lvTemplates->viewport(), Qt::RightButton, {}, beside);
+    EXPECT_EQ(context, kChooseListHelpContext);
+    EXPECT_FALSE(popFiles->isVisible());
+
+    context = 0;
+    Select("A");
+    QTest::mouseClick(lvTemplates->viewport(), Qt::RightButton, {}, lvTemplates->visualItemRect(lvTemplates->item(0)).center());
+    EXPECT_TRUE(popFiles->isVisible());
+    EXPECT_EQ(context, 0);
+    popFiles->hide();
+}
+
 // ---- Rename and delete ---------------------------------------------------------------------
 
 TEST_F(ScreensTest, RenameDecisions)
