@@ -104,6 +104,8 @@ std::optional<PickedImage> PlaceChosenImage(const std::string& chosenFile, const
     MakeFolderPath(graphics);
 
     if (!SameFile(chosenFile, target)) {
+        // Only an ordinary file is a picture to copy: reading a pipe would wait for ever.
+        if (!FileExists(chosenFile)) return failCopy(target);
         auto bytes = ReadWholeFile(chosenFile);
         bool declined = false;
         if (!bytes) return failCopy(target);

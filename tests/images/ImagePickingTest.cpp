@@ -241,6 +241,15 @@ TEST_F(ImagePickingTest, AFailedCopyStopsThePickWithAMessage)
     EXPECT_EQ(errors_.size(), 1u);
 }
 
+TEST_F(ImagePickingTest, AChosenPipeIsNotWaitedOn)
+{
+    // Reading a pipe that nobody writes would wait for ever: it is no picture to copy.
+    ASSERT_EQ(::mkfifo(Mine("pipe.gif").c_str(), 0600), 0);
+    EXPECT_FALSE(Pick(Mine("pipe.gif")));
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(Html("graphics/pipe.gif")));
+}
+
 TEST(ImagePickingRules, NamesAndPaths)
 {
     EXPECT_EQ(ImageCopyTarget("/p/HTMLFiles/graphics", "/x/Y Z/Sea View.BMP"), "/p/HTMLFiles/graphics/seaview.bmp");
