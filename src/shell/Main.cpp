@@ -1,6 +1,8 @@
 #include "shell/Main.h"
 
 #include "document/PageDocument.h"
+#include "images/ImageChoice.h"
+#include "images/PMultiImage.h"
 #include "model/Express.h"
 #include "shell/BuildCanvas.h"
 #include "shell/ChooseScreen.h"
@@ -271,6 +273,9 @@ void TfrmMain::CreateScreens()
     Hooks.SaveDocument = [this] { return files_->SaveDocument(); };
     Hooks.ShowRover = [this] { view_->ShowRover(); };
     Hooks.ShowLines = [this] { view_->ShowLines(); };
+
+    multiImage_ = std::make_unique<TPMultiImage>([this](const std::string& text) { ShowImageError(this, text); });
+    Hooks.ChooseImage = [this] { return ChooseImageForBlock(this, HtmlFolder, *multiImage_); };
 }
 
 void TfrmMain::ConnectHandlers()
@@ -282,6 +287,8 @@ void TfrmMain::ConnectHandlers()
         if (!titleFromProgram_)
             view_->TitleChanged(FromDisplayText(text));
     });
+    if (auto* spdImgFile = findChild<QToolButton*>("spdImgFile"))
+        connect(spdImgFile, &QToolButton::clicked, this, [this] { spdImgFileClick(); });
     connect(ui_->mnuNew, &QAction::triggered, this, [this] { files_->New(); });
     connect(ui_->mnuOpen, &QAction::triggered, this, [this] { files_->Open(); });
     connect(ui_->mnuSave, &QAction::triggered, this, [this] { files_->FileSave(); });
@@ -526,6 +533,17 @@ void TfrmMain::SetCaption(const std::string& documentPath)
 void TfrmMain::mnuSoundsClick()
 {
     WriteSetting(reg_, kGeneralSection, "PlaySounds", ui_->mnuSounds->isChecked() ? "Yes" : "No");
+}
+
+void TfrmMain::spdImgFileClick()
+{
+    const std::optional<PickedImage> picked = Hooks.ChooseImage ? Hooks.ChooseImage() : std::nullopt;
+    if (!picked)
+        return;
+    // The boxes' change handlers store the values into the block.
+    findChild<QLineEdit*>("txtImgFileName")->setText(ToDisplayText(picked->fileName));
+    findChild<QLineEdit*>("txtImgHeight")->setText(QString::number(picked->height));
+    findChild<QLineEdit*>("txtImgWidth")->setText(QString::number(picked->width));
 }
 
 void TfrmMain::ShowWhatsThis(int context, QPoint globalPos)

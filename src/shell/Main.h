@@ -12,6 +12,7 @@
 #include <QMessageBox>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,8 @@ class TBlockPanels;
 class TBuildCanvas;
 class ViewScreen;
 class TExecFile;
+class TPMultiImage;
+struct PickedImage;
 class TVantorReg;
 
 enum WorkStates { Choose = 0, Build = 1, View = 2, Send = 3, Published = 4 };
@@ -55,6 +58,9 @@ struct MainWindowHooks {
     std::function<void()> RefreshUploadList;
     // Exports the page to the professional editor instead of entering Send.
     std::function<void()> ExportToProEditor;
+    // The Image block's file button: the image dialog and the picture placed in the graphics
+    // folder; nothing when the user cancels.
+    std::function<std::optional<PickedImage>()> ChooseImage;
     // "What's This?" was chosen for a help context.
     std::function<void(int context)> ShowHelpTopic;
 };
@@ -151,6 +157,7 @@ private:
     void WalkTheMascot(int target);
     std::string PageHTMLFile() const;
     void mnuSoundsClick();
+    void spdImgFileClick();
     QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, int textId, QMessageBox::StandardButtons buttons);
 
     std::unique_ptr<Ui::frmMain> ui_;
@@ -160,6 +167,7 @@ private:
     TBlockPanels* panels_ = nullptr;
     TBuildCanvas* canvas_ = nullptr;
     std::unique_ptr<ScreenHost> screenHost_;
+    std::unique_ptr<TPMultiImage> multiImage_; // PMultiImage: loads, converts and measures pictures
     ViewScreen* view_ = nullptr;
     ChooseScreen* choose_ = nullptr;
     FileCommands* files_ = nullptr;

@@ -12,7 +12,7 @@ set_target_properties(vantor_mainwindow PROPERTIES
   AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/resources/forms)
 target_include_directories(vantor_mainwindow PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vantor_mainwindow PUBLIC
-  vantor_screens vantor_model vantor_document vantor_styles vantor_viewer vantor_forms vantor_resources vantor_shell Qt6::Widgets)
+  vantor_screens vantor_images_ui vantor_images vantor_model vantor_document vantor_styles vantor_viewer vantor_forms vantor_resources vantor_shell Qt6::Widgets)
 if(TARGET Qt6::DBus)
   target_link_libraries(vantor_mainwindow PUBLIC Qt6::DBus)
   target_compile_definitions(vantor_mainwindow PRIVATE VANTOR_HAVE_DBUS)

@@ -4,6 +4,8 @@
 #include "shell/Main.h"
 
 #include "document/PageDocument.h"
+#include "images/ImagePicking.h"
+#include "images/PMultiImage.h"
 #include "shell/BuildCanvas.h"
 #include "shell/FileCommands.h"
 #include "shell/Folders.h"
@@ -207,6 +209,31 @@ TEST_F(MainTest, BuildFromChooseWithATemplateSelectedLoadsItAsANewPage)
     ClickToolbar(200);
     EXPECT_EQ(window->ThePage().Count(), 3);
     EXPECT_EQ(window->windowTitle(), "Vantor Express - mine.wpx");
+}
+
+TEST_F(MainTest, ImageButtonPutsThePictureIntoTheBlock)
+{
+    Open();
+    ClickToolbar(200);
+    window->ThePage().AppendBlock(*CreateBlock(kBlockImage));
+    window->ThePage().SelectBlock(0);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const std::string chosen = temp.filePath("Sea View.png").toStdString();
+    ASSERT_TRUE(picture.save(QString::fromStdString(chosen)));
+    TPMultiImage image;
+    window->Hooks.ChooseImage = [&] { return PlaceChosenImage(chosen, window->HtmlFolder, image); };
+    QTest::mouseClick(window->findChild<QToolButton*>("spdImgFile"), Qt::LeftButton);
+    const TBlockImage& block = window->ThePage().Block(0).As<TBlockImage>();
+    EXPECT_EQ(block.FileName, "graphics/seaview.jpg");
+    EXPECT_EQ(block.Width, "40");
+    EXPECT_EQ(block.Height, "30");
+    EXPECT_TRUE(FileExists(folder + "HTMLFiles/graphics/seaview.jpg"));
+    EXPECT_TRUE(window->ThePage().PageChanged);
+
+    window->Hooks.ChooseImage = [] { return std::optional<PickedImage>(); }; // cancelled
+    QTest::mouseClick(window->findChild<QToolButton*>("spdImgFile"), Qt::LeftButton);
+    EXPECT_EQ(window->ThePage().Block(0).As<TBlockImage>().FileName, "graphics/seaview.jpg");
 }
 
 TEST_F(MainTest, LeavingChooseLoadsTheSelectedEntryOnce)
