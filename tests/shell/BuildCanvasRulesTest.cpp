@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,84 @@ TEST_F(CanvasRulesTest, ClearingThePageEmptiesTheColumn)
     EXPECT_EQ(rules.ScrollBar().position, 0);
     EXPECT_EQ(rules.ScrollBar().maximum, 0);
     EXPECT_FALSE(rules.ScrollBar().visible);
+}
+
+} // namespace
+} // namespace vantor
+
+namespace vantor {
+namespace {
+
+// Many random drags, drops, shreds, clicks and scrolls: the column always shows consecutive
+// blocks of the page, and the rules never index outside it.
+TEST(CanvasRulesRandom, ColumnStaysConsistent)
+{
+    Page page;
+    FakeHost host;
+    R rules{page, host};
+    unsigned seed = 12345;
+    int largest = 0;
+    int shredded = 0;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const CanvasPoint from{next(300), next(273)};
+        const CanvasPoint to{next(320) - 10, next(300) - 10};
+        switch (next(6)) {
+        case 0:
+        case 1: { // a drag from wherever the press lands
+            rules.Press(from, CanvasButton::Left);
+            rules.Move(from, true);
+            rules.Move(to, true);
+            if (next(4) == 0)
+                rules.TickUp();
+            if (next(4) == 0)
+                rules.TickDown();
+            rules.Move({to.x + next(40) - 20, to.y + next(40) - 20}, true);
+            rules.Release(to, CanvasButton::Left);
+            break;
+        }
+        case 2: // a drag from the toolbox onto the page
+            rules.Press({10, R::kToolHomeTops[next(6)] + 5}, CanvasButton::Left);
+            rules.Move({10, 5}, true);
+            rules.Move({next(200) + 100, next(280)}, true);
+            rules.Release({0, 0}, CanvasButton::Left);
+            break;
+        case 3:
+            rules.ScrollBarMoved(next(rules.ScrollBar().maximum + 2));
+            break;
+        case 4:
+            rules.Press(from, CanvasButton::Left);
+            rules.Release(from, CanvasButton::Left);
+            break;
+        default:
+            for (int tick = 0; tick < 12; ++tick) {
+                rules.TickAnim();
+                rules.TickShredder();
+            }
+            break;
+        }
+        const auto& slots = rules.BlockSlots();
+        ASSERT_LE(slots.size(), 8u);
+        ASSERT_LE(static_cast<int>(slots.size()), page.Count());
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            ASSERT_TRUE(page.IsValidIndex(slots[i].pageIndex)) << step;
+            if (i > 0) {
+                ASSERT_EQ(slots[i].pageIndex, slots[i - 1].pageIndex + 1) << step;
+            }
+        }
+        if (page.Count() <= 8 && !rules.BlockMoving()) {
+            ASSERT_EQ(static_cast<int>(slots.size()), page.Count()) << step;
+        }
+        ASSERT_TRUE(page.SelectedIndex() == -1 || page.IsValidIndex(page.SelectedIndex()));
+        largest = std::max(largest, page.Count());
+        shredded += host.sounds.size() > 0 && host.sounds.back() == "wavShred" ? 1 : 0;
+        host.sounds.clear();
+    }
+    EXPECT_GT(largest, 8); // the scrolled column was exercised
+    EXPECT_GT(shredded, 0);
 }
 
 } // namespace
