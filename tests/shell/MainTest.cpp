@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,24 @@ TEST_F(MainTest, CanvasDrivenByMouseEvents)
     Mouse(QEvent::MouseButtonRelease, {20, 115}, Qt::RightButton, Qt::NoButton);
     EXPECT_EQ(window->WhatsThisContext(), 17);
     QTest::keyClick(window->findChild<QMenu*>("popWhatsThis"), Qt::Key_Escape);
+}
+
+TEST_F(MainTest, RealMouseRoutingThroughTheWindow)
+{
+    Open();
+    ClickToolbar(200);
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    auto at = [&](QPoint inToolBox) { return ui().pnlToolBox->mapTo(window.get(), inToolBox); };
+    // The Link picture (home top 23) dragged over; the pictures let the panel take the events.
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at({30, 30}));
+    QTest::mouseMove(handle, at({32, 31}));
+    QTest::mouseMove(handle, at({200, 60}));
+    QTest::mouseMove(handle, at({230, 62}));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at({230, 62}));
+    ASSERT_EQ(window->ThePage().Count(), 1);
+    EXPECT_EQ(window->ThePage().Block(0).BlockType(), kBlockLink);
+    EXPECT_FALSE(window->Panels().PanelOfKind(kBlockLink)->isHidden());
 }
 
 TEST_F(MainTest, NineBlocksScrollByTheScrollBar)
