@@ -470,6 +470,24 @@ TEST_F(MainTest, CanvasDrivenByMouseEvents)
     QTest::keyClick(window->findChild<QMenu*>("popWhatsThis"), Qt::Key_Escape);
 }
 
+TEST_F(MainTest, WithTheProfessionalEditorSendExportsAndReturnsToChoose)
+{
+    MainWindowOptions options;
+    options.ProEditorPresent = true;
+    Open(options);
+    window->DocumentPath = SavedDocument("saved.wpx", 1);
+    int exports = 0;
+    window->Hooks.ExportToProEditor = [&] { ++exports; };
+    ClickToolbar(450);
+    EXPECT_EQ(exports, 1);
+    EXPECT_EQ(window->WorkState, Choose);
+    EXPECT_EQ(ui().picRedPill->x(), 0);
+    EXPECT_FALSE(window->ToolbarBusy);
+    EXPECT_TRUE(window->updatesEnabled());
+    ClickToolbar(300);
+    EXPECT_EQ(ui().picRedPill->x(), 230); // "PX4Toolbutt3" in the View place
+}
+
 TEST_F(MainTest, RealMouseRoutingThroughTheWindow)
 {
     Open();
