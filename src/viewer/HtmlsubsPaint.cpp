@@ -3,6 +3,7 @@
 #include <QPainterPath>
 
 #include <climits>
+#include <cmath>
 
 namespace vantor {
 namespace {
@@ -169,7 +170,7 @@ bool NeedsShaping(QStringView text)
     return false;
 }
 
-QFontMetrics& QtTextMeasurer::Metrics(const FontSpec& font, bool shaped)
+QtTextMeasurer::Fonts& QtTextMeasurer::Metrics(const FontSpec& font, bool shaped)
 {
     if (last_ >= 0 && std::get<0>(cache_[std::size_t(last_)]) == font && std::get<1>(cache_[std::size_t(last_)]) == shaped)
         return *std::get<2>(cache_[std::size_t(last_)]);
@@ -178,16 +179,21 @@ QFontMetrics& QtTextMeasurer::Metrics(const FontSpec& font, bool shaped)
             last_ = int(i);
             return *std::get<2>(cache_[i]);
         }
-    cache_.emplace_back(font, shaped, std::make_unique<QFontMetrics>(MakeQFont(font, shaped)));
+    const QFont qfont = MakeQFont(font, shaped);
+    cache_.emplace_back(font, shaped, std::make_unique<Fonts>(Fonts{QFontMetrics(qfont), QFontMetricsF(qfont)}));
     last_ = int(cache_.size() - 1);
     return *std::get<2>(cache_.back());
 }
 
-int QtTextMeasurer::Ascent(const FontSpec& font) { return Metrics(font).ascent(); }
-int QtTextMeasurer::Descent(const FontSpec& font) { return Metrics(font).descent(); }
+int QtTextMeasurer::Ascent(const FontSpec& font) { return Metrics(font).whole.ascent(); }
+int QtTextMeasurer::Descent(const FontSpec& font) { return Metrics(font).whole.descent(); }
 int QtTextMeasurer::Width(const FontSpec& font, QStringView text)
 {
-    return Metrics(font, NeedsShaping(text)).horizontalAdvance(text.toString());
+    return Metrics(font, NeedsShaping(text)).whole.horizontalAdvance(text.toString());
+}
+int QtTextMeasurer::Width64(const FontSpec& font, QStringView text)
+{
+    return int(std::lround(Metrics(font, NeedsShaping(text)).exact.horizontalAdvance(text.toString()) * 64));
 }
 
 bool TextSelection::Covers(int item, int length, int& from, int& to) const

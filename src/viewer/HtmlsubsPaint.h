@@ -24,10 +24,15 @@ public:
     int Ascent(const FontSpec& font) override;
     int Descent(const FontSpec& font) override;
     int Width(const FontSpec& font, QStringView text) override;
+    int Width64(const FontSpec& font, QStringView text) override;
 
 private:
-    QFontMetrics& Metrics(const FontSpec& font, bool shaped = false);
-    std::vector<std::tuple<FontSpec, bool, std::unique_ptr<QFontMetrics>>> cache_;
+    struct Fonts {
+        QFontMetrics whole;
+        QFontMetricsF exact;
+    };
+    Fonts& Metrics(const FontSpec& font, bool shaped = false);
+    std::vector<std::tuple<FontSpec, bool, std::unique_ptr<Fonts>>> cache_;
     int last_ = -1;
 };
 

@@ -137,23 +137,24 @@ int Engine::FontId(const FontSpec& spec)
     info.ascent = req_.measurer->Ascent(spec);
     info.descent = req_.measurer->Descent(spec);
     info.space = req_.measurer->Width(spec, u" ");
+    info.space64 = req_.measurer->Width64(spec, u" ");
     fontInfo_.push_back(info);
     wordWidths_.emplace_back();
     return int(fonts.size() - 1);
 }
 
-int Engine::WordWidth(int font, QStringView word)
+int Engine::WordWidth64(int font, QStringView word)
 {
     auto& cache = wordWidths_[std::size_t(font)];
     if (word.size() <= 32) {
         QString key = word.toString();
         auto it = cache.constFind(key);
         if (it != cache.cend()) return it.value();
-        int w = req_.measurer->Width(page_.fonts[std::size_t(font)], word);
+        int w = req_.measurer->Width64(page_.fonts[std::size_t(font)], word);
         cache.insert(key, w);
         return w;
     }
-    return req_.measurer->Width(page_.fonts[std::size_t(font)], word);
+    return req_.measurer->Width64(page_.fonts[std::size_t(font)], word);
 }
 
 int Engine::Emit(DisplayItem item)

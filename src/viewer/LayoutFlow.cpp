@@ -82,31 +82,44 @@ void Flow::AddText(const QString& text, const Style& style, int font)
 void Flow::AddWord(QStringView word, const Style& style, int font, bool breakable)
 {
     const FontInfo& info = engine_.Info(font);
-    int w = engine_.WordWidth(font, word);
     int gap = (spacePending_ && !line_.empty()) ? info.space : 0;
-    if (breakable && !line_.empty() && lineWidth_ + gap + w > lineRight_ - lineLeft_) {
+    const int w64 = engine_.WordWidth64(font, word);
+    const int w = (w64 + 32) / 64;
+
+    // A word in the style of the run before it joins that run. The run is drawn as one string,
+    // so its width is the exact sum of its words and blanks: adding rounded widths would leave
+    // the drawn text wider than its box, eating the blank before the next run.
+    LineItem* run = nullptr;
+    if (!line_.empty()) {
+        LineItem& last = line_.back();
+        if (last.isText && last.item.font == font && last.item.colour == style.colour &&
+            last.item.link == style.link && last.shift == style.shift)
+            run = &last;
+    }
+    const int joined64 = run ? run->width64 + (gap ? info.space64 : 0) + w64 : 0;
+    const int grow = run ? (joined64 + 32) / 64 - run->width : gap + w;
+    if (breakable && !line_.empty() && lineWidth_ + grow > lineRight_ - lineLeft_) {
         FlushLine();
         gap = 0;
+        run = nullptr;
     }
     spacePending_ = false;
     if (line_.empty()) StartLine();
 
-    if (!line_.empty()) {
-        LineItem& last = line_.back();
-        if (last.isText && last.item.font == font && last.item.colour == style.colour &&
-            last.item.link == style.link && last.shift == style.shift) {
-            if (gap) last.item.text += u' ';
-            last.item.text += word;
-            last.width += gap + w;
-            lineWidth_ += gap + w;
-            if (measuring_) NoteMinWidth(breakable ? w : lineWidth_);
-            return;
-        }
+    if (run) {
+        if (gap) run->item.text += u' ';
+        run->item.text += word;
+        run->width64 = joined64;
+        run->width += grow;
+        lineWidth_ += grow;
+        if (measuring_) NoteMinWidth(breakable ? w : lineWidth_);
+        return;
     }
     LineItem item;
     item.isText = true;
     item.leading = gap;
     item.width = w;
+    item.width64 = w64;
     item.ascent = info.ascent - std::min(0, style.shift);
     item.descent = info.descent + std::max(0, style.shift);
     item.shift = style.shift;

@@ -33,6 +33,7 @@ struct FontInfo {
     int ascent = 0;
     int descent = 0;
     int space = 0;
+    int space64 = 0;          // in 64ths of a pixel
     int height() const { return ascent + descent; }
 };
 
@@ -43,6 +44,7 @@ struct LineItem {
     bool isText = true;
     int leading = 0;          // gap before the item (a collapsed space)
     int width = 0;
+    int width64 = 0;          // text: the run's exact width in 64ths of a pixel
     int ascent = 0;
     int descent = 0;
     VAlign valign = VAlign::Bottom;
@@ -159,7 +161,8 @@ public:
     int FontFor(const Style& style);
     int FontId(const FontSpec& spec);
     const FontInfo& Info(int font) const { return fontInfo_[std::size_t(font)]; }
-    int WordWidth(int font, QStringView word);
+    int WordWidth(int font, QStringView word) { return (WordWidth64(font, word) + 32) / 64; }
+    int WordWidth64(int font, QStringView word);
     int PixelSize(const Style& style) const;
 
     // Output

@@ -29,6 +29,9 @@ public:
     virtual int Ascent(const FontSpec& font) = 0;
     virtual int Descent(const FontSpec& font) = 0;
     virtual int Width(const FontSpec& font, QStringView text) = 0;
+    // The width in 64ths of a pixel. Words of a run are added up in these units, so that a run
+    // drawn as one string fills the box laid out for it.
+    virtual int Width64(const FontSpec& font, QStringView text) { return Width(font, text) * 64; }
 };
 
 // Natural size of a decoded picture; an invalid size when the file cannot be shown.

@@ -3,6 +3,7 @@
 
 #include "viewer/HtmlRender.h"
 #include "viewer/Htmlview.h"
+#include "viewer/HtmlsubsPaint.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -428,4 +429,70 @@ TEST_F(ViewerFixture, HistoryFollowsHistoryMaxCount)
     EXPECT_EQ(v.CurrentFile(), second);
     EXPECT_TRUE(v.GoForward());
     EXPECT_EQ(v.CurrentFile(), first);
+}
+
+// The blank between two runs of a line shows as a gap: a link's underline starts clear of the
+// plain word before it and ends clear of the word after it, and FONT colour runs keep the same
+// gap. Runs are drawn as whole strings, so their boxes must be as wide as the drawn text.
+TEST_F(ViewerFixture, BlanksBetweenRunsShowAsGaps)
+{
+    struct Case { const char* html; QColor left; QColor right; };
+    const Case cases[] = {
+        {"Have a look at <A HREF=\"x\">a site I visit every day</A> ", Qt::black, Qt::blue},
+        {"And don't miss <A HREF=\"x\">this one</A> too.", Qt::black, Qt::blue},
+        {"And don't miss <A HREF=\"x\">this one</A> too.", Qt::blue, Qt::black},
+        {"Write to me at <A HREF=\"mailto:me@example.com\">me@example.com</A> ", Qt::black, Qt::blue},
+        {"Some text set at <FONT COLOR=\"#FF0000\">red letters here</FONT> and more", Qt::black, Qt::red},
+        {"Some text set at <FONT COLOR=\"#FF0000\">red letters here</FONT> and more", Qt::red, Qt::black},
+        {"<B>Bold words in a row at</B> <A HREF=\"x\">a link</A>", Qt::black, Qt::blue},
+        {"<I>Italic words in a row at</I> <A HREF=\"x\">a link</A>", Qt::black, Qt::blue},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        const QString file = Page(u"gap%1.html"_qs.arg(index++),
+            u"<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\">"_qs + QString::fromUtf8(c.html));
+        RenderResult r = RenderHtmlFile(file, 600, 40);
+        ASSERT_FALSE(r.image.isNull());
+        auto inked = [&](int x, QColor colour) {
+            for (int y = 0; y < 40; ++y) {
+                QColor p = r.image.pixelColor(x, y);
+                if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                    std::abs(p.blue() - colour.blue()) < 120)
+                    return true;
+            }
+            return false;
+        };
+        // The first column of the right colour after some of the left colour, and the last
+        // column of the left colour before it.
+        int firstRight = -1, lastLeft = -1;
+        for (int x = 0; x < 600 && firstRight < 0; ++x) {
+            if (lastLeft >= 0 && inked(x, c.right)) firstRight = x;
+            else if (inked(x, c.left)) lastLeft = x;
+        }
+        ASSERT_GE(firstRight, 0);
+        EXPECT_GE(firstRight - lastLeft - 1, 3) << "last " << lastLeft << " first " << firstRight;
+    }
+}
+
+// Every text run's box is as wide as the run drawn as one string, however many words it holds.
+TEST_F(ViewerFixture, TextRunBoxesMatchTheDrawnText)
+{
+    QString html = u"<BODY>"_qs;
+    for (int i = 0; i < 40; ++i)
+        html += u"Have a look at <A HREF=x>a site I visit every day</A> and <B>bold words</B>, "
+                "<I>italic ones</I> or <FONT SIZE=5>bigger letters</FONT> in line %1. "_qs.arg(i);
+    THTMLViewer v;
+    v.SetDefFontName(u"Arial"_qs);
+    v.resize(627, 400);
+    v.OpenDocument(Page(u"runs.html"_qs, html));
+    QtTextMeasurer measurer;
+    int runs = 0;
+    for (const auto& item : v.Page().items) {
+        if (item.kind != ItemKind::Text) continue;
+        ++runs;
+        const int drawn = measurer.Width(v.Page().fonts[std::size_t(item.font)], item.text);
+        EXPECT_NEAR(item.rect.width(), drawn, 1) << item.text.toStdString();
+    }
+    EXPECT_GT(runs, 200);
 }
