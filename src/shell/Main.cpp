@@ -2,6 +2,7 @@
 
 #include "document/PageDocument.h"
 #include "images/ImageChoice.h"
+#include "images/ImageLibrary.h"
 #include "images/PMultiImage.h"
 #include "model/Express.h"
 #include "shell/BuildCanvas.h"
@@ -266,6 +267,11 @@ void TfrmMain::CreateScreens()
     };
     choose_->saveAs = [this] { return Hooks.SaveAs && Hooks.SaveAs(); };
     choose_->whatsThis = [this](int context, QPoint at) { ShowWhatsThis(context, at); };
+    choose_->showHelpPopup = [this](int context) {
+        if (Hooks.ShowHelpTopic)
+            Hooks.ShowHelpTopic(context);
+    };
+    files_->imageDecoder = WebImageDecoder();
 
     Hooks.LoadSelectedChooseEntry = [this] { choose_->LoadSelectedEntry(); };
     Hooks.GetTemplates = [this] { choose_->GetTemplates(); };

@@ -7,6 +7,7 @@
 #include "images/ImagePicking.h"
 #include "images/PMultiImage.h"
 #include "shell/BuildCanvas.h"
+#include "shell/ChooseScreen.h"
 #include "shell/FileCommands.h"
 #include "shell/Folders.h"
 #include "shell/Panels.h"
@@ -520,6 +521,15 @@ TEST_F(MainTest, NineBlocksScrollByTheScrollBar)
     EXPECT_EQ(window->Canvas().RowPicture(7)->property("pageIndex").toInt(), 8);
     EXPECT_EQ(window->Canvas().Rules().HighlightedRow(), 2);
     EXPECT_EQ(window->ThePage().SelectedIndex(), 3);
+}
+
+TEST_F(MainTest, FilesMenuWhatsThisOpensTheHelpTopic)
+{
+    Open();
+    std::vector<int> topics;
+    window->Hooks.ShowHelpTopic = [&](int topic) { topics.push_back(topic); };
+    ui().mnuFilesWhatsThis->trigger();
+    EXPECT_EQ(topics, std::vector<int>{kChooseListHelpContext});
 }
 
 } // namespace
