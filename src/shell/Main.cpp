@@ -288,6 +288,8 @@ void TfrmMain::ConnectHandlers()
 {
     ui_->picToolbar->installEventFilter(this);
     ui_->imgLogo->installEventFilter(this);
+    ui_->imgView->installEventFilter(this);
+    ui_->pnlMain->installEventFilter(this);
     connect(ui_->sbGetPro, &QToolButton::clicked, this, [this] { SbGetProClick(ui_->sbGetPro, *ExecFile); });
     connect(ui_->txtTitle, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!titleFromProgram_)
@@ -325,6 +327,18 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
         ImgLogoClick(*ExecFile);
         return true;
     }
+    if (watched == ui_->imgView) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            return imgViewMouse(static_cast<QMouseEvent*>(event));
+        default:
+            break;
+        }
+    }
+    if (watched == ui_->pnlMain && event->type() == QEvent::Resize && previewFullScreen_)
+        LayOutFullScreenPreview();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -396,6 +410,8 @@ bool TfrmMain::SaveBeforeSend()
 void TfrmMain::ChangeState(int state)
 {
     const int previous = WorkState;
+    if (previewFullScreen_)
+        ShowPreviewNormalSize();
     ui_->imgView->setPixmap(ResourceBitmap("Max_Dis"));
     ui_->imgView->setToolTip(QString());
     timFlashPage_->stop();

@@ -17,6 +17,7 @@
 #include <string>
 
 class QMenu;
+class QMouseEvent;
 class QTimer;
 
 namespace Ui {
@@ -118,6 +119,9 @@ public:
     void SetCaption(const std::string& documentPath);
     QString AppTitle() const { return appTitle_; }
 
+    // The View screen's preview on the whole window (the full-screen toggle `imgView`).
+    bool PreviewFullScreen() const { return previewFullScreen_; }
+
     // Shows "What's This?" for a help context at a screen position; remembers the context.
     void ShowWhatsThis(int context, QPoint globalPos);
     int WhatsThisContext() const { return whatsThisContext_; }
@@ -157,6 +161,13 @@ private:
     void WalkTheMascot(int target);
     std::string PageHTMLFile() const;
     void mnuSoundsClick();
+    // The full-screen toggle of the preview (MainPreview.cpp).
+    bool imgViewMouse(QMouseEvent* mouse);
+    bool PreviewToggleActive() const;
+    void imgViewClick();
+    void ShowPreviewFullScreen();
+    void ShowPreviewNormalSize();
+    void LayOutFullScreenPreview();
     void spdImgFileClick();
     QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, int textId, QMessageBox::StandardButtons buttons);
 
@@ -181,6 +192,8 @@ private:
     TMascotWalk mascot_;
     bool titleFromProgram_ = false;
     bool firstShow_ = true;
+    bool previewFullScreen_ = false;
+    bool imgViewPressed_ = false;
 };
 
 } // namespace vantor

@@ -6,6 +6,7 @@ add_library(vantor_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Panels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainTexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainPreview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
 )
 set_target_properties(vantor_mainwindow PROPERTIES

@@ -11,6 +11,7 @@
 #include "shell/FileCommands.h"
 #include "shell/Folders.h"
 #include "shell/Panels.h"
+#include "shell/Pictures.h"
 #include "shell/Utils.h"
 #include "shell/uRegistry.h"
 
@@ -20,6 +21,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -521,6 +523,115 @@ TEST_F(MainTest, NineBlocksScrollByTheScrollBar)
     EXPECT_EQ(window->Canvas().RowPicture(7)->property("pageIndex").toInt(), 8);
     EXPECT_EQ(window->Canvas().Rules().HighlightedRow(), 2);
     EXPECT_EQ(window->ThePage().SelectedIndex(), 3);
+}
+
+// ---- The preview's full-screen toggle --------------------------------------------------------
+
+bool Shows(QLabel* label, const char* picture)
+{
+    return label->pixmap().toImage() == ResourceBitmap(picture).toImage();
+}
+
+TEST_F(MainTest, PreviewToggleReactsOnlyOnTheWebTabOfTheViewScreen)
+{
+    Open();
+    QLabel* toggle = ui().imgView;
+    const int context = window->WhatsThisContext();
+    struct Case {
+        int state;
+        bool htmlTab;
+        const char* picture;
+    };
+    for (const Case c : {Case{Choose, false, "Max_Dis"}, Case{Build, false, "Max_Dis"}, Case{View, true, "Max_Up"}}) {
+        window->ShowRedPill(c.state);
+        if (c.htmlTab)
+            ui().pagePreview->setCurrentWidget(ui().tabHTML);
+        QTest::mousePress(toggle, Qt::LeftButton);
+        EXPECT_TRUE(Shows(toggle, c.picture)) << c.state;
+        QTest::mouseRelease(toggle, Qt::LeftButton);
+        QTest::mouseClick(toggle, Qt::RightButton);
+        EXPECT_FALSE(window->PreviewFullScreen()) << c.state;
+        EXPECT_EQ(window->WhatsThisContext(), context) << c.state;
+    }
+
+    ui().pagePreview->setCurrentWidget(ui().tabWebView);
+    QTest::mousePress(toggle, Qt::LeftButton);
+    EXPECT_TRUE(Shows(toggle, "Max_Dn"));
+    QTest::mouseRelease(toggle, Qt::LeftButton);
+    EXPECT_TRUE(window->PreviewFullScreen());
+    EXPECT_TRUE(Shows(toggle, "Min_Up"));
+
+    // A press that leaves the toggle before the release is no click.
+    QTest::mousePress(toggle, Qt::LeftButton);
+    EXPECT_TRUE(Shows(toggle, "Min_Dn"));
+    QTest::mouseRelease(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));
+    EXPECT_TRUE(Shows(toggle, "Min_Up"));
+    EXPECT_TRUE(window->PreviewFullScreen());
+
+    QTest::mousePress(toggle, Qt::RightButton);
+    EXPECT_EQ(window->WhatsThisContext(), 76);
+    EXPECT_TRUE(window->findChild<QMenu*>("popWhatsThis")->isVisible());
+    window->findChild<QMenu*>("popWhatsThis")->hide();
+}
+
+TEST_F(MainTest, PreviewToggleSpreadsThePreviewOverTheWindowAndBack)
+{
+    Open();
+    window->ShowRedPill(View);
+    int rovers = 0;
+    const std::function<void()> showRover = window->Hooks.ShowRover;
+    window->Hooks.ShowRover = [&] {
+        ++rovers;
+        showRover();
+    };
+    QWidget* preview = ui().ctlHTML;
+    QAction* fileMenu = ui().mnuFile->menuAction();
+
+    QTest::mouseClick(ui().imgView, Qt::LeftButton);
+    ASSERT_TRUE(window->PreviewFullScreen());
+    EXPECT_EQ(rovers, 1);
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(fileMenu->isEnabled());
+    // The window manager maximises later; the layout follows the main panel's size.
+    WaitFor([&] { return ui().pnlMain->width() > 631; });
+    const QSize main = ui().pnlMain->size();
+    const int lowerLeft = (main.width() - 631) / 2;
+    const int previewHeight = main.height() - 45 - ui().panStyles->height() - 2;
+    EXPECT_EQ(preview->parentWidget(), ui().pnlMain);
+    EXPECT_EQ(preview->geometry(), QRect(2, 2, main.width() - 4, previewHeight));
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(ui().panStyles->parentWidget(), ui().pnlMain);
+    EXPECT_EQ(ui().panStyles->pos(), QPoint(lowerLeft, 2 + previewHeight + 2));
+    EXPECT_EQ(ui().panBackLower->geometry(), QRect(0, main.height() - 45, main.width(), 45));
+    EXPECT_EQ(ui().pnlLower->x(), lowerLeft);
+    EXPECT_EQ(ui().bevLine->x(), lowerLeft);
+    // In front of the View screen.
+    QWidget* const onTop = ui().pnlMain->childAt(10, 10);
+    EXPECT_TRUE(onTop == preview || preview->isAncestorOf(onTop));
+
+    QTest::mouseClick(ui().imgView, Qt::LeftButton);
+    EXPECT_FALSE(window->PreviewFullScreen());
+    EXPECT_EQ(rovers, 2);
+    EXPECT_TRUE(Shows(ui().imgView, "Max_Up"));
+    EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(fileMenu->isEnabled());
+    EXPECT_EQ(ui().pnlMain->size(), QSize(631, 432));
+    EXPECT_EQ(preview->parentWidget(), ui().tabWebView);
+    EXPECT_EQ(preview->geometry(), QRect(0, 0, 609, 181));
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(ui().panStyles->parentWidget(), ui().pnlView);
+    EXPECT_EQ(ui().panStyles->pos(), QPoint(6, 251));
+    EXPECT_EQ(ui().panBackLower->geometry(), QRect(0, 387, 631, 45));
+    EXPECT_EQ(ui().bevLine->x(), ui().pnlLower->x() + 2);
+
+    // Leaving the View screen puts the preview back, whatever the size.
+    QTest::mouseClick(ui().imgView, Qt::LeftButton);
+    ASSERT_TRUE(window->PreviewFullScreen());
+    window->ShowRedPill(Build);
+    EXPECT_FALSE(window->PreviewFullScreen());
+    EXPECT_EQ(preview->parentWidget(), ui().tabWebView);
+    EXPECT_TRUE(fileMenu->isEnabled());
+    EXPECT_TRUE(Shows(ui().imgView, "Max_Dis"));
 }
 
 TEST_F(MainTest, FilesMenuWhatsThisOpensTheHelpTopic)
