@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QTimer>
 
@@ -186,6 +187,22 @@ void ChooseScreen::ShowPreview(const std::string& path)
     w_.imgPreView->show();
     if (w_.lblChoosePreview)
         w_.lblChoosePreview->show();
+}
+
+void ChooseScreen::PaintThumbnail(const std::string& bitmap)
+{
+    QImage thumbnail;
+    if (!thumbnail.loadFromData(reinterpret_cast<const uchar*>(bitmap.data()), static_cast<int>(bitmap.size()), "BMP"))
+        return;
+    QPixmap canvas = w_.imgPreView->pixmap();
+    if (canvas.isNull()) {
+        canvas = QPixmap(w_.imgPreView->size());
+        canvas.fill(w_.imgPreView->palette().color(QPalette::Window));
+    }
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, thumbnail);
+    painter.end();
+    w_.imgPreView->setPixmap(canvas);
 }
 
 void ChooseScreen::DoTemplate(const std::string& path, bool isSavedPage, bool fromStateChange)

@@ -79,6 +79,9 @@ public:
 
     void GetTemplates();
     void ShowPreview(const std::string& path);
+    // Paints a thumbnail just made (the bytes of a BMP file) at the top left of the preview
+    // picture; bytes that are no picture change nothing.
+    void PaintThumbnail(const std::string& bitmap);
     // Loads a file as the current page: a saved page as the document, a template as a new
     // untitled page. `fromStateChange` is set when the main window loads the selected entry
     // while it leaves the Choose screen; the screen is then not changed from here.

@@ -97,7 +97,14 @@ std::optional<std::string> FileCommands::ThumbnailOfPage()
 bool FileCommands::SaveBuilder(const std::string& path)
 {
     Page& page = host_.ThePage();
-    if (!WritePageDocument(path, page, view_.SelectedStyleText(), makePagePicture)) {
+    // The thumbnail shows on the Choose screen's preview picture while it is written.
+    const MakePagePictureHook pictureShownWhileSaving = [this]() -> std::optional<std::string> {
+        std::optional<std::string> picture = makePagePicture ? makePagePicture() : std::nullopt;
+        if (picture)
+            choose_.PaintThumbnail(*picture);
+        return picture;
+    };
+    if (!WritePageDocument(path, page, view_.SelectedStyleText(), pictureShownWhileSaving)) {
         reportWriteFailure(path);
         return false;
     }

@@ -18,6 +18,7 @@
 #include "viewer/Htmlview.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -521,6 +522,36 @@ TEST_F(ScreensTest, SaveAsWritesTheDocumentAndAnHtmlFileOfTheSameName)
     EXPECT_EQ(host.caption, "mypage.wpx");
     EXPECT_EQ(host.uploadRefreshes, 1);
     EXPECT_GE(Row("mypage"), 0) << "the Choose list is rebuilt";
+}
+
+TEST_F(ScreensTest, SavingPaintsTheNewThumbnailAtTheTopLeftOfThePreviewPicture)
+{
+    QPixmap shown(200, 223);
+    shown.fill(Qt::green);
+    imgPreView->setPixmap(shown);
+    QImage thumbnail(196, 229, QImage::Format_RGB32);
+    thumbnail.fill(Qt::red);
+    thumbnail.setPixel(0, 0, qRgb(0, 0, 255));
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(thumbnail.save(&buffer, "BMP"));
+    files->makePagePicture = [&] { return std::optional<std::string>(bitmap.toStdString()); };
+
+    host.page = SamplePage("Mine", 1);
+    const std::string path = JoinPath(saveFolder, "painted.wpx");
+    ASSERT_TRUE(files->SaveBuilder(path));
+    const QImage painted = imgPreView->pixmap().toImage();
+    EXPECT_EQ(painted.size(), QSize(200, 223));
+    EXPECT_EQ(painted.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(painted.pixel(195, 222), qRgb(255, 0, 0));
+    EXPECT_EQ(painted.pixel(198, 10), qRgb(0, 255, 0)) << "beside the thumbnail the old picture stays";
+    EXPECT_EQ(ReadWholeFile(ThumbnailPath(path)), bitmap.toStdString());
+
+    // Bytes that are no picture are written as they are and leave the preview alone.
+    files->makePagePicture = [] { return std::optional<std::string>("not a bitmap"); };
+    ASSERT_TRUE(files->SaveBuilder(path));
+    EXPECT_EQ(imgPreView->pixmap().toImage(), painted);
 }
 
 TEST_F(ScreensTest, MakeTemplateSavesIntoTheTemplateFolderAndBecomesTheDocument)
