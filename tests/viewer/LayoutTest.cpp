@@ -194,6 +194,38 @@ TEST(Layout, WordsWrapAtTheClientWidthAndRelayoutFollowsTheWidth)
     EXPECT_GT(longWord.page.width, 200);
 }
 
+// Fonts whose characters are 8.25 pixels wide: rounding each word on its own would drift from
+// the width of the run drawn as one string.
+class FractionalMetrics final : public TextMeasurer {
+public:
+    int Ascent(const FontSpec& f) override { return f.pixelSize * 4 / 5; }
+    int Descent(const FontSpec& f) override { return f.pixelSize - f.pixelSize * 4 / 5; }
+    int Width(const FontSpec& f, QStringView text) override { return (Width64(f, text) + 32) / 64; }
+    int Width64(const FontSpec&, QStringView text) override { return int(text.size()) * 528; }
+};
+
+TEST(Layout, RunsAreAsWideAsTheirTextAndBlanksSitBetweenThem)
+{
+    FractionalMetrics metrics;
+    HtmlDocument doc = ParseHtml(
+        u"<P>Have a look at <A HREF=x>a site I visit every day</A> and <B>bold words</B> too"_qs);
+    LayoutRequest request{&doc, 600, {}, &metrics, nullptr, kPages};
+    LaidOutPage page = LayoutDocument(request);
+    const auto runs = OfKind(page, ItemKind::Text);
+    ASSERT_EQ(runs.size(), 5u);
+    const int space = (528 + 32) / 64;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i]->text.toStdString());
+        EXPECT_EQ(runs[i]->rect.width(), (int(runs[i]->text.size()) * 528 + 32) / 64);
+        if (i > 0) {
+            EXPECT_EQ(runs[i]->rect.left(), runs[i - 1]->rect.left() + runs[i - 1]->rect.width() + space);
+        }
+    }
+    EXPECT_EQ(runs[1]->text, u"a site I visit every day"_qs);
+    EXPECT_EQ(runs[1]->link, 0);
+    EXPECT_EQ(runs[2]->link, -1);
+}
+
 TEST(Layout, HeadingSizes)
 {
     int expected[] = {24, 18, 15, 12, 10, 8};
