@@ -672,6 +672,11 @@ TEST_F(MainTest, ScreenshotsOfEachScreen)
         EXPECT_EQ(client.size(), QSize(631, 432));
         EXPECT_TRUE(picture.save(QStringLiteral(VANTOR_SCREENSHOTS "/%1.png").arg(shot.name))) << shot.name;
     }
+    window->ShowRedPill(View);
+    QTest::mouseClick(ui().imgView, Qt::LeftButton);
+    ASSERT_TRUE(window->PreviewFullScreen());
+    WaitFor([&] { return ui().pnlMain->width() > 631; });
+    EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(VANTOR_SCREENSHOTS "/view-full-screen.png")));
 }
 
 } // namespace
