@@ -64,6 +64,7 @@ void Flow::AddText(const QString& text, const Style& style, int font)
     while (i < n) {
         char16_t c = text[i].unicode();
         if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            if (!spacePending_) blank_ = Blank{font, style.colour, style.link, style.shift};
             spacePending_ = true;
             ++i;
             continue;
@@ -79,29 +80,63 @@ void Flow::AddText(const QString& text, const Style& style, int font)
     }
 }
 
+// A blank takes the width of a space in its own font, not in the font of what follows it.
+int Flow::BlankWidth() const
+{
+    return (spacePending_ && !line_.empty()) ? engine_.Info(blank_.font).space : 0;
+}
+
+// A blank written inside an underlined run (the end of a link) is drawn with that run, so the
+// underline runs on under it as far as the next word.
+bool Flow::BlankEndsUnderlinedRun() const
+{
+    return spacePending_ && !line_.empty() && blank_.SameRunAs(line_.back()) &&
+           engine_.Font(blank_.font).underline;
+}
+
+void Flow::AppendBlankToLastRun()
+{
+    LineItem& last = line_.back();
+    const int before = last.width;
+    last.item.text += u' ';
+    last.width64 += engine_.Info(blank_.font).space64;
+    last.width = (last.width64 + 32) / 64;
+    lineWidth_ += last.width - before;
+}
+
 void Flow::AddWord(QStringView word, const Style& style, int font, bool breakable)
 {
     const FontInfo& info = engine_.Info(font);
-    int gap = (spacePending_ && !line_.empty()) ? info.space : 0;
+    int gap = BlankWidth();
     const int w64 = engine_.WordWidth64(font, word);
     const int w = (w64 + 32) / 64;
 
-    // A word in the style of the run before it joins that run. The run is drawn as one string,
-    // so its width is the exact sum of its words and blanks: adding rounded widths would leave
-    // the drawn text wider than its box, eating the blank before the next run.
+    // A word in the style of the run before it joins that run, when the blank between them (if
+    // any) is in that style too. The run is drawn as one string, so its width is the exact sum
+    // of its words and blanks: adding rounded widths would leave the drawn text wider than its
+    // box, eating the blank before the next run.
     LineItem* run = nullptr;
     if (!line_.empty()) {
         LineItem& last = line_.back();
         if (last.isText && last.item.font == font && last.item.colour == style.colour &&
-            last.item.link == style.link && last.shift == style.shift)
+            last.item.link == style.link && last.shift == style.shift &&
+            (!gap || blank_.SameRunAs(last)))
             run = &last;
     }
+    const bool blankToLastRun = !run && gap && BlankEndsUnderlinedRun();
     const int joined64 = run ? run->width64 + (gap ? info.space64 : 0) + w64 : 0;
-    const int grow = run ? (joined64 + 32) / 64 - run->width : gap + w;
+    int grow = run ? (joined64 + 32) / 64 - run->width : gap + w;
+    if (blankToLastRun) {
+        const LineItem& last = line_.back();
+        grow = (last.width64 + engine_.Info(blank_.font).space64 + 32) / 64 - last.width + w;
+    }
     if (breakable && !line_.empty() && lineWidth_ + grow > lineRight_ - lineLeft_) {
         FlushLine();
         gap = 0;
         run = nullptr;
+    } else if (blankToLastRun) {
+        AppendBlankToLastRun();
+        gap = 0;
     }
     spacePending_ = false;
     if (line_.empty()) StartLine();
@@ -135,11 +170,13 @@ void Flow::AddWord(QStringView word, const Style& style, int font, bool breakabl
 
 void Flow::AddBox(LineItem box)
 {
-    int gap = (spacePending_ && !line_.empty()) ? engine_.Info(box.item.font >= 0 ? box.item.font : 0).space : 0;
-    if (box.item.font < 0) gap = spacePending_ && !line_.empty() ? 4 : 0;
+    int gap = BlankWidth();
     int outer = box.width + 2 * box.hspace;
     if (!line_.empty() && lineWidth_ + gap + outer > lineRight_ - lineLeft_) {
         FlushLine();
+        gap = 0;
+    } else if (gap && BlankEndsUnderlinedRun()) {
+        AppendBlankToLastRun();
         gap = 0;
     }
     spacePending_ = false;

@@ -115,6 +115,9 @@ private:
     std::pair<int, int> BandAt(int y) const;
     void PlaceFloat(DisplayItem box, bool left, int hspace);
     void AddWord(QStringView word, const Style& style, int font, bool breakable);
+    int BlankWidth() const;
+    bool BlankEndsUnderlinedRun() const;
+    void AppendBlankToLastRun();
     void NoteMinWidth(int w) { minWidth_ = std::max(minWidth_, w + indentLeft_ + indentRight_); }
 
     Engine& engine_;
@@ -135,6 +138,18 @@ private:
     int lineLeft_ = 0;
     int lineRight_ = 0;
     bool spacePending_ = false;
+    // The style of the pending blank: the first blank of a collapsed run of white space.
+    struct Blank {
+        int font = 0;
+        std::uint32_t colour = 0;
+        int link = -1;
+        int shift = 0;
+        bool SameRunAs(const LineItem& item) const
+        {
+            return item.isText && item.item.font == font && item.item.colour == colour &&
+                   item.item.link == link && item.shift == shift;
+        }
+    } blank_;
     std::vector<QString> lineAnchors_;
     std::vector<PendingMarker> markers_;
     std::vector<FloatBox> floats_;
@@ -161,6 +176,7 @@ public:
     int FontFor(const Style& style);
     int FontId(const FontSpec& spec);
     const FontInfo& Info(int font) const { return fontInfo_[std::size_t(font)]; }
+    const FontSpec& Font(int font) const { return page_.fonts[std::size_t(font)]; }
     int WordWidth(int font, QStringView word) { return (WordWidth64(font, word) + 32) / 64; }
     int WordWidth64(int font, QStringView word);
     int PixelSize(const Style& style) const;

@@ -226,6 +226,37 @@ TEST(Layout, RunsAreAsWideAsTheirTextAndBlanksSitBetweenThem)
     EXPECT_EQ(runs[2]->link, -1);
 }
 
+// A blank between runs keeps the style of the text it was written in: its width is that of its
+// own font, and a blank at the end of a link is part of the link (drawn with its underline),
+// while the blanks before and after a link are plain.
+TEST(Layout, BlanksBetweenRunsKeepTheirOwnStyle)
+{
+    struct Case { const char* html; const char* first; const char* second; int gap; };
+    // Fixed metrics: a blank is 8 pixels at the default 16 and 24 at FONT SIZE=7 (48 pixels).
+    const Case cases[] = {
+        {"small <FONT SIZE=7>BIG</FONT>", "small", "BIG", 8},
+        {"<FONT SIZE=7>BIG </FONT>small", "BIG", "small", 24},
+        {"<FONT SIZE=7>BIG</FONT> small", "BIG", "small", 8},
+        {"<B>bold</B> <FONT SIZE=7>BIG</FONT>", "bold", "BIG", 8},
+        {"<FONT SIZE=7>BIG </FONT><IMG SRC=graphics/cat.gif>", "BIG", nullptr, 24},
+        {"plain <IMG SRC=graphics/cat.gif>", "plain", nullptr, 8},
+        {"look at <A HREF=x>a site</A> now", "look at", "a site", 8},
+        {"look at <A HREF=x>a site</A> now", "a site", "now", 8},
+        {"look at <A HREF=x>a site </A>now", "a site ", "now", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        Laid l = LayOut(QString::fromUtf8(c.html));
+        const DisplayItem* first = FindText(l.page, QString::fromUtf8(c.first));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->text, QString::fromUtf8(c.first));
+        const DisplayItem* second = c.second ? FindText(l.page, QString::fromUtf8(c.second))
+                                             : OfKind(l.page, ItemKind::Image).at(0);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->rect.left() - (first->rect.left() + first->rect.width()), c.gap);
+    }
+}
+
 TEST(Layout, HeadingSizes)
 {
     int expected[] = {24, 18, 15, 12, 10, 8};
