@@ -47,7 +47,8 @@ bool TfrmMain::imgViewMouse(QMouseEvent* mouse)
     if (mouse->button() != Qt::LeftButton)
         return true;
     if (press) {
-        imgViewPressed_ = true;
+        // The second press of a double click is no new click.
+        imgViewPressed_ = mouse->type() == QEvent::MouseButtonPress;
         ui_->imgView->setPixmap(ResourceBitmap(previewFullScreen_ ? "Min_Dn" : "Max_Dn"));
         return true;
     }

@@ -568,6 +568,18 @@ TEST_F(MainTest, PreviewToggleReactsOnlyOnTheWebTabOfTheViewScreen)
     EXPECT_TRUE(Shows(toggle, "Min_Up"));
     EXPECT_TRUE(window->PreviewFullScreen());
 
+    // A double click toggles once.
+    const QPoint inside(5, 5);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, inside, toggle->mapToGlobal(inside), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(toggle, &event);
+    }
+    EXPECT_FALSE(window->PreviewFullScreen());
+    EXPECT_TRUE(Shows(toggle, "Max_Up"));
+
     QTest::mousePress(toggle, Qt::RightButton);
     EXPECT_EQ(window->WhatsThisContext(), 76);
     EXPECT_TRUE(window->findChild<QMenu*>("popWhatsThis")->isVisible());
