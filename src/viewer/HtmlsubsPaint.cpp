@@ -151,13 +151,13 @@ void DrawAltFrame(QPainter& p, const DisplayItem& item, const QFont& font)
 
 } // namespace
 
-QFont MakeQFont(const FontSpec& spec, bool shaped)
+QFont MakeQFont(const FontSpec& fontSpec, bool shaped)
 {
-    QFont font(spec.family);
-    font.setPixelSize(std::max(1, spec.pixelSize));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(fontSpec.family);
+    font.setPixelSize(std::max(1, fontSpec.pixelSize));
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
     font.setKerning(false);
     font.setStyleStrategy(shaped ? QFont::PreferDefault : QFont::PreferNoShaping);
     return font;
@@ -255,7 +255,7 @@ void PaintPage(QPainter& painter, const LaidOutPage& page, const QRect& visible,
     }
     std::vector<QFont> fonts;
     fonts.reserve(page.fonts.size());
-    for (const auto& spec : page.fonts) fonts.push_back(MakeQFont(spec));
+    for (const auto& fontSpec : page.fonts) fonts.push_back(MakeQFont(fontSpec));
     int currentFont = -1;
     for (int index : page.ItemsInBand(visible.top(), visible.bottom() + 1)) {
         const DisplayItem& item = page.items[std::size_t(index)];

@@ -16,7 +16,7 @@
 namespace vantor {
 
 // Latin text is measured and drawn with plain advances (fast); text in other scripts is shaped.
-QFont MakeQFont(const FontSpec& spec, bool shaped = false);
+QFont MakeQFont(const FontSpec& fontSpec, bool shaped = false);
 bool NeedsShaping(QStringView text);
 
 class QtTextMeasurer final : public TextMeasurer {

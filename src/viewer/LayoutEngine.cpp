@@ -116,28 +116,28 @@ int Engine::PixelSize(const Style& style) const
 
 int Engine::FontFor(const Style& style)
 {
-    FontSpec spec;
-    spec.family = style.fixed ? req_.settings.defPreFontName
+    FontSpec fontSpec;
+    fontSpec.family = style.fixed ? req_.settings.defPreFontName
                 : style.face.isEmpty() ? req_.settings.defFontName : style.face;
-    spec.pixelSize = PixelSize(style);
-    if (style.shift != 0) spec.pixelSize = std::max(1, spec.pixelSize * 3 / 4);
-    spec.bold = style.bold;
-    spec.italic = style.italic;
-    spec.underline = style.underline || style.link >= 0;
-    return FontId(spec);
+    fontSpec.pixelSize = PixelSize(style);
+    if (style.shift != 0) fontSpec.pixelSize = std::max(1, fontSpec.pixelSize * 3 / 4);
+    fontSpec.bold = style.bold;
+    fontSpec.italic = style.italic;
+    fontSpec.underline = style.underline || style.link >= 0;
+    return FontId(fontSpec);
 }
 
-int Engine::FontId(const FontSpec& spec)
+int Engine::FontId(const FontSpec& fontSpec)
 {
     auto& fonts = page_.fonts;
     for (std::size_t i = fonts.size(); i-- > 0;)
-        if (fonts[i] == spec) return int(i);
-    fonts.push_back(spec);
+        if (fonts[i] == fontSpec) return int(i);
+    fonts.push_back(fontSpec);
     FontInfo info;
-    info.ascent = req_.measurer->Ascent(spec);
-    info.descent = req_.measurer->Descent(spec);
-    info.space = req_.measurer->Width(spec, u" ");
-    info.space64 = req_.measurer->Width64(spec, u" ");
+    info.ascent = req_.measurer->Ascent(fontSpec);
+    info.descent = req_.measurer->Descent(fontSpec);
+    info.space = req_.measurer->Width(fontSpec, u" ");
+    info.space64 = req_.measurer->Width64(fontSpec, u" ");
     fontInfo_.push_back(info);
     wordWidths_.emplace_back();
     return int(fonts.size() - 1);

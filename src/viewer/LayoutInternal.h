@@ -174,7 +174,7 @@ public:
 
     // Fonts
     int FontFor(const Style& style);
-    int FontId(const FontSpec& spec);
+    int FontId(const FontSpec& fontSpec);
     const FontInfo& Info(int font) const { return fontInfo_[std::size_t(font)]; }
     const FontSpec& Font(int font) const { return page_.fonts[std::size_t(font)]; }
     int WordWidth(int font, QStringView word) { return (WordWidth64(font, word) + 32) / 64; }
