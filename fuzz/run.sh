@@ -23,6 +23,10 @@ for t in "${targets[@]}"; do
   # Seeds live beside the target's source: fuzz/<folder>/seeds.
   folder=$(basename "$(dirname "$exe")")
   [ -d "fuzz/$folder/seeds" ] && seeds=("fuzz/$folder/seeds")
+  # Further seed folders (test fixtures) named one a line in fuzz/<folder>/extra-seeds.
+  if [ -f "fuzz/$folder/extra-seeds" ]; then
+    while read -r extra; do [ -d "$extra" ] && seeds+=("$extra"); done < "fuzz/$folder/extra-seeds"
+  fi
   echo "== $t ($seconds s)"
   if ! QT_QPA_PLATFORM=offscreen "$exe" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 \
        -artifact_prefix="$corpus/" "$corpus" "${seeds[@]}" 2>"$corpus.log"; then
