@@ -18,6 +18,7 @@
 #include "ui_frmMain.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
@@ -258,13 +259,16 @@ TEST_F(MainTest, LeavingChooseLoadsTheSelectedEntryOnce)
 
 TEST_F(MainTest, QuitOverTheSessionBusEndsWithoutAQuestion)
 {
-    Open();
-    int quits = 0;
-    window->QuitNow = [&] { ++quits; };
-    window->ThePage().PageChanged = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         GTEST_SKIP() << "no session bus";
+    // The window of the case before may still be leaving the bus: wait until the name is free.
+    ASSERT_TRUE(WaitFor([&] { return !bus.interface()->isServiceRegistered("Vantor.Express").value(); }));
+    Open();
+    ASSERT_EQ(bus.interface()->serviceOwner("Vantor.Express").value(), bus.baseService());
+    int quits = 0;
+    window->QuitNow = [&] { ++quits; };
+    window->ThePage().PageChanged = true;
     bus.asyncCall(QDBusMessage::createMethodCall("Vantor.Express", "/", "Vantor.Express", "Quit"));
     EXPECT_TRUE(WaitFor([&] { return quits == 1; }));
     EXPECT_TRUE(messages.empty());

@@ -3,7 +3,9 @@ vantor_add_test(mainwindow_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/BuildCanvasRulesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/PanelsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MainTest.cpp
-  LIBS vantor_mainwindow Qt6::Test)
+  LIBS vantor_mainwindow Qt6::Test
+  # Each main window takes the program's name on the session bus.
+  RESOURCE_LOCK vantor_session_bus_name)
 target_compile_definitions(mainwindow_tests PRIVATE VANTOR_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
 set_target_properties(mainwindow_tests PROPERTIES
   AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/resources/forms)
