@@ -35,7 +35,7 @@ std::string normalisePath(std::string_view path)
     return out;
 }
 
-// The part of `path` below `folder` (both normalised), or nothing when it is not below it.
+// The rest of `path` below `folder` (both normalised), or nothing when it is not below it.
 std::optional<std::string> pathBelow(const std::string& path, const std::string& folder)
 {
     if (folder.empty() || path.size() <= folder.size() + 1) return std::nullopt;

@@ -51,7 +51,7 @@ struct TextSelection {
     bool Covers(int item, int length, int& from, int& to) const;
 };
 
-// Paints the part `visible` of the page (page coordinates) with the painter already translated
+// Paints the region `visible` of the page (page coordinates) with the painter already translated
 // so that page coordinates land where they should.
 void PaintPage(QPainter& painter, const LaidOutPage& page, const QRect& visible,
                const PictureLookup& pictures, const TextSelection* selection = nullptr);
