@@ -5,8 +5,20 @@
 #include <filesystem>
 #include <iostream>
 
+namespace {
+
+// The tool's standard error is for its own messages: Qt's notes about the platform (such as a
+// missing runtime folder) are dropped, its errors still pass.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(quietMessages);
     // The tool never shows a window; rendering needs fonts, which the offscreen platform gives
     // also where there is no display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
