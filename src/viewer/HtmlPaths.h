@@ -16,4 +16,7 @@ bool IsViewerImageFile(const QString& path);
 // ".htm" or ".html", letter case ignored.
 bool IsHtmlDocumentFile(const QString& path);
 
+// The text of a document that is not there, followed by its name.
+inline const QString kCantLocateFile = QStringLiteral("Can't locate file: ");
+
 } // namespace vantor

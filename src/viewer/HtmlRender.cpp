@@ -1,5 +1,6 @@
 #include "viewer/HtmlRender.h"
 
+#include "viewer/HtmlPaths.h"
 #include "viewer/HtmlsubsPaint.h"
 #include "viewer/LayoutEngine.h"
 
@@ -31,7 +32,7 @@ RenderResult RenderHtmlFile(const QString& fileName, int width, int height, cons
     QString file = fileName.section(u'#', 0, 0);
     QFile in(file);
     if (file.isEmpty() || !QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Can't locate file: ") + file;
+        result.error = kCantLocateFile + file;
         return result;
     }
     HtmlDocument doc = ParseHtmlBytes(in.readAll());

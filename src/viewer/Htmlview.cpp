@@ -91,7 +91,7 @@ QString THTMLViewer::OpenDocument(const QString& fileName)
     QFileInfo info(file);
     QFile in(file);
     if (file.isEmpty() || !info.isFile() || !in.open(QIODevice::ReadOnly))
-        return QStringLiteral("Can't locate file: ") + file;
+        return kCantLocateFile + file;
     BusyScope busy(*this);
     const QString full = info.absoluteFilePath();
     const bool sameFile = full == currentFile_;
