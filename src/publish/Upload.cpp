@@ -139,8 +139,10 @@ std::string FileUrlToPath(std::string_view address)
     if (bar != std::string::npos) path.replace(bar, bar + 1 < path.size() ? 2 : 1, ":/");
     path = ToNativeSeparators(path);
     // Without a drive the address names a path from the root of this system's files.
-    if (!(path.size() >= 2 && path[1] == ':')) path.insert(0, "/");
-    return path;
+    if (path.size() >= 2 && path[1] == ':') return path;
+    std::string fromRoot = "/";
+    fromRoot += path;
+    return fromRoot;
 }
 
 bool IsSafeRelativeReference(std::string_view relativePath)
