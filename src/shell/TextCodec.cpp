@@ -28,7 +28,7 @@ bool IsValidUtf8(std::string_view s)
     return true;
 }
 
-QString DecodeWindows1252(std::string_view bytes)
+char16_t Windows1252Char(unsigned char byte)
 {
     // 0x80-0x9F differ from Latin-1; the five unassigned codes map to themselves.
     static const char16_t high[32] = {
@@ -37,12 +37,14 @@ QString DecodeWindows1252(std::string_view bytes)
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
+    return byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : char16_t(byte);
+}
+
+QString DecodeWindows1252(std::string_view bytes)
+{
     QString out;
     out.reserve(qsizetype(bytes.size()));
-    for (char ch : bytes) {
-        auto c = static_cast<unsigned char>(ch);
-        out += QChar(c >= 0x80 && c < 0xA0 ? high[c - 0x80] : char16_t(c));
-    }
+    for (char ch : bytes) out += QChar(Windows1252Char(static_cast<unsigned char>(ch)));
     return out;
 }
 

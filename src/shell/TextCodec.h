@@ -10,6 +10,7 @@
 namespace vantor {
 
 bool IsValidUtf8(std::string_view bytes);
+char16_t Windows1252Char(unsigned char byte);     // the character a Windows-1252 byte stands for
 QString DecodeWindows1252(std::string_view bytes);
 QString ToDisplayText(std::string_view bytes);   // UTF-8, else Windows-1252
 std::string FromDisplayText(const QString& text); // always UTF-8

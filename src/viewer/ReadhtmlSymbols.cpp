@@ -57,12 +57,6 @@ constexpr ColourEntry kColours[] = {
     {"BLUE", 0x0000FF}, {"FUCHSIA", 0xFF00FF}, {"AQUA", 0x00FFFF}, {"WHITE", 0xFFFFFF},
 };
 
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 // Upper-cased ASCII key of a name; empty when the name holds anything but ASCII letters/digits
 // or is longer than any known name.
 std::string UpperKey(QStringView name)
@@ -164,12 +158,6 @@ char16_t LookupCharacterName(QStringView name)
     const auto& map = BuildOnce(&MakeCharMap);
     auto it = map.find(key);
     return it == map.end() ? 0 : it->second;
-}
-
-char16_t Windows1252Char(unsigned char byte)
-{
-    if (byte >= 0x80 && byte < 0xA0) return kWindows1252High[byte - 0x80];
-    return char16_t(byte);
 }
 
 std::optional<std::uint32_t> ParseHtmlColour(QStringView value)

@@ -34,9 +34,6 @@ const char* AttrName(Attr attr);
 // The character a name of the HTML 3.2 list stands for ("amp", "nbsp" ... "yuml"); 0 if unknown.
 char16_t LookupCharacterName(QStringView name);
 
-// The character a byte of the Windows code page stands for (128-159 differ from Latin-1).
-char16_t Windows1252Char(unsigned char byte);
-
 // A colour attribute: one of the sixteen names, or RRGGBB with or without "#". Returns the
 // colour as 0xRRGGBB, or nullopt when the value is neither.
 std::optional<std::uint32_t> ParseHtmlColour(QStringView value);

@@ -1,5 +1,7 @@
 #include "viewer/ReadhtmlTokenizer.h"
 
+#include "shell/TextCodec.h"
+
 namespace vantor {
 namespace {
 
