@@ -11,10 +11,6 @@ namespace {
 // String table entries of the alignment words.
 constexpr int kAlignWordLeft = 13;
 
-constexpr std::array<std::string_view, kBlockKindCount> kToolImageNames = {
-    "imgBrPara", "imgBrLink", "imgBrImage", "imgBrHeading", "imgBrEmail", "imgBrLine",
-};
-
 BlockRecord defaultRecord(std::int32_t kind)
 {
     switch (kind) {

@@ -3,6 +3,7 @@
 // (TWebChunk). Plain data: the picture a block shows in the page column belongs to the build
 // canvas, which keeps it beside the chunk by position.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -113,6 +114,11 @@ struct TWebChunk {
 std::optional<TWebChunk> CreateBlock(std::int32_t kind);
 // A new block of the kind of the toolbox image it was dragged from (BlockKindOfToolImage).
 std::optional<TWebChunk> CreateBlock(std::string_view toolImageName);
+
+// Names of the toolbox images a new block is dragged from, in kind-code order.
+inline constexpr std::array<std::string_view, kBlockKindCount> kToolImageNames = {
+    "imgBrPara", "imgBrLink", "imgBrImage", "imgBrHeading", "imgBrEmail", "imgBrLine",
+};
 
 // Kind code of a toolbox image name: "imgBrPara" 0 ... "imgBrLine" 5, any other name -1.
 std::int32_t BlockKindOfToolImage(std::string_view toolImageName);

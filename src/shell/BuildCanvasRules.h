@@ -5,6 +5,8 @@
 // widget feeds mouse events and timer ticks in, and shows what the state says; nothing here
 // touches a widget, so the rules can be driven by calling them.
 
+#include "model/WebBlocks.h"
+
 #include <array>
 #include <string_view>
 #include <vector>
@@ -52,14 +54,13 @@ public:
     static constexpr int kAutoScrollLeft = kPageLeft - 5;
     static constexpr int kSlideStart = 100;
     static constexpr int kSlideStep = 10;
-    static constexpr int kToolCount = 6;
+    static constexpr int kToolCount = kBlockKindCount;
     static constexpr int kShredderFrames = 8;
     static constexpr int kPageHelpContext = 11;
     static constexpr int kShredderHelpContext = 30;
     // Home tops of the toolbox pictures, Para to Line; each is also the picture's tag.
     static constexpr std::array<int, kToolCount> kToolHomeTops{1, 23, 45, 67, 89, 111};
-    static constexpr std::array<std::string_view, kToolCount> kToolNames{
-        "imgBrPara", "imgBrLink", "imgBrImage", "imgBrHeading", "imgBrEmail", "imgBrLine"};
+    static constexpr const std::array<std::string_view, kToolCount>& kToolNames = kToolImageNames;
 
     struct ToolPicture {
         int left = kToolHomeLeft;
