@@ -1,5 +1,6 @@
 // The program: the main window over the user's settings, with the page document named on the
 // command line, if any.
+#include "app/SendScreenPlug.h"
 #include "shell/Application.h"
 #include "shell/Main.h"
 #include "shell/SettingsHook.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     if (arguments.size() > 1)
         options.DocumentArgument = arguments.at(1).toStdString();
     vantor::TfrmMain frmMain(reg, options);
+    vantor::PlugSendScreen(frmMain, reg);
     frmMain.adjustSize();
     if (const QScreen* screen = app.primaryScreen())
         frmMain.move(screen->availableGeometry().center() - frmMain.rect().center());

@@ -1,0 +1,65 @@
+#pragma once
+// The server wizard: adds, changes, deletes and orders the user's WWW servers. It works on a copy
+// of the server list and stores it only when the user says Yes at Finish. Its rules are in
+// ServerWizardRules; this window shows them and feeds them the user's clicks and edits.
+
+#include "publish/ServerWizardRules.h"
+
+#include <QDialog>
+#include <QMessageBox>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmServerWizard;
+}
+
+namespace vantor {
+
+class TVantorReg;
+
+class TfrmServerWizard : public QDialog {
+    Q_OBJECT
+public:
+    TfrmServerWizard(TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
+                     QWidget* parent = nullptr);
+    ~TfrmServerWizard() override;
+
+    ServerWizardRules& Rules() { return rules_; }
+
+    // Message boxes: text number, buttons, caption number (0 for the application title).
+    std::function<QMessageBox::StandardButton(int textId, QMessageBox::StandardButtons buttons, int captionId)>
+        MessageBox;
+    // Help for a context (79 for the wizard).
+    std::function<void(int context)> ShowHelp;
+
+    // Handlers.
+    void NextButtClick();
+    void BackButtClick();
+    void FinishButtClick();
+    void CancelButtClick();
+    void butHelpClick();
+    void butAdvancedClick();
+    void cmbServerTypeChange(int entry);
+    void lstServersClick();
+    void spbUpClick();
+    void spbDownClick();
+    void butDeleteClick();
+
+private:
+    void FormCreate();
+    void Refresh(); // shows the rules' state in the widgets
+    void ConnectHandlers();
+
+    std::unique_ptr<Ui::TfrmServerWizard> ui_;
+    TServerList& serverList_;
+    TVantorReg& reg_;
+    ServerWizardRules rules_;
+    bool refreshing_ = false; // WizardLoading: the program fills the widgets
+};
+
+// Opens the wizard modally on the server list.
+void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg);
+
+} // namespace vantor
