@@ -1,0 +1,303 @@
+// The Send screen in the real main window, offscreen, with the loopback FTP server: the whole
+// road of a page from Build through View and Send to Published, the guards, the logo box, the
+// server combo; and the server wizard driven through its widgets.
+#include "FtpServerFixture.h"
+#include "app/SendScreenPlug.h"
+#include "model/WebBlocks.h"
+#include "publish/SendScreen.h"
+#include "publish/fUpload.h"
+#include "publish/serverwiz.h"
+#include "shell/FileCommands.h"
+#include "shell/Folders.h"
+#include "shell/Main.h"
+#include "shell/StringTable.h"
+#include "shell/Utils.h"
+#include "shell/joy.h"
+#include "shell/uRegistry.h"
+
+#include "ui_frmMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+using namespace vantor;
+using vantor::test::FtpServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SendScreenTest : public ::testing::Test {
+protected:
+    QTemporaryDir temp;
+    std::string folder = temp.path().toStdString() + "/";
+    std::unique_ptr<TVantorReg> reg;
+    std::unique_ptr<TfrmMain> window;
+    SendScreen* send = nullptr;
+    std::vector<int> messages;
+    std::vector<std::string> uploadMessages;
+    std::vector<std::string> sounds;
+    int joyShown = 0;
+
+    void SetUp() override
+    {
+        for (const char* sub : {"template", "save", "HTMLFiles/graphics", "HTMLFiles/backgrnd", "servers", "Help"})
+            fs::create_directories(folder + sub);
+        std::ofstream(folder + "HTMLFiles/graphics/cat.gif", std::ios::binary) << "GIF89a-cat";
+        std::ofstream(folder + "HTMLFiles/graphics/button.gif", std::ios::binary) << "GIF89a-logo";
+        SetProgramFolder(folder);
+        reg = std::make_unique<TVantorReg>(folder + "settings.reg");
+        reg->OpenProductSubKey("", true);
+        reg->CloseKey();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetProgramFolder("");
+    }
+    void AddServer(const std::string& name, const std::string& address)
+    {
+        TServerList list;
+        TISPProfileList profiles;
+        LoadServerList(*reg, folder + "servers", list, profiles);
+        tWWWServerType server;
+        server.Name = name;
+        server.Address = address;
+        server.UserName = FtpServer::kUser;
+        server.Password = FtpServer::kPassword;
+        server.Directory = "www";
+        server.URL = "http://loop.test/~user/";
+        list.push_back(server);
+        ASSERT_TRUE(SaveServerList(*reg, list));
+    }
+    void Open()
+    {
+        window = std::make_unique<TfrmMain>(*reg, MainWindowOptions{});
+        window->MessageBox = [this](QMessageBox::Icon, int id, QMessageBox::StandardButtons) {
+            messages.push_back(id);
+            return QMessageBox::Ok;
+        };
+        window->PlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
+        window->ExecFile = nullptr; // no browser in tests
+        window->findChild<QTimer*>("timTopMascot")->setInterval(0);
+        window->FileCommandsOf().saveInfoWanted = [] { return false; };
+        window->FileCommandsOf().messageBox = window->MessageBox;
+        send = PlugSendScreen(*window, *reg);
+        send->PrepareUploadWindow = [this](TfrmUpload& upload) {
+            upload.MessageBox = [this](QWidget*, const std::string& text) { uploadMessages.push_back(text); };
+        };
+        window->show();
+    }
+    Ui::frmMain& ui() { return window->Form(); }
+    // A page with a paragraph and the picture, saved as "My Page" through the save dialog.
+    void BuildAndSave()
+    {
+        Page& page = window->ThePage();
+        page.PageTitle = "My Page";
+        page.AppendBlock(TWebChunk(TBlockPara{"Hello"}));
+        auto image = CreateBlock(kBlockImage);
+        image->As<TBlockImage>().FileName = "graphics\\cat.gif";
+        page.AppendBlock(std::move(*image));
+        page.PageChanged = true;
+        window->FileCommandsOf().saveDialog = [this](const SaveDialogSettings&) {
+            return std::optional<std::string>(folder + "save/My Page.wpx");
+        };
+    }
+    void Click(QWidget* widget)
+    {
+        const QPoint at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+    static bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+    {
+        for (int i = 0; i < ms / 10 && !done(); ++i) QTest::qWait(10);
+        return done();
+    }
+    QStringList FileList()
+    {
+        QStringList items;
+        for (int i = 0; i < ui().lstFiles->count(); ++i) items << ui().lstFiles->item(i)->text();
+        return items;
+    }
+};
+
+} // namespace
+
+TEST_F(SendScreenTest, BuildViewSendUploadPublished)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    AddServer("Other", "127.0.0.1:1");
+    AddServer("Loop", server.Address());
+    reg->OpenProductSubKey("WWWServers", true);
+    reg->WriteString("LastServer", "loop");
+    reg->CloseKey();
+    Open();
+    BuildAndSave();
+    window->ShowRedPill(Build);
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send); // message 100, then the save
+    ASSERT_EQ(window->WorkState, Send);
+    EXPECT_EQ(window->DocumentPath, folder + "save/My Page.wpx");
+    EXPECT_EQ(ui().cmbServers->count(), 2);
+    EXPECT_EQ(ui().cmbServers->currentText(), "Loop");
+    EXPECT_EQ(FileList(), (QStringList{"graphics/cat.gif", "graphics/button.gif", "My Page.html"}));
+
+    // The "Upload Successful" form comes up after the upload: answer it.
+    QTimer joyWatch;
+    QObject::connect(&joyWatch, &QTimer::timeout, [&] {
+        if (auto* joy = qobject_cast<TfrmJoy*>(QApplication::activeModalWidget())) {
+            ++joyShown;
+            joy->btnJoy()->click();
+        }
+    });
+    joyWatch.start(20);
+    Click(ui().imgUpload);
+    ASSERT_TRUE(WaitFor([&] { return window->WorkState == Published; })) << "messages: " << uploadMessages.size();
+    EXPECT_TRUE(uploadMessages.empty());
+    EXPECT_EQ(joyShown, 1);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "wavUpload"), sounds.end()) << "the upload animation's sound";
+    EXPECT_TRUE(ui().pnlSend->isVisible());
+    EXPECT_TRUE(ui().imgYourPage->isVisible());
+    EXPECT_EQ(ui().lblMag->text().toStdString(), LoadStr(5078));
+    EXPECT_TRUE(send->Rules.UploadDone);
+
+    const auto page = ReadWholeFile(folder + "HTMLFiles/My Page.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(server.FileBytes("www/MyPage.html"), *page);
+    EXPECT_EQ(server.FileBytes("www/graphics/cat.gif"), "GIF89a-cat");
+    EXPECT_EQ(server.FileBytes("www/graphics/button.gif"), "GIF89a-logo");
+    EXPECT_EQ(server.CountCommands("TYPE A"), 1);
+    EXPECT_EQ(server.CountCommands("TYPE I"), 1);
+    EXPECT_EQ(ReadSetting(*reg, "General", "ProPrompt"), "1");
+}
+
+TEST_F(SendScreenTest, GuardsLogoAndLastServer)
+{
+    Open();
+    window->ShowRedPill(Build);
+    window->DocumentPath.clear();
+    send->Enter();
+    Click(ui().imgUpload);
+    EXPECT_EQ(messages, std::vector<int>{35});
+    EXPECT_TRUE(FileList().isEmpty());
+
+    AddServer("One", "127.0.0.1:1");
+    AddServer("Two", "127.0.0.1:2");
+    window.reset();
+    messages.clear();
+    Open();
+    send->Enter();
+    EXPECT_EQ(ui().cmbServers->currentText(), "One");
+    Click(ui().imgUpload);
+    EXPECT_EQ(messages, std::vector<int>{34});
+
+    ui().cmbServers->setCurrentIndex(1);
+    emit ui().cmbServers->activated(1);
+    reg->OpenProductSubKey("WWWServers", false);
+    EXPECT_EQ(reg->ReadString("LastServer"), "Two");
+    reg->CloseKey();
+
+    BuildAndSave();
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->WorkState, Send);
+    ASSERT_TRUE(ui().chkLogo->isChecked());
+    ui().chkLogo->click(); // off: the logo leaves the page, its file and the list
+    EXPECT_EQ(ReadWholeFile(folder + "HTMLFiles/My Page.html")->find("button.gif"), std::string::npos);
+    EXPECT_EQ(FileList(), (QStringList{"graphics/cat.gif", "My Page.html"}));
+    ui().chkLogo->click(); // on again, before "</BODY>"
+    const std::string html = *ReadWholeFile(folder + "HTMLFiles/My Page.html");
+    EXPECT_LT(html.find("button.gif"), html.find("</BODY>"));
+    EXPECT_EQ(FileList(), (QStringList{"graphics/cat.gif", "graphics/button.gif", "My Page.html"}));
+}
+
+TEST_F(SendScreenTest, AFailedUploadBringsThePageBack)
+{
+    AddServer("Closed", "127.0.0.1:" + std::to_string(vantor::test::ClosedPort()));
+    Open();
+    BuildAndSave();
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->WorkState, Send);
+    const auto before = ReadWholeFile(folder + "HTMLFiles/My Page.html");
+    Click(ui().imgUpload);
+    ASSERT_TRUE(WaitFor([&] { return !uploadMessages.empty() && ui().imgUpload->isVisible(); }));
+    EXPECT_EQ(uploadMessages, std::vector<std::string>{LoadStr(212)});
+    EXPECT_EQ(window->WorkState, Send);
+    EXPECT_FALSE(send->Rules.UploadDone);
+    EXPECT_EQ(ReadWholeFile(folder + "HTMLFiles/My Page.html"), before);
+}
+
+TEST_F(SendScreenTest, ServerWizardAddsAServerThroughItsWidgets)
+{
+    TServerList list;
+    TISPProfileList profiles;
+    TfrmServerWizard wizard(list, profiles, *reg);
+    std::vector<int> asked;
+    wizard.MessageBox = [&](int id, QMessageBox::StandardButtons, int) {
+        asked.push_back(id);
+        return QMessageBox::Yes;
+    };
+    wizard.show();
+    auto* pages = wizard.findChild<QStackedWidget*>("PageControl1");
+    auto click = [&](const char* name) { wizard.findChild<QPushButton*>(name)->click(); };
+    auto type = [&](const char* name, const char* text) { QTest::keyClicks(wizard.findChild<QLineEdit*>(name), text); };
+    EXPECT_EQ(pages->currentWidget()->objectName(), "tab1");
+    click("NextButt");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "tabISP");
+    click("NextButt");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "tab2");
+    click("butAdvanced"); // incomplete: message 620
+    EXPECT_EQ(asked, std::vector<int>{620});
+    type("txtName", "My Web Server");
+    type("txtAddress", "ftp.mine.test");
+    type("txtLogin", "me");
+    type("txtPassword", "pw");
+    click("butAdvanced");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "tab3");
+    EXPECT_EQ(wizard.findChild<QLineEdit*>("txtDirectory")->text(), "public_html");
+    EXPECT_EQ(wizard.findChild<QLineEdit*>("txtURL")->text(), "http://ftp.mine.test/~me/");
+    wizard.findChild<QCheckBox*>("chkDir")->click();
+    click("FinishButt");
+    EXPECT_EQ(asked, (std::vector<int>{620, 618}));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Name, "My Web Server");
+    EXPECT_TRUE(list[0].FlatDir);
+    EXPECT_EQ(ReadServerEntry(*reg, "My Web Server").Password, "pw");
+    EXPECT_FALSE(wizard.isVisible());
+
+    // Cancel after edits leaves the list and the settings as they were.
+    TfrmServerWizard second(list, profiles, *reg);
+    second.show();
+    second.findChild<QRadioButton*>("RadioButton3")->click();
+    second.findChild<QPushButton*>("NextButt")->click();
+    auto* servers = second.findChild<QListWidget*>("lstServers");
+    ASSERT_EQ(servers->count(), 1);
+    servers->setCurrentRow(0);
+    second.findChild<QPushButton*>("butDelete")->click();
+    EXPECT_EQ(servers->count(), 0);
+    second.findChild<QPushButton*>("CancelButt")->click();
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(ServerKeyNames(*reg), std::vector<std::string>{"My Web Server"});
+}
