@@ -78,7 +78,9 @@ SendScreen* PlugSendScreen(TfrmMain& window, TVantorReg& reg)
 {
     auto* screen = new PluggedSendScreen(window, reg);
     screen->EditServerList = [screen, &window, &reg] {
-        RunServerWizard(&window, screen->ServerList, screen->ISPProfileList, reg);
+        RunServerWizard(&window, screen->ServerList, screen->ISPProfileList, reg, [&window](int context) {
+            if (window.Hooks.ShowHelpTopic) window.Hooks.ShowHelpTopic(context);
+        });
     };
     window.Hooks.EnterSendScreen = [screen] { screen->Enter(); };
     window.Hooks.RefreshUploadList = [screen] { screen->RefreshUploadList(); };

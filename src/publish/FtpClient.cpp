@@ -23,7 +23,10 @@ namespace vantor {
 
 namespace {
 
-constexpr int kPollMilliseconds = 50;
+// libcurl 7.88 does not always watch the data connection of a passive transfer while it is being
+// set up, and would then sleep until its next timer (up to a second). A short poll bounds that
+// wait, and lets Cancel answer at once.
+constexpr int kPollMilliseconds = 10;
 
 void EnsureCurlGlobal()
 {

@@ -11,7 +11,7 @@
 // other operations reuse it, Disconnect logs out and closes it. Passive mode is used first; when
 // the server refuses passive mode the client switches to active mode for the rest of the
 // session. Cancel, from any thread or from an event handler while an operation waits, stops it
-// within a poll interval (50 ms) and closes the connection.
+// within a poll interval (10 ms) and closes the connection.
 //
 // Remote paths are relative to the current remote directory (the login directory at first) and
 // may contain "/"; they are escaped for libcurl, so spaces, "%", "#" and non-ASCII bytes are

@@ -250,9 +250,11 @@ void TfrmServerWizard::butHelpClick()
     if (ShowHelp) ShowHelp(79);
 }
 
-void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg)
+void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
+                     std::function<void(int context)> showHelp)
 {
     TfrmServerWizard wizard(serverList, profiles, reg, parent);
+    wizard.ShowHelp = std::move(showHelp);
     wizard.exec();
 }
 

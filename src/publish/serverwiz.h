@@ -59,7 +59,8 @@ private:
     bool refreshing_ = false; // WizardLoading: the program fills the widgets
 };
 
-// Opens the wizard modally on the server list.
-void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg);
+// Opens the wizard modally on the server list; `showHelp` answers its Help button.
+void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
+                     std::function<void(int context)> showHelp = {});
 
 } // namespace vantor
