@@ -79,8 +79,9 @@ SendScreen* PlugSendScreen(TfrmMain& window, TVantorReg& reg)
     auto* screen = new PluggedSendScreen(window, reg);
     screen->EditServerList = [screen, &window, &reg] {
         RunServerWizard(&window, screen->ServerList, screen->ISPProfileList, reg, [&window](int context) {
-            if (window.Hooks.ShowHelpTopic) window.Hooks.ShowHelpTopic(context);
-        });
+                            if (window.Hooks.ShowHelpTopic) window.Hooks.ShowHelpTopic(context);
+                        },
+                        [&window](int context, QPoint at) { window.ShowWhatsThis(context, at); });
     };
     window.Hooks.EnterSendScreen = [screen] { screen->Enter(); };
     window.Hooks.RefreshUploadList = [screen] { screen->RefreshUploadList(); };

@@ -6,6 +6,8 @@
 #include "shell/StringTable.h"
 #include "shell/TextCodec.h"
 
+#include <QMouseEvent>
+
 namespace vantor {
 
 namespace {
@@ -114,6 +116,21 @@ void TfrmServerWizard::ConnectHandlers()
     connect(ui_->spbUp, &QToolButton::clicked, this, &TfrmServerWizard::spbUpClick);
     connect(ui_->spbDown, &QToolButton::clicked, this, &TfrmServerWizard::spbDownClick);
     connect(ui_->butDelete, &QPushButton::clicked, this, &TfrmServerWizard::butDeleteClick);
+    ui_->tabISP->installEventFilter(this);
+    ui_->lblISP->installEventFilter(this);
+}
+
+bool TfrmServerWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    // tabISPMouseUp, lblISPMouseUp: the right button shows "What's This?" for the ISP page.
+    if ((watched == ui_->tabISP || watched == ui_->lblISP) && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && ShowWhatsThis) {
+            ShowWhatsThis(105, mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmServerWizard::Refresh()
@@ -251,10 +268,12 @@ void TfrmServerWizard::butHelpClick()
 }
 
 void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                     std::function<void(int context)> showHelp)
+                     std::function<void(int context)> showHelp,
+                     std::function<void(int context, QPoint globalPos)> showWhatsThis)
 {
     TfrmServerWizard wizard(serverList, profiles, reg, parent);
     wizard.ShowHelp = std::move(showHelp);
+    wizard.ShowWhatsThis = std::move(showWhatsThis);
     wizard.exec();
 }
 

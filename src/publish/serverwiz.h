@@ -33,6 +33,8 @@ public:
         MessageBox;
     // Help for a context (79 for the wizard).
     std::function<void(int context)> ShowHelp;
+    // "What's This?" for a context at a screen position (105: the right button on the ISP page).
+    std::function<void(int context, QPoint globalPos)> ShowWhatsThis;
 
     // Handlers.
     void NextButtClick();
@@ -46,6 +48,9 @@ public:
     void spbUpClick();
     void spbDownClick();
     void butDeleteClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -61,6 +66,7 @@ private:
 
 // Opens the wizard modally on the server list; `showHelp` answers its Help button.
 void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                     std::function<void(int context)> showHelp = {});
+                     std::function<void(int context)> showHelp = {},
+                     std::function<void(int context, QPoint globalPos)> showWhatsThis = {});
 
 } // namespace vantor
