@@ -83,6 +83,7 @@ SendScreen* PlugSendScreen(TfrmMain& window, TVantorReg& reg)
                         },
                         [&window](int context, QPoint at) { window.ShowWhatsThis(context, at); });
     };
+    screen->WhatsThis = [&window](int context, QPoint at) { window.ShowWhatsThis(context, at); };
     window.Hooks.EnterSendScreen = [screen] { screen->Enter(); };
     window.Hooks.RefreshUploadList = [screen] { screen->RefreshUploadList(); };
     return screen;

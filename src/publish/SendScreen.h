@@ -9,6 +9,7 @@
 #include "publish/WWWServer.h"
 
 #include <QObject>
+#include <QPoint>
 
 #include <functional>
 #include <string>
@@ -76,6 +77,8 @@ public:
 
     // Opens the server wizard on ServerList (modal). The default runs TfrmServerWizard.
     std::function<void()> EditServerList;
+    // "What's This?" for a control's help context (its "tag") at a screen position.
+    std::function<void(int context, QPoint globalPos)> WhatsThis;
     // Called with each upload window before it is shown (tests answer its message boxes).
     std::function<void(TfrmUpload&)> PrepareUploadWindow;
 

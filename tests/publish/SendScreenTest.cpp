@@ -230,6 +230,16 @@ TEST_F(SendScreenTest, GuardsLogoAndLastServer)
     const std::string html = *ReadWholeFile(folder + "HTMLFiles/My Page.html");
     EXPECT_LT(html.find("button.gif"), html.find("</BODY>"));
     EXPECT_EQ(FileList(), (QStringList{"graphics/cat.gif", "graphics/button.gif", "My Page.html"}));
+
+    // The right button on a control: "What's This?" for its context.
+    std::vector<int> contexts;
+    send->WhatsThis = [&](int context, QPoint) { contexts.push_back(context); };
+    for (QWidget* w : {static_cast<QWidget*>(ui().imgUpload), static_cast<QWidget*>(ui().cmbServers)}) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+    EXPECT_EQ(contexts, (std::vector<int>{40, 38}));
 }
 
 TEST_F(SendScreenTest, AFailedUploadBringsThePageBack)
