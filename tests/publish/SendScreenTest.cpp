@@ -259,6 +259,39 @@ TEST_F(SendScreenTest, AFailedUploadBringsThePageBack)
     EXPECT_EQ(ReadWholeFile(folder + "HTMLFiles/My Page.html"), before);
 }
 
+TEST_F(SendScreenTest, EditWWWServerListOpensTheWizardAndRefillsTheCombo)
+{
+    AddServer("First", "127.0.0.1:1");
+    Open();
+    window->ShowRedPill(Build);
+    send->Enter();
+    ASSERT_EQ(ui().cmbServers->count(), 1);
+    int wizards = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* wizard = qobject_cast<TfrmServerWizard*>(QApplication::activeModalWidget());
+        if (!wizard) return;
+        if (++wizards > 1) { // Finish did not close it: end the test rather than hang
+            wizard->reject();
+            return;
+        }
+        wizard->MessageBox = [](int, QMessageBox::StandardButtons, int) { return QMessageBox::Yes; };
+        wizard->findChild<QPushButton*>("NextButt")->click();
+        wizard->findChild<QPushButton*>("NextButt")->click();
+        QTest::keyClicks(wizard->findChild<QLineEdit*>("txtName"), "Second");
+        QTest::keyClicks(wizard->findChild<QLineEdit*>("txtAddress"), "ftp.second.test");
+        QTest::keyClicks(wizard->findChild<QLineEdit*>("txtLogin"), "me");
+        wizard->findChild<QPushButton*>("FinishButt")->click();
+    });
+    watch.start(20);
+    ui().spdEditWWW->click();
+    watch.stop();
+    EXPECT_EQ(wizards, 1);
+    ASSERT_EQ(ui().cmbServers->count(), 2);
+    EXPECT_EQ(ui().cmbServers->itemText(1), "Second");
+    EXPECT_EQ(ServerKeyNames(*reg), (std::vector<std::string>{"First", "Second"}));
+}
+
 TEST_F(SendScreenTest, ServerWizardAddsAServerThroughItsWidgets)
 {
     TServerList list;
