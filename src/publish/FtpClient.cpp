@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -495,12 +496,20 @@ bool FtpClient::Store()
     if (!d->connected) return Refuse(kNotConnected, "Not connected.");
     if (!ValidRemotePath(RemoteFile) || RemoteFile.back() == '/')
         return Refuse(kBadName, "The remote file name \"" + RemoteFile + "\" cannot be sent.");
-    FILE* file = std::fopen(LocalFile.c_str(), "rbe");
-    if (!file) return Refuse(CURLE_READ_ERROR, "Cannot open " + LocalFile + ": " + std::strerror(errno));
+    // Opened without waiting (a FIFO would block a plain open) and sent only when it is a file.
+    const int fd = ::open(LocalFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Refuse(CURLE_READ_ERROR, "Cannot open " + LocalFile + ": " + std::strerror(errno));
     struct stat info {};
-    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         return Refuse(CURLE_READ_ERROR, "Cannot read " + LocalFile + ": not a file.");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        return Refuse(CURLE_READ_ERROR, "Cannot read " + LocalFile + ": " + std::strerror(error));
     }
     const std::string urlPath = d->UrlPath(RemoteFile);
     int result = CURLE_OK;

@@ -3,7 +3,11 @@
 #include "shell/StringTable.h"
 #include "shell/Utils.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+
+namespace fs = std::filesystem;
 
 namespace vantor {
 
@@ -111,8 +115,27 @@ bool UploadSession::ConnectToServer()
     return !Cancelled;
 }
 
+// Whether the file, with every link followed, lies inside the site folder.
+static bool InsideFolder(const std::string& file, const std::string& folder)
+{
+    std::error_code error;
+    const fs::path real = fs::canonical(file, error);
+    if (error) return true; // a missing file fails when it is read
+    const fs::path root = fs::canonical(folder, error);
+    if (error) return false;
+    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return mismatch.first == root.end();
+}
+
 void UploadSession::SendOne(const std::string& local, const std::string& remote)
 {
+    if (!InsideFolder(local, HtmlFolder)) { // a link out of the site folder is never followed
+        ftp_.LastError = FtpClient::kBadName;
+        ftp_.LastErrorText = local + " lies outside the site folder.";
+        view_.FileStarted(local, remote);
+        view_.FileFailed(remote, ftp_.LastErrorText);
+        return;
+    }
     ftp_.LocalFile = local;
     ftp_.RemoteFile = remote;
     SetTransferType(ExtensionOf(local));

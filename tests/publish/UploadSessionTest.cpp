@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 
@@ -225,6 +227,30 @@ TEST(UploadSession, FailureTable)
             EXPECT_EQ(server.FileBytes("www/backgrnd/clouds.jpg"), site.files["backgrnd/clouds.jpg"]);
         }
     }
+}
+
+TEST(UploadSession, LinksOutOfTheSiteAndSpecialFilesAreNotSent)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    Site site;
+    QTemporaryDir outside;
+    const std::string secret = outside.path().toStdString() + "/secret.txt";
+    std::ofstream(secret) << "not for the web";
+    fs::remove(site.htmlFolder + "/graphics/cat.gif");
+    fs::create_symlink(secret, site.htmlFolder + "/graphics/cat.gif");
+    fs::remove(site.htmlFolder + "/backgrnd/clouds.jpg");
+    ASSERT_EQ(::mkfifo((site.htmlFolder + "/backgrnd/clouds.jpg").c_str(), 0600), 0);
+    UploadRun run(site, server.Address());
+    QElapsedTimer timer;
+    timer.start();
+    run.session.RunUpload();
+    EXPECT_LT(timer.elapsed(), 15000) << "a FIFO never blocks the upload";
+    EXPECT_FALSE(run.session.UploadSucceeded);
+    EXPECT_TRUE(run.view.messages.empty());
+    EXPECT_EQ(run.view.failed, (std::vector<std::string>{"graphics/cat.gif", "backgrnd/clouds.jpg"}));
+    EXPECT_FALSE(server.Exists("www/graphics/cat.gif"));
+    EXPECT_EQ(server.FileBytes("www/graphics/photo one.jpg"), site.files["graphics/photo one.jpg"]);
 }
 
 TEST(UploadSession, CancelWhileTheLoginWaits)
