@@ -14,6 +14,7 @@
 #include "shell/Utils.h"
 #include "shell/joy.h"
 #include "shell/uRegistry.h"
+#include "styles/StyleList.h"
 
 #include "ui_frmMain.h"
 
@@ -152,16 +153,24 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     reg->OpenProductSubKey("WWWServers", true);
     reg->WriteString("LastServer", "loop");
     reg->CloseKey();
+    TStyleChunk clouds;
+    clouds.Name = "Clouds";
+    clouds.BackImage = "backgrnd\\Clouds.JPG";
+    ASSERT_TRUE(WriteStylesToFile(folder + "Styles.data", {clouds}));
+    std::ofstream(folder + "HTMLFiles/backgrnd/clouds.jpg", std::ios::binary) << "JFIF-clouds";
     Open();
     BuildAndSave();
     window->ShowRedPill(Build);
     window->ShowRedPill(View);
+    ui().lstStyles->setCurrentRow(1); // the style with the background
+    emit ui().lstStyles->itemClicked(ui().lstStyles->item(1));
     window->ShowRedPill(Send); // message 100, then the save
     ASSERT_EQ(window->WorkState, Send);
     EXPECT_EQ(window->DocumentPath, folder + "save/My Page.wpx");
     EXPECT_EQ(ui().cmbServers->count(), 2);
     EXPECT_EQ(ui().cmbServers->currentText(), "Loop");
-    EXPECT_EQ(FileList(), (QStringList{"graphics/cat.gif", "graphics/button.gif", "My Page.html"}));
+    EXPECT_EQ(FileList(),
+              (QStringList{"graphics/cat.gif", "graphics/button.gif", "backgrnd/clouds.jpg", "My Page.html"}));
 
     // The "Upload Successful" form comes up after the upload: answer it.
     QTimer joyWatch;
@@ -187,6 +196,7 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     EXPECT_EQ(server.FileBytes("www/MyPage.html"), *page);
     EXPECT_EQ(server.FileBytes("www/graphics/cat.gif"), "GIF89a-cat");
     EXPECT_EQ(server.FileBytes("www/graphics/button.gif"), "GIF89a-logo");
+    EXPECT_EQ(server.FileBytes("www/backgrnd/clouds.jpg"), "JFIF-clouds");
     EXPECT_EQ(server.CountCommands("TYPE A"), 1);
     EXPECT_EQ(server.CountCommands("TYPE I"), 1);
     EXPECT_EQ(ReadSetting(*reg, "General", "ProPrompt"), "1");
