@@ -2,9 +2,9 @@
 
 #include "ui_SaveInfo.h"
 
-#include "shell/SettingsHook.h"
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
+#include "shell/core/uRegistry.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
 
 #include <QMouseEvent>
 
@@ -38,7 +38,7 @@ QLabel* TfrmSaveInfo::lblLink() const { return ui->lblLink; }
 
 bool TfrmSaveInfo::Wanted()
 {
-    return HookReadSetting("General", "SaveInfo") != "No";
+    return ReadSetting("General", "SaveInfo") != "No";
 }
 
 bool TfrmSaveInfo::eventFilter(QObject* watched, QEvent* event)
@@ -55,7 +55,7 @@ bool TfrmSaveInfo::eventFilter(QObject* watched, QEvent* event)
 void TfrmSaveInfo::btnJoyClick()
 {
     if (ui->chkShow->isChecked())
-        HookWriteSetting("General", "SaveInfo", "No");
+        WriteSetting("General", "SaveInfo", "No");
     accept();
 }
 

@@ -3,7 +3,7 @@
 #include "images/PMultiImage.h"
 #include "images/frmImagedlg.h"
 #include "images/frmOpenDlg.h"
-#include "shell/Utils.h"
+#include "shell/core/Files.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>

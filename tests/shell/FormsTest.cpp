@@ -1,8 +1,8 @@
 // The about box with its hidden greeting, and "Upload Successful" with its "ShowJoy" box.
 
 #include "shell/SettingsHook.h"
-#include "shell/Sounds/PlayWave.h"
-#include "shell/StringTable.h"
+#include "shell/core/PlayWave.h"
+#include "shell/core/StringTable.h"
 #include "shell/fAbout.h"
 #include "shell/joy.h"
 

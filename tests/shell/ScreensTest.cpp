@@ -1,9 +1,9 @@
 // The Choose screen, the file commands and the View screen driven with real widgets named as the
 // main window names them, over a program folder in a temporary folder. The dialogs and message
 // boxes are answered through the screens' replaceable pieces.
-#include "shell/ChooseScreen.h"
-#include "shell/ExecFile.h"
-#include "shell/FileCommands.h"
+#include "document/ChooseScreen.h"
+#include "platform/ExecFile.h"
+#include "document/FileCommands.h"
 #include "shell/HtmlWarning.h"
 #include "shell/SaveInfo.h"
 #include "shell/ViewScreen.h"
@@ -12,9 +12,11 @@
 #include "model/Express.h"
 #include "model/Page.h"
 #include "shell/SettingsHook.h"
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
-#include "shell/Utils.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 #include "viewer/Htmlview.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "styles/BackWiz.h"
 #include "styles/ColourPanel.h"
-#include "shell/StringTable.h"
-#include "shell/Utils.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/Files.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
