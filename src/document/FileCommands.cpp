@@ -8,6 +8,7 @@
 #include "shell/core/TextCodec.h"
 #include "shell/core/Paths.h"
 #include "shell/core/Files.h"
+#include "shell/core/uRegistry.h"
 #include "styles/StyleList.h"
 
 
@@ -19,6 +20,11 @@ constexpr int kSaveFirst = 100;
 constexpr int kSaveChangesFirst = 101;
 
 } // namespace
+
+bool SaveInfoWanted()
+{
+    return ReadSetting(kGeneralSection, "SaveInfo") != "No";
+}
 
 FileCommands::FileCommands(ScreenHost& host, UserDialogs& dialogs, ChooseScreen& choose, FileFolders folders,
                            QObject* parent)
@@ -121,14 +127,16 @@ void FileCommands::FileSave()
         SaveBuilder(current);
         return;
     }
-    dialogs_.SaveInformation();
+    if (SaveInfoWanted())
+        dialogs_.SaveInformation();
     if (const std::optional<std::string> chosen = dialogs_.SaveFileName(DocumentDialog("")))
         SaveBuilder(*chosen);
 }
 
 bool FileCommands::FileSaveAs()
 {
-    dialogs_.SaveInformation();
+    if (SaveInfoWanted())
+        dialogs_.SaveInformation();
     const std::optional<std::string> chosen = dialogs_.SaveFileName(DocumentDialog(host_.DocumentPath()));
     if (!chosen || !SaveBuilder(*chosen))
         return false;

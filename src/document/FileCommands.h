@@ -19,6 +19,10 @@ class ChooseScreen;
 inline constexpr std::string_view kDocumentSaveFilter = "Vantor Express Files (*.wpx)|*.wpx";
 inline constexpr std::string_view kTemplateSaveFilter = "Vantor Express Template (*.wpt)|*.wpt";
 
+// Whether "File Save Information" is shown before a new page is first saved: unless the user has
+// switched it off (the setting "SaveInfo" is "No").
+bool SaveInfoWanted();
+
 struct FileFolders {
     std::string HtmlFolder;
     std::string SaveFolder;

@@ -114,13 +114,11 @@ std::optional<std::uint32_t> QtUserDialogs::ChooseColour(std::uint32_t initial)
 
 bool QtUserDialogs::HtmlChangeAlert()
 {
-    return !TfrmHTMLWarn::Wanted() || AskHtmlChangeAlert(parent_);
+    return AskHtmlChangeAlert(parent_);
 }
 
 void QtUserDialogs::SaveInformation()
 {
-    if (!TfrmSaveInfo::Wanted())
-        return;
     TfrmSaveInfo info(parent_);
     info.showHelp = showHelpTopic;
     info.exec();

@@ -36,11 +36,6 @@ QCheckBox* TfrmSaveInfo::chkShow() const { return ui->chkShow; }
 QPushButton* TfrmSaveInfo::btnJoy() const { return ui->btnJoy; }
 QLabel* TfrmSaveInfo::lblLink() const { return ui->lblLink; }
 
-bool TfrmSaveInfo::Wanted()
-{
-    return ReadSetting("General", "SaveInfo") != "No";
-}
-
 bool TfrmSaveInfo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->lblLink && event->type() == QEvent::MouseButtonRelease &&

@@ -110,6 +110,8 @@ void ViewScreen::memHTMLChange()
 {
     if (ChangeFromProgram() || undoingEdit_ || host_.HtmlEdited())
         return;
+    if (!TfrmHTMLWarn::Wanted())
+        return;
     if (dialogs_.HtmlChangeAlert()) {
         host_.SetHtmlEdited(true);
         return;

@@ -272,7 +272,7 @@ TEST_F(PanelsTest, BlankPanelAfterClearAndRightClickOffersHelp)
     EXPECT_EQ(Shown()->objectName(), "pnlBlank");
 
     int context = 0;
-    panels.WhatsThis = [&](int c, QPoint) { context = c; };
+    QObject::connect(&panels, &BlockPanels::whatsThisRequested, [&](int c, QPoint) { context = c; });
     page.SelectBlock(Add(kBlockPara));
     auto* label = Find<QWidget>("lblParaDesc");
     emit label->customContextMenuRequested(QPoint(2, 2));

@@ -74,11 +74,11 @@ public:
     virtual std::optional<std::string> OpenPicture(const std::string& startFolder) = 0;
     // The colour dialog; colours are 0x00BBGGRR.
     virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
-    // "HTML Change Alert": whether the user allows editing the HTML text by hand; true without
-    // asking once the user has switched the alert off (the setting "ShowHTMLWarning").
+    // "HTML Change Alert": whether the user allows editing the HTML text by hand. The caller
+    // asks only while the alert is switched on (the setting "ShowHTMLWarning").
     virtual bool HtmlChangeAlert() = 0;
-    // "File Save Information": advice before a new page is first saved, unless the user has
-    // switched it off (the setting "SaveInfo").
+    // "File Save Information": advice before a new page is first saved. The caller shows it
+    // only while it is switched on (the setting "SaveInfo").
     virtual void SaveInformation() = 0;
 };
 

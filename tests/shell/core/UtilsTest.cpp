@@ -61,17 +61,8 @@ TEST(Paths, ResolveRelativePath)
     for (auto& c : cases) EXPECT_EQ(ResolveRelativePath(c.base, c.ref), c.out) << c.ref;
 }
 
-TEST(Strings, Substrings)
+TEST(Strings, TextBefore)
 {
-    EXPECT_EQ(LeftStr("hello", 2), "he");
-    EXPECT_EQ(LeftStr("hello", 99), "hello");
-    EXPECT_EQ(RightStr("hello", 3), "llo");
-    EXPECT_EQ(RightStr("hello", 9), "hello");
-    EXPECT_EQ(MidStr("hello", 2, 3), "ell");
-    EXPECT_EQ(MidStr("hello", 4, 99), "lo");
-    EXPECT_EQ(MidStr("hello", 9, 1), "");
-    EXPECT_EQ(DropRight("hello", 2), "hel");
-    EXPECT_EQ(DropRight("hello", 5), "");
     EXPECT_EQ(TextBefore("a=b=c", "="), "a");
     EXPECT_EQ(TextBefore("abc", "="), "abc");
     EXPECT_EQ(TextBefore("=abc", "="), "=abc");

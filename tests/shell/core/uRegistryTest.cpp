@@ -161,7 +161,6 @@ TEST_F(SettingsTest, SettingsLiveInTheGeneralKey)
     TVantorReg reg;
     ASSERT_TRUE(reg.OpenProductSubKey("General", false));
     EXPECT_EQ(reg.ReadString("SaveInfo"), "No");
-    EXPECT_EQ(ReadSetting(reg, "General", "SaveInfo"), "No");
     EXPECT_EQ(reg.CurrentPath(), "Software\\Marlow\\Vantor Express\\General"); // left alone
 
     struct stat st {};
@@ -172,7 +171,7 @@ TEST_F(SettingsTest, SettingsLiveInTheGeneralKey)
 TEST_F(SettingsTest, PlaySoundsIsNormalisedAtStart)
 {
     TVantorReg reg;
-    EXPECT_TRUE(NormalisePlaySounds(reg)); // no program key: sounds on, nothing written
+    EXPECT_TRUE(NormalisePlaySounds()); // no program key: sounds on, nothing written
     EXPECT_EQ(ReadSetting("General", "PlaySounds"), "");
     createProgramKey();
 
@@ -184,9 +183,9 @@ TEST_F(SettingsTest, PlaySoundsIsNormalisedAtStart)
         ASSERT_TRUE(reg.OpenProductSubKey("General", true));
         reg.DeleteValue("PlaySounds");
         if (c.stored) WriteSetting("General", "PlaySounds", c.stored);
-        EXPECT_EQ(NormalisePlaySounds(reg), c.on) << (c.stored ? c.stored : "(missing)");
+        EXPECT_EQ(NormalisePlaySounds(), c.on) << (c.stored ? c.stored : "(missing)");
         EXPECT_EQ(ReadSetting("General", "PlaySounds"), c.after) << (c.stored ? c.stored : "(missing)");
-        EXPECT_EQ(SoundsEnabled(reg), c.on);
+        EXPECT_EQ(SoundsEnabled(), c.on);
     }
 }
 
@@ -194,14 +193,14 @@ TEST_F(SettingsTest, ProPromptCountsSuccessfulUploadsUpToTwo)
 {
     TVantorReg reg;
     createProgramKey();
-    EXPECT_FALSE(ProPromptReached(reg));
-    EXPECT_FALSE(AdvanceProPrompt(reg));
+    EXPECT_FALSE(ProPromptReached());
+    EXPECT_FALSE(AdvanceProPrompt());
     EXPECT_EQ(ReadSetting("General", "ProPrompt"), "1");
-    EXPECT_FALSE(ProPromptReached(reg));
-    EXPECT_TRUE(AdvanceProPrompt(reg));
+    EXPECT_FALSE(ProPromptReached());
+    EXPECT_TRUE(AdvanceProPrompt());
     EXPECT_EQ(ReadSetting("General", "ProPrompt"), "2");
-    EXPECT_TRUE(ProPromptReached(reg));
-    EXPECT_TRUE(AdvanceProPrompt(reg));
+    EXPECT_TRUE(ProPromptReached());
+    EXPECT_TRUE(AdvanceProPrompt());
     EXPECT_EQ(ReadSetting("General", "ProPrompt"), "2");
 
     struct Case { const char* stored; bool shown; const char* after; bool reached; } cases[] = {
@@ -214,9 +213,9 @@ TEST_F(SettingsTest, ProPromptCountsSuccessfulUploadsUpToTwo)
     };
     for (const Case& c : cases) {
         WriteSetting("General", "ProPrompt", c.stored);
-        EXPECT_EQ(AdvanceProPrompt(reg), c.shown) << c.stored;
+        EXPECT_EQ(AdvanceProPrompt(), c.shown) << c.stored;
         EXPECT_EQ(ReadSetting("General", "ProPrompt"), c.after) << c.stored;
-        EXPECT_EQ(ProPromptReached(reg), c.reached) << c.stored;
+        EXPECT_EQ(ProPromptReached(), c.reached) << c.stored;
     }
 }
 
