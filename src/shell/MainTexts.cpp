@@ -1,3 +1,4 @@
+// The main window's texts: every caption, hint and menu text from the string table (StringEmUp).
 #include "shell/Main.h"
 
 #include "model/BlockPanels.h"
