@@ -1,7 +1,7 @@
 #include "document/PageDocument.h"
 
-#include "shell/BinaryIO.h"
-#include "shell/Utils.h"
+#include "shell/core/BinaryIO.h"
+#include "shell/core/Files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -253,10 +253,11 @@ std::string ThumbnailPath(const std::string& documentPath)
     return documentPath + ".bmp";
 }
 
-bool WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
-                       const MakePagePictureHook& makePagePicture)
+FileResult WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
+                             const MakePagePictureHook& makePagePicture)
 {
-    if (!WriteFileAtomically(path, SerializePageDocument(page, styleName))) return false;
+    if (FileResult written = WriteFileAtomically(path, SerializePageDocument(page, styleName)); !written)
+        return written;
     // The thumbnail only serves the Choose screen's preview: failing to write it does not fail
     // the save of the page. A picture that cannot be made removes the old one, which shows the
     // page as it was.
@@ -268,7 +269,7 @@ bool WritePageDocument(const std::string& path, const Page& page, std::string_vi
             std::filesystem::remove(thumbnail, ignored);
         }
     }
-    return true;
+    return FileResult::Success();
 }
 
 std::optional<std::string> ReadDocumentPreview(const std::string& path)

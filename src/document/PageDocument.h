@@ -7,6 +7,7 @@
 // bytes cannot hold: a damaged or short file keeps the blocks read before the damage.
 
 #include "model/Page.h"
+#include "shell/core/Files.h"
 
 #include <functional>
 #include <optional>
@@ -80,11 +81,11 @@ using MakePagePictureHook = std::function<std::optional<std::string>()>;
 // Thumbnail file beside a document: its full file name followed by ".bmp".
 std::string ThumbnailPath(const std::string& documentPath);
 
-// Writes the document through a temporary file renamed over the old one; false when it could not
-// be written, in which case the old file is whole. When `makePagePicture` gives a picture it is
+// Writes the document through a temporary file renamed over the old one; a failure carries the
+// system's reason, and the old file is whole. When `makePagePicture` gives a picture it is
 // written as the thumbnail file; without one no thumbnail is written.
-bool WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
-                       const MakePagePictureHook& makePagePicture = {});
+FileResult WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
+                             const MakePagePictureHook& makePagePicture = {});
 
 // For the Choose screen's preview: when the file starts with the header and a readable version of
 // major number 1, and its thumbnail file exists, the thumbnail's path; else nothing.

@@ -2,11 +2,14 @@
 
 #include "model/Express.h"
 #include "publish/fUpload.h"
-#include "shell/Pictures.h"
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
-#include "shell/Utils.h"
-#include "shell/uRegistry.h"
+#include "shell/core/Pictures.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/Files.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Strings.h"
+#include "shell/core/UserDialogs.h"
+#include "shell/core/uRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 
@@ -34,6 +38,30 @@ template <typename T>
 T* Child(QWidget* panel, const char* name)
 {
     return panel->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Draws the named bitmap into a picture control's own picture (made at the control's size, or
+// grown to hold the bitmap, when it has none) with its top-left corner at (x, y).
+void DrawLabelBitmap(QLabel* picture, const QString& name, int x, int y)
+{
+    const QPixmap bitmap = ResourceBitmap(name);
+    if (!picture || bitmap.isNull()) return;
+    QPixmap canvas = picture->pixmap();
+    const QSize needed(qMax(picture->width(), x + bitmap.width()), qMax(picture->height(), y + bitmap.height()));
+    if (canvas.isNull()) {
+        canvas = QPixmap(needed);
+        canvas.fill(Qt::transparent);
+    } else if (canvas.width() < x + bitmap.width() || canvas.height() < y + bitmap.height()) {
+        QPixmap larger(needed.expandedTo(canvas.size()));
+        larger.fill(Qt::transparent);
+        QPainter copy(&larger);
+        copy.drawPixmap(0, 0, canvas);
+        copy.end();
+        canvas = larger;
+    }
+    vantor::DrawResourceBitmap(canvas, name, x, y);
+    picture->setPixmap(canvas);
+    picture->update();
 }
 
 QTimer* MakeTimer(QObject* parent, const char* name, int interval)
@@ -62,7 +90,7 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
     imgWebBack_->setPixmap(ResourceBitmap(QStringLiteral("Web_Back")));
     imgUploadLeft_->setPixmap(ResourceBitmap(QStringLiteral("Web_LeftUp")));
     imgUploadRight_->setPixmap(ResourceBitmap(QStringLiteral("Web_RightUp")));
-    DrawResourceBitmap(imgUpload_, QStringLiteral("Web_Page"), 0, 0);
+    DrawLabelBitmap(imgUpload_, QStringLiteral("Web_Page"), 0, 0);
     for (int i = 0; i < 5; ++i) {
         if (!partners_[i]->pixmap().isNull()) continue;
         partners_[i]->setPixmap(ResourceBitmap(QString::fromLatin1(kPartnerPictures[i])));
@@ -157,7 +185,8 @@ void SendScreen::chkLogoClick()
     const std::string document = host_.DocumentPath();
     if (!document.empty()) {
         const std::string file = JoinPath(host_.HtmlFolder(), StripExtension(ExtractFileName(document)) + ".html");
-        if (!WriteFileAtomically(file, html)) host_.ReportWriteFailure(file);
+        if (const FileResult written = WriteFileAtomically(file, html); !written)
+            ReportWriteFailure(host_.Dialogs(), file, written.error());
     }
     RefreshUploadList();
 }
@@ -166,11 +195,11 @@ void SendScreen::imgUploadClick()
 {
     if (timUpload_->isActive()) return; // the animation runs: one upload at a time
     if (cmbServers_->count() == 0) {
-        host_.ShowMessage(kNoServerText);
+        ShowStringMessage(host_.Dialogs(), MessageIcon::Information, kNoServerText, Answer::Ok);
         return;
     }
     if (host_.DocumentPath().empty()) {
-        host_.ShowMessage(kNotSavedText);
+        ShowStringMessage(host_.Dialogs(), MessageIcon::Information, kNotSavedText, Answer::Ok);
         return;
     }
     flash_ = true;
@@ -181,13 +210,13 @@ void SendScreen::imgUploadClick()
 void SendScreen::DrawWebFrame(const WebFrame& frame)
 {
     if (!frame.picture.empty())
-        DrawResourceBitmap(imgWebBack_, QString::fromStdString(frame.picture), frame.x, frame.y);
+        DrawLabelBitmap(imgWebBack_, QString::fromStdString(frame.picture), frame.x, frame.y);
 }
 
 void SendScreen::timUploadTimer()
 {
     host_.LockWindow(true);
-    DrawResourceBitmap(imgWebBack_, QStringLiteral("Web_Back"), 0, 0);
+    DrawLabelBitmap(imgWebBack_, QStringLiteral("Web_Back"), 0, 0);
     const WebFrame frame = Rules.UploadTick();
     if (frame.hidePage) imgUpload_->hide();
     DrawWebFrame(frame);
@@ -214,17 +243,16 @@ bool SendScreen::UploadFiles()
 {
     const tWWWServerType* server = SelectedServer();
     if (!server) return false;
-    TfrmUpload upload(panel_->window());
+    TfrmUpload upload(host_.Dialogs(), panel_->window());
     upload.SetServer(*server);
     upload.SetPage(host_.DocumentPath(), host_.HtmlFolder(), Files);
-    if (PrepareUploadWindow) PrepareUploadWindow(upload);
     upload.exec();
     return upload.UploadSucceeded();
 }
 
 void SendScreen::timFlashPageTimer()
 {
-    DrawResourceBitmap(imgUpload_, flash_ ? QStringLiteral("Web_PageFlash") : QStringLiteral("Web_Page"), 0, 0);
+    DrawLabelBitmap(imgUpload_, flash_ ? QStringLiteral("Web_PageFlash") : QStringLiteral("Web_Page"), 0, 0);
     imgUpload_->repaint();
     flash_ = !flash_;
 }

@@ -24,8 +24,8 @@ class QToolButton;
 
 namespace vantor {
 
-class TfrmUpload;
 class TVantorReg;
+class UserDialogs;
 
 // What the Send screen asks of the main window.
 class SendScreenHost {
@@ -41,10 +41,9 @@ public:
     // Freezes (true) and releases (false) the window's screen updates.
     virtual void LockWindow(bool locked) = 0;
     virtual void PlayWave(std::string_view name) = 0;
-    // A message box with an OK button.
-    virtual void ShowMessage(int textId) = 0;
-    // Tells the user that a file could not be written (the old file is kept).
-    virtual void ReportWriteFailure(const std::string& path) = 0;
+    // The window's questions and dialogs: the screen's messages, a file that could not be
+    // written, and the upload window's messages.
+    virtual UserDialogs& Dialogs() = 0;
     virtual void OpenWebAddress(const std::string& address) = 0;
     // After a successful upload: the "Upload Successful" form, then the "ProPrompt" counter and
     // the button that follows it.
@@ -79,8 +78,6 @@ public:
     std::function<void()> EditServerList;
     // "What's This?" for a control's help context (its "tag") at a screen position.
     std::function<void(int context, QPoint globalPos)> WhatsThis;
-    // Called with each upload window before it is shown (tests answer its message boxes).
-    std::function<void(TfrmUpload&)> PrepareUploadWindow;
 
     // Entering the screen: the servers, the upload list and the file list.
     void Enter();

@@ -1,6 +1,8 @@
 #include "publish/ServerWizardRules.h"
 
-#include "shell/Utils.h"
+#include "shell/core/Files.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Strings.h"
 
 namespace vantor {
 

@@ -1,6 +1,8 @@
 #include "publish/Upload.h"
 
-#include "shell/Utils.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 
 #include <unordered_set>
 

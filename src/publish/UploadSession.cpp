@@ -1,7 +1,9 @@
 #include "publish/UploadSession.h"
 
-#include "shell/StringTable.h"
-#include "shell/Utils.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/Files.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Strings.h"
 
 #include <algorithm>
 #include <filesystem>

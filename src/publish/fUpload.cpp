@@ -2,13 +2,13 @@
 
 #include "ui_fUpload.h"
 
-#include "shell/Pictures.h"
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
+#include "shell/core/Pictures.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/UserDialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 namespace vantor {
@@ -19,7 +19,8 @@ QString Text(int id) { return ToDisplayText(LoadStr(id)); }
 
 } // namespace
 
-TfrmUpload::TfrmUpload(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TfrmUpload>())
+TfrmUpload::TfrmUpload(UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TfrmUpload>()), dialogs_(dialogs)
 {
     ui_->setupUi(this);
     // A dialog border without a close box: Cancel is the only way to stop early.
@@ -56,9 +57,6 @@ TfrmUpload::TfrmUpload(QWidget* parent) : QDialog(parent), ui_(std::make_unique<
     timInit_->start();
 
     connect(ui_->butCancel, &QPushButton::clicked, this, &TfrmUpload::butCancelClick);
-    MessageBox = [](QWidget* parent, const std::string& text) {
-        QMessageBox::information(parent, Text(5000), ToDisplayText(text), QMessageBox::Ok);
-    };
 }
 
 TfrmUpload::~TfrmUpload()
@@ -126,7 +124,7 @@ void TfrmUpload::ShowStatus(const std::string& text)
 
 void TfrmUpload::ShowMessage(const std::string& text)
 {
-    if (MessageBox) MessageBox(this, text);
+    dialogs_.Message({MessageIcon::Information, text, Answer::Ok, LoadStr(5000)});
 }
 
 void TfrmUpload::ShowProgress(int position, int maximum)

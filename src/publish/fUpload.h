@@ -8,7 +8,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 class QTimer;
@@ -19,10 +18,13 @@ class TfrmUpload;
 
 namespace vantor {
 
+class UserDialogs;
+
 class TfrmUpload : public QDialog, private UploadSessionView {
     Q_OBJECT
 public:
-    explicit TfrmUpload(QWidget* parent = nullptr);
+    // The upload's messages go to `dialogs`.
+    explicit TfrmUpload(UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TfrmUpload() override;
 
     // Set before the window is shown.
@@ -32,9 +34,6 @@ public:
     bool UploadSucceeded() const { return session_.UploadSucceeded; }
     bool Cancelled() const { return session_.Cancelled; }
     FtpClient& Ftp() { return ftp_; }
-
-    // Message boxes of the upload (text, OK button); tests answer them.
-    std::function<void(QWidget* parent, const std::string& text)> MessageBox;
 
     void butCancelClick();
 
@@ -53,6 +52,7 @@ private:
     void ShowProgress(int position, int maximum) override;
 
     std::unique_ptr<Ui::TfrmUpload> ui_;
+    UserDialogs& dialogs_;
     FtpClient ftp_;
     UploadSession session_{ftp_, *this};
     QTimer* timInit_ = nullptr;

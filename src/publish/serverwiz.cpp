@@ -2,9 +2,9 @@
 
 #include "ui_serverwiz.h"
 
-#include "shell/Pictures.h"
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
+#include "shell/core/Pictures.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
 
 #include <QMouseEvent>
 
@@ -23,9 +23,9 @@ void SetTextIfDifferent(QLineEdit* edit, const std::string& text)
 } // namespace
 
 TfrmServerWizard::TfrmServerWizard(TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                                   QWidget* parent)
+                                   UserDialogs& dialogs, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TfrmServerWizard>()), serverList_(serverList), reg_(reg),
-      rules_(serverList, profiles)
+      dialogs_(dialogs), rules_(serverList, profiles)
 {
     ui_->setupUi(this);
     FormCreate();
@@ -79,11 +79,12 @@ void TfrmServerWizard::FormCreate()
     refreshing_ = false;
     ui_->PageControl1->setCurrentWidget(ui_->tab1);
 
-    MessageBox = [this](int textId, QMessageBox::StandardButtons buttons, int captionId) {
-        QMessageBox box(QMessageBox::Question, captionId ? Text(captionId) : Text(5000), Text(textId), buttons, this);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
-    };
     Refresh();
+}
+
+Answer TfrmServerWizard::Ask(int textId, Buttons buttons, int captionId)
+{
+    return dialogs_.Message({MessageIcon::Question, LoadStr(textId), buttons, LoadStr(captionId ? captionId : 5000)});
 }
 
 void TfrmServerWizard::ConnectHandlers()
@@ -202,7 +203,7 @@ void TfrmServerWizard::BackButtClick()
 void TfrmServerWizard::butAdvancedClick()
 {
     if (const int problem = rules_.Advanced()) {
-        if (MessageBox) MessageBox(problem, QMessageBox::Ok, 0);
+        Ask(problem, Answer::Ok, 0);
         return;
     }
     Refresh();
@@ -246,11 +247,10 @@ void TfrmServerWizard::butDeleteClick()
 void TfrmServerWizard::FinishButtClick()
 {
     rules_.FinishAdd();
-    QMessageBox::StandardButton answer = QMessageBox::NoButton;
-    if (rules_.AskForSave() && MessageBox)
-        answer = MessageBox(618, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, 619);
-    if (answer == QMessageBox::Yes) rules_.WriteServerInfo(serverList_, reg_);
-    if (answer == QMessageBox::Cancel) {
+    Answer answer = Answer::None;
+    if (rules_.AskForSave()) answer = Ask(618, Answer::Yes | Answer::No | Answer::Cancel, 619);
+    if (answer == Answer::Yes) rules_.WriteServerInfo(serverList_, reg_);
+    if (answer == Answer::Cancel) {
         Refresh();
         return;
     }
@@ -268,10 +268,10 @@ void TfrmServerWizard::butHelpClick()
 }
 
 void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                     std::function<void(int context)> showHelp,
+                     UserDialogs& dialogs, std::function<void(int context)> showHelp,
                      std::function<void(int context, QPoint globalPos)> showWhatsThis)
 {
-    TfrmServerWizard wizard(serverList, profiles, reg, parent);
+    TfrmServerWizard wizard(serverList, profiles, reg, dialogs, parent);
     wizard.ShowHelp = std::move(showHelp);
     wizard.ShowWhatsThis = std::move(showWhatsThis);
     wizard.exec();

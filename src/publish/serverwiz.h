@@ -4,9 +4,9 @@
 // ServerWizardRules; this window shows them and feeds them the user's clicks and edits.
 
 #include "publish/ServerWizardRules.h"
+#include "shell/core/UserDialogs.h"
 
 #include <QDialog>
-#include <QMessageBox>
 
 #include <functional>
 #include <memory>
@@ -18,19 +18,18 @@ class TfrmServerWizard;
 namespace vantor {
 
 class TVantorReg;
+class UserDialogs;
 
 class TfrmServerWizard : public QDialog {
     Q_OBJECT
 public:
-    TfrmServerWizard(TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
+    // The wizard's messages and the save question go to `dialogs`.
+    TfrmServerWizard(TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg, UserDialogs& dialogs,
                      QWidget* parent = nullptr);
     ~TfrmServerWizard() override;
 
     ServerWizardRules& Rules() { return rules_; }
 
-    // Message boxes: text number, buttons, caption number (0 for the application title).
-    std::function<QMessageBox::StandardButton(int textId, QMessageBox::StandardButtons buttons, int captionId)>
-        MessageBox;
     // Help for a context (79 for the wizard).
     std::function<void(int context)> ShowHelp;
     // "What's This?" for a context at a screen position (105: the right button on the ISP page).
@@ -56,17 +55,20 @@ private:
     void FormCreate();
     void Refresh(); // shows the rules' state in the widgets
     void ConnectHandlers();
+    // A question with the text `textId` and the caption `captionId` (0 for the program's title).
+    Answer Ask(int textId, Buttons buttons, int captionId);
 
     std::unique_ptr<Ui::TfrmServerWizard> ui_;
     TServerList& serverList_;
     TVantorReg& reg_;
+    UserDialogs& dialogs_;
     ServerWizardRules rules_;
     bool refreshing_ = false; // WizardLoading: the program fills the widgets
 };
 
 // Opens the wizard modally on the server list; `showHelp` answers its Help button.
 void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                     std::function<void(int context)> showHelp = {},
+                     UserDialogs& dialogs, std::function<void(int context)> showHelp = {},
                      std::function<void(int context, QPoint globalPos)> showWhatsThis = {});
 
 } // namespace vantor

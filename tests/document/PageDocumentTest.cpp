@@ -1,6 +1,7 @@
 #include "document/PageDocument.h"
 
-#include "shell/Utils.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -310,11 +311,12 @@ TEST_F(PageDocumentFiles, FailedWriteReturnsFalseAndLeavesTheOldFileWhole)
     rlimit limited = old;
     limited.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool written = WritePageDocument(path("Page.wpx"), big, "[None]");
+    const FileResult written = WritePageDocument(path("Page.wpx"), big, "[None]");
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(written);
+    EXPECT_EQ(written.error(), "File too large"); // the system's reason travels with the failure
     EXPECT_EQ(ReadWholeFile(path("Page.wpx")), before);
     EXPECT_FALSE(WritePageDocument(path("no-such-folder/Page.wpx"), small, "[None]"));
 }

@@ -1,11 +1,12 @@
 // vantor-page servers add/list/remove and publish, against the loopback FTP server, with the
 // settings file in a temporary XDG_CONFIG_HOME.
 #include "FtpServerFixture.h"
+#include "TempSettings.h"
 #include "app/PageTool.h"
 #include "document/PageDocument.h"
 #include "model/WebBlocks.h"
 #include "publish/WWWServer.h"
-#include "shell/StringTable.h"
+#include "shell/core/StringTable.h"
 #include "styles/StyleList.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,10 @@ class PublishCommandTest : public testing::Test {
 protected:
     QTemporaryDir dir;
     std::string root = dir.path().toStdString();
-    QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    TempSettings settings{false}; // the user's settings file, empty as before the first start
 
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "/config"));
         fs::create_directories(root + "/HTMLFiles/graphics");
         fs::create_directories(root + "/HTMLFiles/backgrnd");
         fs::create_directories(root + "/save");
@@ -50,11 +50,6 @@ protected:
         std::ofstream(root + "/servers/example.inf") << "[Server Options]\nCreateDir=0\nLogin=1\n"
                                                          "[Server Details]\nName=Example ISP\nAddress=ftp.example.net\n"
                                                          "Directory=htdocs\nURL=http://example.net/~%LOGIN%/\n";
-    }
-    void TearDown() override
-    {
-        if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
-        else qputenv("XDG_CONFIG_HOME", oldConfig);
     }
 
     std::string writeDocument(const std::string& name)

@@ -2,18 +2,21 @@
 // road of a page from Build through View and Send to Published, the guards, the logo box, the
 // server combo; and the server wizard driven through its widgets.
 #include "FtpServerFixture.h"
+#include "ScriptedDialogs.h"
+#include "TempSettings.h"
 #include "app/SendScreenPlug.h"
+#include "document/FileCommands.h"
 #include "model/WebBlocks.h"
+#include "platform/WavePlayer.h"
 #include "publish/SendScreen.h"
 #include "publish/fUpload.h"
 #include "publish/serverwiz.h"
-#include "shell/FileCommands.h"
-#include "shell/Folders.h"
 #include "shell/Main.h"
-#include "shell/StringTable.h"
-#include "shell/Utils.h"
 #include "shell/joy.h"
-#include "shell/uRegistry.h"
+#include "shell/core/Files.h"
+#include "shell/core/Folders.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/uRegistry.h"
 #include "styles/StyleList.h"
 
 #include "ui_frmMain.h"
@@ -39,20 +42,45 @@
 
 using namespace vantor;
 using vantor::test::FtpServer;
+using enum vantor::WorkState;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The sounds the window asked for, by name.
+class SoundLog : public platform::WavePlayer {
+public:
+    void Play(const QString& name, const QString&) override { played.push_back(name.toStdString()); }
+    void Stop() override {}
+    std::vector<std::string> played;
+};
+
+// The numbers of the string table's texts among `ids` that were shown, in order; -1 for any
+// other message.
+std::vector<int> MessageIds(const ScriptedDialogs& dialogs, std::initializer_list<int> ids)
+{
+    std::vector<int> shown;
+    for (const std::string& text : dialogs.Texts()) {
+        int found = -1;
+        for (int id : ids)
+            if (text == LoadStr(id)) found = id;
+        shown.push_back(found);
+    }
+    return shown;
+}
 
 class SendScreenTest : public ::testing::Test {
 protected:
     QTemporaryDir temp;
     std::string folder = temp.path().toStdString() + "/";
+    TempSettings settings;
     std::unique_ptr<TVantorReg> reg;
     std::unique_ptr<TfrmMain> window;
     SendScreen* send = nullptr;
-    std::vector<int> messages;
-    std::vector<std::string> uploadMessages;
-    std::vector<std::string> sounds;
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::shared_ptr<SoundLog> soundLog = std::make_shared<SoundLog>();
+    std::shared_ptr<platform::WavePlayer> previousPlayer;
+    std::vector<std::string>& sounds = soundLog->played;
     int joyShown = 0;
 
     void SetUp() override
@@ -62,13 +90,13 @@ protected:
         std::ofstream(folder + "HTMLFiles/graphics/cat.gif", std::ios::binary) << "GIF89a-cat";
         std::ofstream(folder + "HTMLFiles/graphics/button.gif", std::ios::binary) << "GIF89a-logo";
         SetProgramFolder(folder);
-        reg = std::make_unique<TVantorReg>(folder + "settings.reg");
-        reg->OpenProductSubKey("", true);
-        reg->CloseKey();
+        reg = std::make_unique<TVantorReg>();
+        previousPlayer = platform::InstallWavePlayer(soundLog);
     }
     void TearDown() override
     {
         window.reset();
+        platform::InstallWavePlayer(previousPlayer);
         SetProgramFolder("");
     }
     void AddServer(const std::string& name, const std::string& address)
@@ -88,20 +116,11 @@ protected:
     }
     void Open()
     {
-        window = std::make_unique<TfrmMain>(*reg, MainWindowOptions{});
-        window->MessageBox = [this](QMessageBox::Icon, int id, QMessageBox::StandardButtons) {
-            messages.push_back(id);
-            return QMessageBox::Ok;
-        };
-        window->PlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
-        window->ExecFile = nullptr; // no browser in tests
+        MainWindowOptions options;
+        options.Dialogs = dialogs;
+        window = std::make_unique<TfrmMain>(options);
         window->findChild<QTimer*>("timTopMascot")->setInterval(0);
-        window->FileCommandsOf().saveInfoWanted = [] { return false; };
-        window->FileCommandsOf().messageBox = window->MessageBox;
-        send = PlugSendScreen(*window, *reg);
-        send->PrepareUploadWindow = [this](TfrmUpload& upload) {
-            upload.MessageBox = [this](QWidget*, const std::string& text) { uploadMessages.push_back(text); };
-        };
+        send = PlugSendScreen(*window);
         window->show();
     }
     Ui::frmMain& ui() { return window->Form(); }
@@ -115,9 +134,7 @@ protected:
         image->As<TBlockImage>().FileName = "graphics\\cat.gif";
         page.AppendBlock(std::move(*image));
         page.PageChanged = true;
-        window->FileCommandsOf().saveDialog = [this](const SaveDialogSettings&) {
-            return std::optional<std::string>(folder + "save/My Page.wpx");
-        };
+        dialogs->saveNames = {folder + "save/My Page.wpx"};
     }
     void Click(QWidget* widget)
     {
@@ -165,8 +182,9 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     ui().lstStyles->setCurrentRow(1); // the style with the background
     emit ui().lstStyles->itemClicked(ui().lstStyles->item(1));
     window->ShowRedPill(Send); // message 100, then the save
-    ASSERT_EQ(window->WorkState, Send);
-    EXPECT_EQ(window->DocumentPath, folder + "save/My Page.wpx");
+    ASSERT_EQ(window->State(), Send);
+    EXPECT_EQ(window->DocumentPath(), folder + "save/My Page.wpx");
+    dialogs->messages.clear();
     EXPECT_EQ(ui().cmbServers->count(), 2);
     EXPECT_EQ(ui().cmbServers->currentText(), "Loop");
     EXPECT_EQ(FileList(),
@@ -182,8 +200,8 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     });
     joyWatch.start(20);
     Click(ui().imgUpload);
-    ASSERT_TRUE(WaitFor([&] { return window->WorkState == Published; })) << "messages: " << uploadMessages.size();
-    EXPECT_TRUE(uploadMessages.empty());
+    ASSERT_TRUE(WaitFor([&] { return window->State() == Published; })) << "messages: " << dialogs->messages.size();
+    EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_EQ(joyShown, 1);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "wavUpload"), sounds.end()) << "the upload animation's sound";
     EXPECT_TRUE(ui().pnlSend->isVisible());
@@ -199,28 +217,28 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     EXPECT_EQ(server.FileBytes("www/backgrnd/clouds.jpg"), "JFIF-clouds");
     EXPECT_EQ(server.CountCommands("TYPE A"), 1);
     EXPECT_EQ(server.CountCommands("TYPE I"), 1);
-    EXPECT_EQ(ReadSetting(*reg, "General", "ProPrompt"), "1");
+    EXPECT_EQ(ReadSetting("General", "ProPrompt"), "1");
 }
 
 TEST_F(SendScreenTest, GuardsLogoAndLastServer)
 {
     Open();
     window->ShowRedPill(Build);
-    window->DocumentPath.clear();
+    window->SetDocumentPath("");
     send->Enter();
     Click(ui().imgUpload);
-    EXPECT_EQ(messages, std::vector<int>{35});
+    EXPECT_EQ(MessageIds(*dialogs, {34, 35}), std::vector<int>{35});
     EXPECT_TRUE(FileList().isEmpty());
 
     AddServer("One", "127.0.0.1:1");
     AddServer("Two", "127.0.0.1:2");
     window.reset();
-    messages.clear();
+    dialogs->messages.clear();
     Open();
     send->Enter();
     EXPECT_EQ(ui().cmbServers->currentText(), "One");
     Click(ui().imgUpload);
-    EXPECT_EQ(messages, std::vector<int>{34});
+    EXPECT_EQ(MessageIds(*dialogs, {34, 35}), std::vector<int>{34});
 
     ui().cmbServers->setCurrentIndex(1);
     emit ui().cmbServers->activated(1);
@@ -231,7 +249,7 @@ TEST_F(SendScreenTest, GuardsLogoAndLastServer)
     BuildAndSave();
     window->ShowRedPill(View);
     window->ShowRedPill(Send);
-    ASSERT_EQ(window->WorkState, Send);
+    ASSERT_EQ(window->State(), Send);
     ASSERT_TRUE(ui().chkLogo->isChecked());
     ui().chkLogo->click(); // off: the logo leaves the page, its file and the list
     EXPECT_EQ(ReadWholeFile(folder + "HTMLFiles/My Page.html")->find("button.gif"), std::string::npos);
@@ -259,12 +277,13 @@ TEST_F(SendScreenTest, AFailedUploadBringsThePageBack)
     BuildAndSave();
     window->ShowRedPill(View);
     window->ShowRedPill(Send);
-    ASSERT_EQ(window->WorkState, Send);
+    ASSERT_EQ(window->State(), Send);
     const auto before = ReadWholeFile(folder + "HTMLFiles/My Page.html");
+    dialogs->messages.clear();
     Click(ui().imgUpload);
-    ASSERT_TRUE(WaitFor([&] { return !uploadMessages.empty() && ui().imgUpload->isVisible(); }));
-    EXPECT_EQ(uploadMessages, std::vector<std::string>{LoadStr(212)});
-    EXPECT_EQ(window->WorkState, Send);
+    ASSERT_TRUE(WaitFor([&] { return !dialogs->messages.empty() && ui().imgUpload->isVisible(); }));
+    EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{LoadStr(212)});
+    EXPECT_EQ(window->State(), Send);
     EXPECT_FALSE(send->Rules.UploadDone);
     EXPECT_EQ(ReadWholeFile(folder + "HTMLFiles/My Page.html"), before);
 }
@@ -285,7 +304,6 @@ TEST_F(SendScreenTest, EditWWWServerListOpensTheWizardAndRefillsTheCombo)
             wizard->reject();
             return;
         }
-        wizard->MessageBox = [](int, QMessageBox::StandardButtons, int) { return QMessageBox::Yes; };
         wizard->findChild<QPushButton*>("NextButt")->click();
         wizard->findChild<QPushButton*>("NextButt")->click();
         QTest::keyClicks(wizard->findChild<QLineEdit*>("txtName"), "Second");
@@ -294,6 +312,7 @@ TEST_F(SendScreenTest, EditWWWServerListOpensTheWizardAndRefillsTheCombo)
         wizard->findChild<QPushButton*>("FinishButt")->click();
     });
     watch.start(20);
+    dialogs->usualAnswer = Answer::Yes; // the save question at Finish
     ui().spdEditWWW->click();
     watch.stop();
     EXPECT_EQ(wizards, 1);
@@ -306,12 +325,9 @@ TEST_F(SendScreenTest, ServerWizardAddsAServerThroughItsWidgets)
 {
     TServerList list;
     TISPProfileList profiles;
-    TfrmServerWizard wizard(list, profiles, *reg);
-    std::vector<int> asked;
-    wizard.MessageBox = [&](int id, QMessageBox::StandardButtons, int) {
-        asked.push_back(id);
-        return QMessageBox::Yes;
-    };
+    ScriptedDialogs asked;
+    asked.usualAnswer = Answer::Yes;
+    TfrmServerWizard wizard(list, profiles, *reg, asked);
     wizard.show();
     auto* pages = wizard.findChild<QStackedWidget*>("PageControl1");
     auto click = [&](const char* name) { wizard.findChild<QPushButton*>(name)->click(); };
@@ -322,7 +338,7 @@ TEST_F(SendScreenTest, ServerWizardAddsAServerThroughItsWidgets)
     click("NextButt");
     EXPECT_EQ(pages->currentWidget()->objectName(), "tab2");
     click("butAdvanced"); // incomplete: message 620
-    EXPECT_EQ(asked, std::vector<int>{620});
+    EXPECT_EQ(MessageIds(asked, {618, 620}), std::vector<int>{620});
     type("txtName", "My Web Server");
     type("txtAddress", "ftp.mine.test");
     type("txtLogin", "me");
@@ -333,7 +349,9 @@ TEST_F(SendScreenTest, ServerWizardAddsAServerThroughItsWidgets)
     EXPECT_EQ(wizard.findChild<QLineEdit*>("txtURL")->text(), "http://ftp.mine.test/~me/");
     wizard.findChild<QCheckBox*>("chkDir")->click();
     click("FinishButt");
-    EXPECT_EQ(asked, (std::vector<int>{620, 618}));
+    EXPECT_EQ(MessageIds(asked, {618, 620}), (std::vector<int>{620, 618}));
+    EXPECT_EQ(asked.messages.back().caption, LoadStr(619));
+    EXPECT_EQ(asked.messages.back().buttons, Answer::Yes | Answer::No | Answer::Cancel);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Name, "My Web Server");
     EXPECT_TRUE(list[0].FlatDir);
@@ -341,7 +359,7 @@ TEST_F(SendScreenTest, ServerWizardAddsAServerThroughItsWidgets)
     EXPECT_FALSE(wizard.isVisible());
 
     // Cancel after edits leaves the list and the settings as they were.
-    TfrmServerWizard second(list, profiles, *reg);
+    TfrmServerWizard second(list, profiles, *reg, asked);
     second.show();
     second.findChild<QRadioButton*>("RadioButton3")->click();
     second.findChild<QPushButton*>("NextButt")->click();

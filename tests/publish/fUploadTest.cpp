@@ -1,7 +1,8 @@
 // The upload window driven through its widgets against the loopback FTP server.
 #include "FtpServerFixture.h"
+#include "ScriptedDialogs.h"
 #include "publish/fUpload.h"
-#include "shell/StringTable.h"
+#include "shell/core/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,8 @@ TEST(TfrmUpload, SendsAndClosesItself)
     FtpServer server;
     ASSERT_TRUE(server.Running());
     Page page;
-    TfrmUpload form;
-    std::vector<std::string> messages;
-    form.MessageBox = [&](QWidget*, const std::string& text) { messages.push_back(text); };
+    ScriptedDialogs dialogs;
+    TfrmUpload form(dialogs);
     form.SetServer(ServerAt(server.Address(), "www"));
     form.SetPage(page.document, page.htmlFolder, CollectUploadFiles(page.document, page.htmlFolder));
     EXPECT_EQ(form.windowTitle().toStdString(), LoadStr(200));
@@ -62,7 +62,7 @@ TEST(TfrmUpload, SendsAndClosesItself)
     const int result = form.exec();
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_TRUE(form.UploadSucceeded());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(form.findChild<QLabel*>("lblFTPStatus")->text().toStdString(), " " + LoadStr(211));
     const auto* bar = form.findChild<QProgressBar*>("pbProgress");
     EXPECT_EQ(bar->value(), 2);
@@ -76,9 +76,8 @@ TEST(TfrmUpload, WrongPasswordShowsOneMessage)
     FtpServer server;
     ASSERT_TRUE(server.Running());
     Page page;
-    TfrmUpload form;
-    std::vector<std::string> messages;
-    form.MessageBox = [&](QWidget*, const std::string& text) { messages.push_back(text); };
+    ScriptedDialogs dialogs;
+    TfrmUpload form(dialogs);
     tWWWServerType s = ServerAt(server.Address(), "");
     s.Password = "nope";
     form.SetServer(s);
@@ -86,16 +85,15 @@ TEST(TfrmUpload, WrongPasswordShowsOneMessage)
     QTimer::singleShot(30000, &form, [&] { form.done(5); });
     EXPECT_EQ(form.exec(), QDialog::Rejected);
     EXPECT_FALSE(form.UploadSucceeded());
-    EXPECT_EQ(messages, std::vector<std::string>{LoadStr(212)});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{LoadStr(212)});
 }
 
 TEST(TfrmUpload, CancelWhileTheLoginWaits)
 {
     vantor::test::SilentServer silent;
     Page page;
-    TfrmUpload form;
-    std::vector<std::string> messages;
-    form.MessageBox = [&](QWidget*, const std::string& text) { messages.push_back(text); };
+    ScriptedDialogs dialogs;
+    TfrmUpload form(dialogs);
     form.SetServer(ServerAt("127.0.0.1:" + std::to_string(silent.Port()), "www"));
     form.SetPage(page.document, page.htmlFolder, {});
     auto* cancel = form.findChild<QPushButton*>("butCancel");
@@ -112,5 +110,5 @@ TEST(TfrmUpload, CancelWhileTheLoginWaits)
     EXPECT_LT(total.elapsed(), 5000);
     EXPECT_TRUE(form.Cancelled());
     EXPECT_FALSE(form.UploadSucceeded());
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
 }
