@@ -22,6 +22,7 @@
 #include "shell/core/Pictures.h"
 #include "shell/core/PlayWave.h"
 #include "shell/core/StringTable.h"
+#include "shell/core/Strings.h"
 #include "shell/core/TextCodec.h"
 #include "shell/core/uRegistry.h"
 #include "viewer/Htmlview.h"
@@ -172,7 +173,9 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     ShowRedPill(WorkState::Choose);
     ui_->sbGetPro->setVisible(ProPromptReached());
     if (HasStr(kMagnifierCaption))
-        ui_->lblMag->setText(ToDisplayText(LoadStr(kMagnifierCaption)) + " Xoom");
+        ui_->lblMag->setText(ToDisplayText(Trim(LoadStr(kMagnifierCaption))) + " Xoom");
+    // The web turns behind the caption: a light backing keeps its beads off the words.
+    ui_->lblMag->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 215); border-radius: 6px;"));
     for (QWidget* partner : {ui_->imgTucowsPage, ui_->imgYourPage, ui_->imgLSmartPage, ui_->imgTTalkPage})
         partner->hide();
     SetCaption(documentPath_);
