@@ -12,6 +12,7 @@ int main(int argc, char** argv)
 {
     vantor::VantorApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
+    vantor::ApplyProgramLook(app);
     const QStringList arguments = app.arguments();
 
     // The program's settings key, made here on the first start as an installer would make it;
