@@ -293,7 +293,8 @@ void SendScreen::DisplayMagnifier()
     partners_[shown]->show();
     partners_[shown]->raise();
     lblMag_->setText(shown == 4 ? ToDisplayText(LoadStr(kYourPageCaption))
-                                : ToDisplayText(LoadStr(kPartnerCaption)) + QString::fromLatin1(kPartnerNames[shown]));
+                                : ToDisplayText(Trim(LoadStr(kPartnerCaption))) +
+                                      QString::fromLatin1(kPartnerNames[shown]));
 }
 
 void SendScreen::imgPartnerClick(int partner)

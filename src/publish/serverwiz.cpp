@@ -70,8 +70,10 @@ void TfrmServerWizard::FormCreate()
     ui_->NextButt->setText(Text(0));
     ui_->FinishButt->setText(Text(3));
     ui_->CancelButt->setText(Text(7));
+    // The wizard's side picture, the same on every page.
+    const QPixmap side = ResourceBitmap(QStringLiteral("ServerWizard"));
     for (QLabel* picture : {ui_->imgtab1, ui_->imgtabISP, ui_->imgtab2, ui_->imgtab3, ui_->imgtab4})
-        picture->setPixmap(ResourceBitmap(QStringLiteral("Logo")));
+        picture->setPixmap(side);
 
     refreshing_ = true;
     for (const std::string& entry : rules_.IspEntries(LoadStr(629)))

@@ -333,6 +333,8 @@ TEST_F(SendScreenTest, ServerWizardAddsAServerThroughItsWidgets)
     auto click = [&](const char* name) { wizard.findChild<QPushButton*>(name)->click(); };
     auto type = [&](const char* name, const char* text) { QTest::keyClicks(wizard.findChild<QLineEdit*>(name), text); };
     EXPECT_EQ(pages->currentWidget()->objectName(), "tab1");
+    for (const char* side : {"imgtab1", "imgtabISP", "imgtab2", "imgtab3", "imgtab4"}) // the side picture
+        EXPECT_EQ(wizard.findChild<QLabel*>(side)->pixmap().size(), QSize(110, 225)) << side;
     click("NextButt");
     EXPECT_EQ(pages->currentWidget()->objectName(), "tabISP");
     click("NextButt");
