@@ -80,7 +80,7 @@ bool ServerWizardRules::ChosenIsGeoCitiesExactly() const
     return profile && profile->Name == "GeoCities";
 }
 
-void ServerWizardRules::SetMode(WizardMode mode)
+void ServerWizardRules::SetMode(ServerWizardMode mode)
 {
     Mode = mode;
 }
@@ -158,33 +158,33 @@ void ServerWizardRules::Next()
     Controls.deleteVisible = true;
     Controls.lblModify = Controls.lblDelete = false;
     switch (Page) {
-    case WizardPage::Welcome:
-        if (Mode == WizardMode::Add) {
+    case ServerWizardPage::Welcome:
+        if (Mode == ServerWizardMode::Add) {
             newServer_ = tWWWServerType();
             currentIndex_ = -1;
             appended_ = false;
             ClearServer();
-            Page = WizardPage::Isp;
-        } else if (Mode == WizardMode::Modify) {
+            Page = ServerWizardPage::Isp;
+        } else if (Mode == ServerWizardMode::Modify) {
             Controls.deleteVisible = false;
             Controls.lblDelDesc = false;
             Controls.lblModify = Controls.lblModDesc = true;
-            Page = WizardPage::ServerList;
+            Page = ServerWizardPage::ServerList;
         } else {
             Controls.lblModDesc = false;
             Controls.lblDelDesc = Controls.lblDelete = true;
-            Page = WizardPage::ServerList;
+            Page = ServerWizardPage::ServerList;
             ShowFinish();
         }
         break;
-    case WizardPage::Isp: {
+    case ServerWizardPage::Isp: {
         Controls.addressReadOnly = false;
         Controls.loginEnabled = true;
         Controls.geoCitiesLabels = ChosenIsGeoCitiesExactly();
         if (const ISPDetails* profile = ChosenProfile()) {
             SelectedProfile = IspEntry - 1;
             Current().ISP = profile->Name;
-            SetBox(WizardBox::Name, Mode == WizardMode::Add ? profile->Name : Current().Name, false);
+            SetBox(WizardBox::Name, Mode == ServerWizardMode::Add ? profile->Name : Current().Name, false);
             SetBox(WizardBox::Address, profile->Address, false);
             Controls.addressReadOnly = true;
             if (!profile->Login) Controls.loginEnabled = false;
@@ -195,20 +195,20 @@ void ServerWizardRules::Next()
             SetBox(WizardBox::Directory, server.Directory, false);
             SetBox(WizardBox::URL, server.URL, false);
         }
-        Page = WizardPage::Details;
+        Page = ServerWizardPage::Details;
         Controls.focusName = true;
         ShowFinish();
         break;
     }
-    case WizardPage::ServerList:
+    case ServerWizardPage::ServerList:
         IspEntry = FindISPProfile(profiles_, Current().ISP) + 1;
-        Page = WizardPage::Isp;
+        Page = ServerWizardPage::Isp;
         break;
-    case WizardPage::Details:
-    case WizardPage::Advanced:
+    case ServerWizardPage::Details:
+    case ServerWizardPage::Advanced:
         break;
     }
-    if (Page == WizardPage::Welcome) Controls.backEnabled = false;
+    if (Page == ServerWizardPage::Welcome) Controls.backEnabled = false;
 }
 
 void ServerWizardRules::Back()
@@ -218,31 +218,31 @@ void ServerWizardRules::Back()
     Controls.deleteVisible = false;
     Controls.lblModify = Controls.lblDelete = Controls.lblDelDesc = Controls.lblModDesc = false;
     switch (Page) {
-    case WizardPage::Isp:
-        if (Mode == WizardMode::Add) {
-            Page = WizardPage::Welcome;
-        } else if (Mode == WizardMode::Modify) {
+    case ServerWizardPage::Isp:
+        if (Mode == ServerWizardMode::Add) {
+            Page = ServerWizardPage::Welcome;
+        } else if (Mode == ServerWizardMode::Modify) {
             Controls.lblModDesc = Controls.lblModify = true;
-            Page = WizardPage::ServerList;
+            Page = ServerWizardPage::ServerList;
         } else {
             Controls.lblDelDesc = true;
         }
         break;
-    case WizardPage::Details:
-        Page = WizardPage::Isp;
+    case ServerWizardPage::Details:
+        Page = ServerWizardPage::Isp;
         break;
-    case WizardPage::Advanced:
-        Page = WizardPage::Details;
+    case ServerWizardPage::Advanced:
+        Page = ServerWizardPage::Details;
         Controls.focusName = true;
         ShowFinish();
         break;
-    case WizardPage::ServerList:
-        Page = WizardPage::Welcome;
+    case ServerWizardPage::ServerList:
+        Page = ServerWizardPage::Welcome;
         break;
-    case WizardPage::Welcome:
+    case ServerWizardPage::Welcome:
         break;
     }
-    if (Page == WizardPage::Welcome) Controls.backEnabled = false;
+    if (Page == ServerWizardPage::Welcome) Controls.backEnabled = false;
 }
 
 int ServerWizardRules::CheckFields() const
@@ -264,7 +264,7 @@ int ServerWizardRules::Advanced()
 {
     if (const int problem = CheckFields()) return problem;
     Controls.advancedEnabled = true;
-    const bool add = Mode == WizardMode::Add;
+    const bool add = Mode == ServerWizardMode::Add;
     if (!ChosenProfile()) {
         if (Boxes.url.empty() && add) SetBox(WizardBox::URL, BuildURL(), false);
         const std::string directory = Current().Directory;
@@ -281,7 +281,7 @@ int ServerWizardRules::Advanced()
         SetBox(WizardBox::URL, BuildURL(), false);
         SetFlat(!ChosenProfile()->CreateDir, false);
     }
-    Page = WizardPage::Advanced;
+    Page = ServerWizardPage::Advanced;
     AdvancedVisited = true;
     return 0;
 }
@@ -371,7 +371,7 @@ void ServerWizardRules::Delete()
 
 void ServerWizardRules::FinishAdd()
 {
-    if (Mode != WizardMode::Add) return;
+    if (Mode != ServerWizardMode::Add) return;
     if (!AdvancedVisited) Current().URL = BuildURL();
     if (ChosenIsGeoCities()) {
         tWWWServerType& server = Current();

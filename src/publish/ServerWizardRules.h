@@ -22,9 +22,9 @@ bool IsGeoCitiesName(std::string_view name);
 std::string BuildURL(const ISPDetails* profile, std::string_view address, std::string_view login,
                      std::string_view directoryText, std::string_view urlText);
 
-enum class WizardMode { Add = 0, Modify = 1, Delete = 2 };
+enum class ServerWizardMode { Add = 0, Modify = 1, Delete = 2 };
 // tab1 (welcome), tabISP (provider), tab2 (details), tab3 (advanced), tab4 (server list).
-enum class WizardPage { Welcome = 0, Isp = 1, Details = 2, Advanced = 3, ServerList = 4 };
+enum class ServerWizardPage { Welcome = 0, Isp = 1, Details = 2, Advanced = 3, ServerList = 4 };
 enum class WizardBox { Name, Address, Login, Password, Directory, URL };
 
 // What the window shows besides the boxes: visibility and enabled states and label texts.
@@ -52,8 +52,8 @@ public:
     ServerWizardRules(const TServerList& serverList, const TISPProfileList& profiles);
 
     TServerList Working; // the working list
-    WizardMode Mode = WizardMode::Add;
-    WizardPage Page = WizardPage::Welcome;
+    ServerWizardMode Mode = ServerWizardMode::Add;
+    ServerWizardPage Page = ServerWizardPage::Welcome;
     int IspEntry = 0;         // the entry chosen in cmbServerType: 0 "Common", k > 0 profile k - 1
     int SelectedProfile = -1; // set when Next leaves the ISP page with a profile chosen
     bool ListChanged = false;
@@ -77,7 +77,7 @@ public:
     bool ChosenIsGeoCitiesExactly() const; // the entry is exactly "GeoCities" (the labels)
 
     // Handlers.
-    void SetMode(WizardMode mode);
+    void SetMode(ServerWizardMode mode);
     void Next();
     void Back();
     // Advanced: 0 when the page was shown, else the text of the CheckFields message.

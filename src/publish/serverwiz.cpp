@@ -97,9 +97,9 @@ void TfrmServerWizard::ConnectHandlers()
     connect(ui_->CancelButt, &QPushButton::clicked, this, &TfrmServerWizard::CancelButtClick);
     connect(ui_->butHelp, &QPushButton::clicked, this, &TfrmServerWizard::butHelpClick);
     connect(ui_->butAdvanced, &QPushButton::clicked, this, &TfrmServerWizard::butAdvancedClick);
-    connect(ui_->RadioButton1, &QRadioButton::clicked, this, [this] { rules_.SetMode(WizardMode::Add); });
-    connect(ui_->RadioButton2, &QRadioButton::clicked, this, [this] { rules_.SetMode(WizardMode::Modify); });
-    connect(ui_->RadioButton3, &QRadioButton::clicked, this, [this] { rules_.SetMode(WizardMode::Delete); });
+    connect(ui_->RadioButton1, &QRadioButton::clicked, this, [this] { rules_.SetMode(ServerWizardMode::Add); });
+    connect(ui_->RadioButton2, &QRadioButton::clicked, this, [this] { rules_.SetMode(ServerWizardMode::Modify); });
+    connect(ui_->RadioButton3, &QRadioButton::clicked, this, [this] { rules_.SetMode(ServerWizardMode::Delete); });
     connect(ui_->cmbServerType, &QComboBox::activated, this, &TfrmServerWizard::cmbServerTypeChange);
     const std::pair<QLineEdit*, WizardBox> boxes[] = {
         {ui_->txtName, WizardBox::Name},           {ui_->txtAddress, WizardBox::Address},

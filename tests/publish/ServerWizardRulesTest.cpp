@@ -67,10 +67,10 @@ TEST(ServerWizardRules, AddACommonServerWithoutTheAdvancedPage)
     ServerWizardRules r({Server("a")}, profiles);
     EXPECT_EQ(r.IspEntries("Common"), (std::vector<std::string>{"Common", "Example", "Open ISP", "GeoCities"}));
     r.Next(); // add mode
-    EXPECT_EQ(r.Page, WizardPage::Isp);
+    EXPECT_EQ(r.Page, ServerWizardPage::Isp);
     EXPECT_TRUE(r.Controls.backEnabled);
     r.Next();
-    EXPECT_EQ(r.Page, WizardPage::Details);
+    EXPECT_EQ(r.Page, ServerWizardPage::Details);
     EXPECT_TRUE(r.Controls.finishVisible);
     EXPECT_FALSE(r.Controls.nextVisible);
     r.EditBox(WizardBox::Name, "Mine");
@@ -109,13 +109,13 @@ TEST(ServerWizardRules, ProfilePagesAndTheAdvancedPage)
     p.Next();
     p.EditBox(WizardBox::Login, "joe");
     EXPECT_EQ(p.Advanced(), 0);
-    EXPECT_EQ(p.Page, WizardPage::Advanced);
+    EXPECT_EQ(p.Page, ServerWizardPage::Advanced);
     EXPECT_FALSE(p.Controls.advancedEnabled);
     EXPECT_EQ(p.Boxes.directory, "htdocs");
     EXPECT_EQ(p.Boxes.url, "http://example.net/~joe/");
     EXPECT_FALSE(p.Boxes.flat); // the provider lets members create folders
     p.Back();
-    EXPECT_EQ(p.Page, WizardPage::Details);
+    EXPECT_EQ(p.Page, ServerWizardPage::Details);
     p.FinishAdd();
     ASSERT_EQ(p.Working.size(), 1u);
     EXPECT_EQ(p.Working[0].ISP, "Example");
@@ -149,9 +149,9 @@ TEST(ServerWizardRules, ModifyMoveAndDelete)
 {
     const TISPProfileList profiles = Profiles();
     ServerWizardRules r({Server("a"), Server("b", "Example"), Server("c")}, profiles);
-    r.SetMode(WizardMode::Modify);
+    r.SetMode(ServerWizardMode::Modify);
     r.Next();
-    EXPECT_EQ(r.Page, WizardPage::ServerList);
+    EXPECT_EQ(r.Page, ServerWizardPage::ServerList);
     EXPECT_TRUE(r.Controls.lblModDesc);
     EXPECT_FALSE(r.Controls.deleteVisible);
 
@@ -170,13 +170,13 @@ TEST(ServerWizardRules, ModifyMoveAndDelete)
     EXPECT_TRUE(r.ListChanged);
 
     r.Next(); // to the ISP page with the server's profile chosen
-    EXPECT_EQ(r.Page, WizardPage::Isp);
+    EXPECT_EQ(r.Page, ServerWizardPage::Isp);
     r.Next();
     r.EditBox(WizardBox::Password, "new");
     EXPECT_EQ(r.Working[0].Password, "new") << "edits reach the moved record";
 
     ServerWizardRules d({Server("only")}, profiles);
-    d.SetMode(WizardMode::Delete);
+    d.SetMode(ServerWizardMode::Delete);
     d.Next();
     EXPECT_TRUE(d.Controls.finishVisible);
     d.SelectServer(0);
@@ -185,7 +185,7 @@ TEST(ServerWizardRules, ModifyMoveAndDelete)
     EXPECT_TRUE(d.ListChanged);
     EXPECT_EQ(d.Boxes.directory, "public_html");
     d.Back();
-    EXPECT_EQ(d.Page, WizardPage::Welcome);
+    EXPECT_EQ(d.Page, ServerWizardPage::Welcome);
     EXPECT_FALSE(d.Controls.backEnabled);
 }
 
@@ -195,7 +195,7 @@ TEST(ServerWizardRules, GeoCitiesNeighbourhoodAloneIsAChange)
     tWWWServerType geo = Server("geo", "GeoCities");
     geo.ExtendedA = "SoHo";
     ServerWizardRules r({geo}, profiles);
-    r.SetMode(WizardMode::Modify);
+    r.SetMode(ServerWizardMode::Modify);
     r.Next();
     r.SelectServer(0);
     EXPECT_FALSE(r.ListChanged);
