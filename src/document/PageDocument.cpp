@@ -95,8 +95,9 @@ public:
     {
         if (!ok_) return;
         auto value = in_.readInt32();
-        // The code lives in one byte in memory; the file widens it to an int32.
-        if (value) field = static_cast<AlignCode>(*value); else ok_ = false;
+        // The code lives in one byte in memory; the file widens it to an int32. A code other
+        // than left, center or right is no alignment, never the low byte of a larger number.
+        if (value) field = KnownAlign(*value); else ok_ = false;
     }
     void flag(bool& field)
     {

@@ -1,5 +1,7 @@
 #include "shell/Utils.h"
 
+#include "platform/SafeFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -171,12 +173,17 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
 
 std::string LoadTextFile(const std::string& fileName)
 {
-    auto bytes = ReadWholeFile(fileName);
-    if (!bytes) return {};
+    // Only an ordinary file of text size: a pipe would wait for ever, a device never ends.
+    auto read = ReadOrdinaryFile(fileName, kMaxTextFileBytes);
+    if (!read.bytes) return {};
+    return WithCrLfLineEnds(*read.bytes);
+}
+
+std::string WithCrLfLineEnds(std::string_view s)
+{
     // Lines end at CR LF, LF or a lone CR; each line comes back followed by CR LF.
     std::string out;
-    out.reserve(bytes->size() + bytes->size() / 32);
-    const std::string& s = *bytes;
+    out.reserve(s.size() + s.size() / 32);
     std::size_t i = 0;
     while (i < s.size()) {
         std::size_t j = i;
@@ -202,30 +209,7 @@ bool FileExists(const std::string& path)
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode)
 {
-    std::string folder = ExtractFileDir(path);
-    std::string hidden = ".";
-    hidden += ExtractFileName(path);
-    hidden += ".XXXXXX";
-    std::string templ = JoinPath(folder.empty() ? "." : folder, hidden);
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
-        p += n;
-        left -= std::size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(name.data(), path.c_str()) == 0;
-    if (!ok) ::unlink(name.data());
-    return ok;
+    return ReplaceFileAtomically(path, bytes, mode);
 }
 
 bool CopyFileReplacing(const std::string& from, const std::string& to)

@@ -22,6 +22,8 @@ std::string ToNativeSeparators(std::string_view path); // every "\" becomes "/"
 std::string TempFolder();                              // private per-user folder, trailing "/"
 std::string TempPreviewFile();                         // TempFolder + "~pgxpreview.html"
 std::string LoadTextFile(const std::string& fileName); // lines each ended by CR LF; "" if missing
+std::string WithCrLfLineEnds(std::string_view text);   // the same for text already read
+inline constexpr std::uintmax_t kMaxTextFileBytes = 64ULL << 20; // larger text files are not read
 
 // Whole-file helpers. WriteFileAtomically writes to a temporary file in the same folder, syncs
 // it and renames it over the target, so a failed write leaves the old file whole.
