@@ -3,6 +3,7 @@
 #include "shell/Application.h"
 #include "shell/Main.h"
 #include "shell/SettingsHook.h"
+#include "shell/StaleFiles.h"
 #include "shell/StringTable.h"
 #include "shell/uRegistry.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     vantor::TVantorApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
     const QStringList arguments = app.arguments();
+    vantor::RemoveStaleUnfinishedWritesAtStart();
 
     // The program's settings key, made here on the first start as an installer would make it;
     // without it no setting could ever be written.

@@ -1,1 +1,1 @@
-vantor_add_test(shell_settings_tests SOURCES uRegistryTest.cpp FoldersTest.cpp LIBS vantor_shell)
+vantor_add_test(shell_settings_tests SOURCES uRegistryTest.cpp FoldersTest.cpp StaleFilesTest.cpp LIBS vantor_shell)
