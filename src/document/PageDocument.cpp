@@ -255,19 +255,22 @@ std::string ThumbnailPath(const std::string& documentPath)
 }
 
 bool WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
-                       const MakePagePictureHook& makePagePicture)
+                       const MakePagePictureHook& makePagePicture, std::string* thumbnailNotWritten)
 {
     if (!WriteFileAtomically(path, SerializePageDocument(page, styleName))) return false;
     // The thumbnail only serves the Choose screen's preview: failing to write it does not fail
     // the save of the page. A picture that cannot be made removes the old one, which shows the
-    // page as it was.
+    // page as it was. Whatever else stands under the thumbnail's name (a folder, a link) stays.
     if (makePagePicture) {
         const std::string thumbnail = ThumbnailPath(path);
         std::optional<std::string> picture = makePagePicture();
-        if (!picture || !WriteFileAtomically(thumbnail, *picture)) {
+        const bool written = picture && WriteFileAtomically(thumbnail, *picture);
+        if (!written) {
             std::error_code ignored;
-            std::filesystem::remove(thumbnail, ignored);
+            const auto kind = std::filesystem::symlink_status(thumbnail, ignored).type();
+            if (kind == std::filesystem::file_type::regular) std::filesystem::remove(thumbnail, ignored);
         }
+        if (picture && !written && thumbnailNotWritten) *thumbnailNotWritten = thumbnail;
     }
     return true;
 }

@@ -82,9 +82,11 @@ std::string ThumbnailPath(const std::string& documentPath);
 
 // Writes the document through a temporary file renamed over the old one; false when it could not
 // be written, in which case the old file is whole. When `makePagePicture` gives a picture it is
-// written as the thumbnail file; without one no thumbnail is written.
+// written as the thumbnail file; without one no thumbnail is written. A picture that cannot be
+// written there (a folder of that name, a read-only folder) leaves the thumbnail's path in
+// `thumbnailNotWritten`, when given; the document itself counts as saved.
 bool WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
-                       const MakePagePictureHook& makePagePicture = {});
+                       const MakePagePictureHook& makePagePicture = {}, std::string* thumbnailNotWritten = nullptr);
 
 // For the Choose screen's preview: when the file starts with the header and a readable version of
 // major number 1, and its thumbnail file exists, the thumbnail's path; else nothing.

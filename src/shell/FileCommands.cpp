@@ -104,10 +104,12 @@ bool FileCommands::SaveBuilder(const std::string& path)
             choose_.PaintThumbnail(*picture);
         return picture;
     };
-    if (!WritePageDocument(path, page, view_.SelectedStyleText(), pictureShownWhileSaving)) {
+    std::string thumbnailNotWritten;
+    if (!WritePageDocument(path, page, view_.SelectedStyleText(), pictureShownWhileSaving, &thumbnailNotWritten)) {
         reportWriteFailure(path);
         return false;
     }
+    if (!thumbnailNotWritten.empty()) reportWriteFailure(thumbnailNotWritten);
     page.PageChanged = false;
     host_.SetDocumentPath(path);
     host_.SetCaption(path);
