@@ -224,6 +224,28 @@ DocumentReadResult ReadPageDocument(const std::string& path, Page& page, const D
     return ParsePageDocument(*bytes, page, callbacks);
 }
 
+std::string IncompleteReadMessage(const std::string& path, const DocumentReadResult& result)
+{
+    const std::string name = "\"" + ExtractFileName(path) + "\"";
+    std::string why;
+    switch (result.End) {
+    case DocumentReadEnd::Complete: return {};
+    case DocumentReadEnd::BadHeader: why = name + " is not a Vantor Express page document."; break;
+    case DocumentReadEnd::BadVersion:
+        why = name + " was made by a newer version of Vantor Express, or is damaged: this version cannot read it.";
+        break;
+    default: why = name + " is damaged and could not be read completely."; break;
+    }
+    std::string read;
+    if (result.BlocksRead == 0) {
+        read = " Nothing of it could be read";
+    } else {
+        read = " The first " + std::to_string(result.BlocksRead) + (result.BlocksRead == 1 ? " block was" : " blocks were") +
+               " read and open";
+    }
+    return why + read + " as a new, untitled page. The file itself is kept as it is; saving asks for a new name.";
+}
+
 LoadedDocument LoadPageDocument(const std::string& path)
 {
     LoadedDocument loaded;

@@ -63,6 +63,11 @@ DocumentReadResult ParsePageDocument(std::string_view bytes, Page& page,
 DocumentReadResult ReadPageDocument(const std::string& path, Page& page,
                                     const DocumentReadCallbacks& callbacks = {});
 
+// What the user is told when a document could not be read completely (anything but Complete):
+// why, how many blocks were read, that they open as a new untitled page and that the file itself
+// stays as it is.
+std::string IncompleteReadMessage(const std::string& path, const DocumentReadResult& result);
+
 // A page read on its own, without a screen: the blocks and title, plus what the file said.
 struct LoadedDocument {
     Page page;
