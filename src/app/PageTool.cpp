@@ -1,5 +1,7 @@
 #include "app/PageTool.h"
 
+#include "app/PictureCommand.h"
+
 #include "document/PageDocument.h"
 #include "model/Express.h"
 #include "images/ImageLibrary.h"
@@ -44,6 +46,10 @@ const char* const kUsage =
     "  render HTML   Render an HTML file as the program's viewer shows it, into a PNG picture.\n"
     "                Needs --width N and --out FILE.png; --height H cuts the picture (default:\n"
     "                the whole page).\n"
+    "  picture FILE  Put a picture into the site folder as the Image block's file button does\n"
+    "                (copied, or converted to JPEG; a different picture of the same name is\n"
+    "                replaced) and print its name relative to the site folder, its width and\n"
+    "                its height, separated by tabs.\n"
     "\n"
     "Options:\n"
     "  --program-folder DIR   The program folder (default: the folder of vantor-page).\n"
@@ -321,6 +327,7 @@ int runCommand(const std::vector<std::string>& args, const std::string& defaultP
         return filesCommand(options.file, options.programFolder, out, err);
     }
     if (options.command == "render") return renderCommand(options, err);
+    if (options.command == "picture") return PictureCommand(options.file, options.programFolder, out, err);
     err << "vantor-page: unknown command " << options.command << " (see vantor-page --help)\n";
     return 2;
 }

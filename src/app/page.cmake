@@ -5,7 +5,7 @@ add_custom_target(program_folder ALL
   COMMENT "Assembling the program folder")
 
 # The command-line companion: its logic in a library the tests call, main() beside it.
-add_library(vantor_pagetool STATIC PageTool.cpp)
+add_library(vantor_pagetool STATIC PageTool.cpp PictureCommand.cpp)
 target_include_directories(vantor_pagetool PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vantor_pagetool PUBLIC vantor_document vantor_model vantor_styles vantor_publish vantor_images vantor_viewer vantor_shell Qt6::Gui)
 

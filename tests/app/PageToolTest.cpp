@@ -239,3 +239,35 @@ TEST_F(PageToolTest, OutputThatCannotBeWrittenFailsTheCommand)
     EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
     EXPECT_EQ(run({"render", page, "--width", "200", "--out", "/dev/null"}).status, 0);
 }
+
+TEST_F(PageToolTest, PicturePutsAPictureIntoTheSiteFolderAsTheFileButtonDoes)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const std::string png = root + "/My Photo.PNG";
+    ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
+
+    ToolRun r = run({"picture", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "graphics/myphoto.jpg\t40\t30\n");
+    EXPECT_TRUE(std::filesystem::exists(root + "/HTMLFiles/graphics/myphoto.png")); // the copy, as the button leaves it
+    EXPECT_EQ(QImage(QString::fromStdString(root + "/HTMLFiles/graphics/myphoto.jpg")).size(), QSize(40, 30));
+
+    // A different picture of the same name is replaced: the question is answered "yes".
+    picture = QImage(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
+    r = run({"picture", png, "--program-folder", root});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "graphics/myphoto.jpg\t20\t10\n");
+
+    // Refused pictures: exit 1 and the reason, nothing on standard output.
+    ASSERT_TRUE(WriteFileAtomically(root + "/fake.png", "not a picture at all"));
+    ASSERT_TRUE(WriteFileAtomically(root + "/notes.txt", "text"));
+    for (const std::string& bad : {root + "/fake.png", root + "/missing.png", root + "/notes.txt"}) {
+        r = run({"picture", bad});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+        EXPECT_NE(r.err.find("vantor-page: "), std::string::npos) << bad;
+    }
+}
