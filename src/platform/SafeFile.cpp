@@ -139,27 +139,39 @@ std::optional<std::string> FinalLinkTarget(const std::string& path)
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode)
 {
     const std::optional<std::string> target = FinalLinkTarget(path);
-    if (!target) return false;
+    if (!target) {
+        errno = ELOOP;
+        return false;
+    }
     struct stat old {};
     const bool replacing = ::stat(target->c_str(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode)) return false; // never put a file in place of a folder or device
+    if (replacing && !S_ISREG(old.st_mode)) { // never put a file in place of a folder or device
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EPERM;
+        return false;
+    }
 
     std::string temporary;
     const int fd = createUnfinishedFile(*target, replacing ? 0600 : newFileMode, temporary);
     if (fd < 0) return false;
+    int error = 0;
+    auto check = [&error](bool ok) {
+        if (!ok && error == 0) error = errno ? errno : EIO;
+        return ok;
+    };
     bool ok = true;
     if (replacing) {
         // The group first: changing it may clear mode bits that the mode then puts back.
         if (old.st_gid != ::getegid() && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
             // not a group of this user: the new file keeps the user's own
         }
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        ok = check(::fchmod(fd, old.st_mode & 07777) == 0);
     }
-    ok = ok && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target->c_str()) == 0;
+    ok = ok && check(writeAll(fd, bytes)) && check(::fsync(fd) == 0);
+    ok = check(::close(fd) == 0) && ok;
+    ok = ok && check(::rename(temporary.c_str(), target->c_str()) == 0);
     if (!ok) {
         ::unlink(temporary.c_str());
+        errno = error; // why it failed, for the caller's message
         return false;
     }
     syncFolder(folderOf(*target));

@@ -31,6 +31,7 @@ struct OrdinaryFileRead {
 
 OrdinaryFileRead ReadOrdinaryFile(const std::string& path, std::uintmax_t maxBytes);
 
+// False when the file could not be written; errno then says why.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode = 0644);
 
 // The file a name finally stands for, every symbolic link on the last part followed (the target
