@@ -1,5 +1,5 @@
-// Test entry point shared by every test program. GUI tests need a QApplication; without a display
-// Qt aborts, so the offscreen platform is the default when none is set.
+// Test entry point of the test programs of screens and forms. GUI tests need a QApplication;
+// without a display Qt aborts, so the offscreen platform is the default when none is set.
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <cstdlib>

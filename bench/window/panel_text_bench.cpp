@@ -4,7 +4,7 @@
 #include "model/Page.h"
 #include "model/PageView.h"
 #include "model/WebBlocks.h"
-#include "shell/Panels.h"
+#include "model/BlockPanels.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -18,7 +18,7 @@ using namespace vantor;
 namespace {
 
 struct PanelView : PageView {
-    TBlockPanels* panels = nullptr;
+    BlockPanels* panels = nullptr;
     void EmptyPageColumn() override {}
     void HidePageScrollBar() override {}
     void ShowBlankPanel() override { panels->ShowPanel(kNoBlockKind); }
@@ -36,7 +36,7 @@ void BM_ShowParagraph(benchmark::State& state)
         pnlBuild.resize(629, 295);
         PanelView view;
         Page page{&view};
-        TBlockPanels panels{page, &pnlBuild};
+        BlockPanels panels{page, &pnlBuild};
         view.panels = &panels;
         auto block = CreateBlock(kBlockPara);
         block->As<TBlockPara>().Text = text;

@@ -6,8 +6,9 @@
 #include "model/Express.h"
 #include "images/ImageLibrary.h"
 #include "publish/Upload.h"
-#include "shell/TextCodec.h"
-#include "shell/Utils.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 #include "styles/StyleList.h"
 #include "viewer/HtmlRender.h"
 

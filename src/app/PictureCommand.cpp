@@ -2,7 +2,8 @@
 
 #include "images/ImagePicking.h"
 #include "images/PMultiImage.h"
-#include "shell/Utils.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Strings.h"
 
 #include <ostream>
 #include <vector>

@@ -2,34 +2,30 @@
 // command line, if any.
 #include "shell/Application.h"
 #include "shell/Main.h"
-#include "shell/SettingsHook.h"
-#include "shell/StaleFiles.h"
-#include "shell/StringTable.h"
-#include "shell/uRegistry.h"
+#include "shell/core/StaleFiles.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/uRegistry.h"
 
 #include <QScreen>
 
 int main(int argc, char** argv)
 {
-    vantor::TVantorApplication app(argc, argv);
+    vantor::VantorApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
     const QStringList arguments = app.arguments();
     vantor::RemoveStaleUnfinishedWritesAtStart();
 
     // The program's settings key, made here on the first start as an installer would make it;
     // without it no setting could ever be written.
-    vantor::TVantorReg reg;
-    reg.OpenProductSubKey("", true);
-    reg.CloseKey();
-    vantor::InstallSettingsHook({
-        [&reg](std::string_view section, std::string_view name) { return vantor::ReadSetting(reg, section, name); },
-        [&reg](std::string_view section, std::string_view name, std::string_view value) {
-            vantor::WriteSetting(reg, section, name, value);
-        }});
+    {
+        vantor::TVantorReg reg;
+        reg.OpenProductSubKey("", true);
+    }
     vantor::MainWindowOptions options;
     if (arguments.size() > 1)
         options.DocumentArgument = arguments.at(1).toStdString();
-    vantor::TfrmMain frmMain(reg, options);
+    vantor::TfrmMain frmMain(options);
+    QObject::connect(&frmMain, &vantor::TfrmMain::quitRequested, &app, [] { QCoreApplication::exit(0); });
     frmMain.adjustSize();
     if (const QScreen* screen = app.primaryScreen())
         frmMain.move(screen->availableGeometry().center() - frmMain.rect().center());

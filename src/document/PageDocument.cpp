@@ -1,7 +1,8 @@
 #include "document/PageDocument.h"
 
-#include "shell/BinaryIO.h"
-#include "shell/Utils.h"
+#include "shell/core/BinaryIO.h"
+#include "shell/core/Files.h"
+#include "shell/core/Paths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -276,25 +277,26 @@ std::string ThumbnailPath(const std::string& documentPath)
     return documentPath + ".bmp";
 }
 
-bool WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
-                       const MakePagePictureHook& makePagePicture, std::string* thumbnailNotWritten)
+FileResult WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
+                             const MakePagePictureHook& makePagePicture, FileResult* thumbnailWritten)
 {
-    if (!WriteFileAtomically(path, SerializePageDocument(page, styleName))) return false;
+    if (FileResult written = WriteFileAtomically(path, SerializePageDocument(page, styleName)); !written)
+        return written;
     // The thumbnail only serves the Choose screen's preview: failing to write it does not fail
     // the save of the page. A picture that cannot be made removes the old one, which shows the
     // page as it was. Whatever else stands under the thumbnail's name (a folder, a link) stays.
     if (makePagePicture) {
         const std::string thumbnail = ThumbnailPath(path);
         std::optional<std::string> picture = makePagePicture();
-        const bool written = picture && WriteFileAtomically(thumbnail, *picture);
-        if (!written) {
+        FileResult written = picture ? WriteFileAtomically(thumbnail, *picture) : FileResult::Success();
+        if (!picture || !written) {
             std::error_code ignored;
             const auto kind = std::filesystem::symlink_status(thumbnail, ignored).type();
             if (kind == std::filesystem::file_type::regular) std::filesystem::remove(thumbnail, ignored);
         }
-        if (picture && !written && thumbnailNotWritten) *thumbnailNotWritten = thumbnail;
+        if (thumbnailWritten) *thumbnailWritten = std::move(written);
     }
-    return true;
+    return FileResult::Success();
 }
 
 std::optional<std::string> ReadDocumentPreview(const std::string& path)

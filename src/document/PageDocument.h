@@ -7,6 +7,7 @@
 // bytes cannot hold: a damaged or short file keeps the blocks read before the damage.
 
 #include "model/Page.h"
+#include "shell/core/Files.h"
 
 #include <functional>
 #include <optional>
@@ -85,13 +86,14 @@ using MakePagePictureHook = std::function<std::optional<std::string>()>;
 // Thumbnail file beside a document: its full file name followed by ".bmp".
 std::string ThumbnailPath(const std::string& documentPath);
 
-// Writes the document through a temporary file renamed over the old one; false when it could not
-// be written, in which case the old file is whole. When `makePagePicture` gives a picture it is
-// written as the thumbnail file; without one no thumbnail is written. A picture that cannot be
-// written there (a folder of that name, a read-only folder) leaves the thumbnail's path in
-// `thumbnailNotWritten`, when given; the document itself counts as saved.
-bool WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
-                       const MakePagePictureHook& makePagePicture = {}, std::string* thumbnailNotWritten = nullptr);
+// Writes the document through a temporary file renamed over the old one; a failure carries the
+// system's reason, and the old file is whole. When `makePagePicture` gives a picture it is
+// written as the thumbnail file; without one no thumbnail is written. Whether a picture could
+// be written there (not so for a folder of that name or a read-only folder) goes into
+// `thumbnailWritten`, when given; the document itself counts as saved either way.
+FileResult WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
+                             const MakePagePictureHook& makePagePicture = {},
+                             FileResult* thumbnailWritten = nullptr);
 
 // For the Choose screen's preview: when the file starts with the header and a readable version of
 // major number 1, and its thumbnail file exists, the thumbnail's path; else nothing.

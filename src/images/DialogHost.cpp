@@ -5,7 +5,7 @@
 
 namespace vantor {
 
-TDialogHost::TDialogHost(QWidget* parent) : QDialog(parent)
+DialogHost::DialogHost(QWidget* parent) : QDialog(parent)
 {
     dlgOpen_ = new QFileDialog(this);
     dlgOpen_->setObjectName("dlgOpen");
@@ -13,7 +13,7 @@ TDialogHost::TDialogHost(QWidget* parent) : QDialog(parent)
     dlgOpen_->setFileMode(QFileDialog::ExistingFile);
 }
 
-int TDialogHost::exec()
+int DialogHost::exec()
 {
     flag_ = 0;
     fileName_.clear();

@@ -11,7 +11,7 @@ class QFileDialog;
 
 namespace vantor {
 
-class TDialogHost : public QDialog {
+class DialogHost : public QDialog {
     Q_OBJECT
 public:
     int exec() override;
@@ -22,7 +22,7 @@ public:
     QFileDialog* Dialog() const { return dlgOpen_; }
 
 protected:
-    explicit TDialogHost(QWidget* parent);
+    explicit DialogHost(QWidget* parent);
     QFileDialog* dlgOpen_ = nullptr;
 
 private:

@@ -1,6 +1,6 @@
 #include "images/EpsRenderer.h"
 
-#include "shell/Utils.h"
+#include "shell/core/Files.h"
 
 #include <QDir>
 #include <QDirIterator>

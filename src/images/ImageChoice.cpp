@@ -1,59 +1,55 @@
 #include "images/ImageChoice.h"
 
 #include "images/PMultiImage.h"
-#include "images/frmImagedlg.h"
+#include "shell/core/UserDialogs.h"
 
-#include <QApplication>
 #include <QCursor>
-#include <QMessageBox>
+#include <QGuiApplication>
 
 namespace vantor {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Vantor Express");
-
 // Shows the hourglass while it lives, and the normal cursor while a message box is up.
 class BusyCursor {
 public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
     template <typename F> auto Pause(F&& f)
     {
-        QApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
         auto result = f();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         return result;
     }
 };
 
 } // namespace
 
-void ShowImageError(QWidget* parent, const std::string& text)
+void ShowImageError(UserDialogs& dialogs, const std::string& text)
 {
-    QMessageBox::critical(parent, kCaption, QString::fromStdString(text), QMessageBox::Ok);
+    dialogs.Message({MessageIcon::Error, text, Answer::Ok});
 }
 
-bool AskReplacePicture(QWidget* parent, const std::string& fileName)
+bool AskReplacePicture(UserDialogs& dialogs, const std::string& fileName)
 {
-    return QMessageBox::question(parent, kCaption, QString::fromStdString(ReplacePictureQuestion(fileName)),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return dialogs.Message({MessageIcon::Question, ReplacePictureQuestion(fileName), Answer::Yes | Answer::No}) ==
+           Answer::Yes;
 }
 
-std::optional<PickedImage> ChooseImageForBlock(QWidget* parent, const std::string& htmlFolder, TPMultiImage& image)
+std::optional<PickedImage> ChooseImageForBlock(UserDialogs& dialogs, const std::string& htmlFolder, TPMultiImage& image)
 {
-    TfrmImagedlg frmImagedlg(QString::fromStdString(GraphicsFolderOf(htmlFolder)), parent);
-    frmImagedlg.exec();
-    if (frmImagedlg.Flag() != 1) return std::nullopt;
+    const std::optional<std::string> file = dialogs.OpenPicture(GraphicsFolderOf(htmlFolder));
+    if (!file) return std::nullopt;
 
     BusyCursor busy;
     ImagePickHooks hooks;
     hooks.confirmReplace = [&](const std::string& fileName) {
-        return busy.Pause([&] { return AskReplacePicture(parent, fileName); });
+        return busy.Pause([&] { return AskReplacePicture(dialogs, fileName); });
     };
     hooks.showError = [&](const std::string& text) {
         busy.Pause([&] {
-            ShowImageError(parent, text);
+            ShowImageError(dialogs, text);
             return 0;
         });
     };
@@ -65,7 +61,7 @@ std::optional<PickedImage> ChooseImageForBlock(QWidget* parent, const std::strin
             return 0;
         });
     });
-    auto picked = PlaceChosenImage(frmImagedlg.FileName().toStdString(), htmlFolder, image, hooks);
+    auto picked = PlaceChosenImage(*file, htmlFolder, image, hooks);
     image.SetOnError(imageHandler);
     return picked;
 }

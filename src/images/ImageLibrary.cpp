@@ -1,7 +1,9 @@
 #include "images/ImageLibrary.h"
 
 #include "images/EpsRenderer.h"
-#include "shell/Utils.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 
 #include <Magick++.h>
 

@@ -2,8 +2,10 @@
 
 #include "images/FolderPath.h"
 #include "images/PMultiImage.h"
-#include "shell/StringTable.h"
-#include "shell/Utils.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 
 #include <filesystem>
 
@@ -38,7 +40,7 @@ bool WriteUnlessSame(const std::string& target, const std::string& bytes, const 
             return false;
         }
     }
-    return WriteFileAtomically(target, bytes);
+    return WriteFileAtomically(target, bytes).ok();
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace vantor {
 
 TfrmImagedlg::TfrmImagedlg(const QString& graphicsFolder, QWidget* parent)
-    : TDialogHost(parent), ui(std::make_unique<Ui::TfrmImagedlg>())
+    : DialogHost(parent), ui(std::make_unique<Ui::TfrmImagedlg>())
 {
     ui->setupUi(this);
     dlgOpen_->setNameFilters(DialogNameFilters(kImageDialogFilter));

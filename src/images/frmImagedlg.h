@@ -10,7 +10,7 @@ namespace Ui { class TfrmImagedlg; }
 
 namespace vantor {
 
-class TfrmImagedlg : public TDialogHost {
+class TfrmImagedlg : public DialogHost {
     Q_OBJECT
 public:
     explicit TfrmImagedlg(const QString& graphicsFolder, QWidget* parent = nullptr);

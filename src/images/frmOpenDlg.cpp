@@ -8,7 +8,7 @@
 namespace vantor {
 
 TfrmOpenDlg::TfrmOpenDlg(const QString& saveFolder, QWidget* parent)
-    : TDialogHost(parent), ui(std::make_unique<Ui::TfrmOpenDlg>())
+    : DialogHost(parent), ui(std::make_unique<Ui::TfrmOpenDlg>())
 {
     ui->setupUi(this);
     dlgOpen_->setNameFilters(DialogNameFilters(kOpenDialogFilter));

@@ -10,7 +10,7 @@ namespace Ui { class TfrmOpenDlg; }
 
 namespace vantor {
 
-class TfrmOpenDlg : public TDialogHost {
+class TfrmOpenDlg : public DialogHost {
     Q_OBJECT
 public:
     explicit TfrmOpenDlg(const QString& saveFolder, QWidget* parent = nullptr);

@@ -1,7 +1,8 @@
 #include "model/Express.h"
 
-#include "shell/Utils.h"
-#include "styles/StyleList.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -126,7 +127,9 @@ void copyForEditor(const std::string& source, const std::string& target)
     if (!FileExists(source)) return;
     std::error_code ignored;
     std::filesystem::create_directories(ExtractFileDir(target), ignored);
-    CopyFileReplacing(source, target);
+    // The copies for the professional editor are made as well as they can be: a picture that
+    // cannot be copied shows as missing there, and the export goes on.
+    static_cast<void>(CopyFileReplacing(source, target));
 }
 
 std::string siteFolderOf(const std::string& folder)
@@ -149,13 +152,14 @@ void copyLogoForEditor(const HtmlOptions& options)
     copyForEditor(source, JoinPath(siteFolderOf(options.EditorFolder), kLogoInSite));
 }
 
-void copyBackgroundForEditor(const TStyleChunk& style, const HtmlOptions& options)
+void copyBackgroundForEditor(const HtmlOptions& options)
 {
-    if (style.BackImage.empty()) return;
+    const std::string& background = options.StyleBackground;
+    if (background.empty()) return;
     // The BODY tag names the background in lower case with forward slashes; the copy is made
     // under that name so the editor's page finds it.
-    const std::string source = FindFileNoCase(options.HtmlFolder, style.BackImage);
-    const std::string target = LowerCase(ToNativeSeparators(style.BackImage));
+    const std::string source = FindFileNoCase(options.HtmlFolder, background);
+    const std::string target = LowerCase(ToNativeSeparators(background));
     copyForEditor(source, JoinPath(siteFolderOf(options.EditorFolder), target));
 }
 
@@ -203,8 +207,8 @@ std::string BuildPageHTML(Page& page, const HtmlOptions& options)
     out.append(kGeneratorLine).append(sep);
     out.append(kDescriptionLine).append(sep);
     out.append("</HEAD>").append(sep);
-    if (options.ForEditor && options.Style)
-        out.append(BuildBodyWithStyle(*options.Style)).append(sep);
+    if (options.ForEditor && !options.StyleBodyTag.empty())
+        out.append(options.StyleBodyTag).append(sep);
     else
         out.append("<BODY>").append(sep);
 
@@ -216,8 +220,8 @@ std::string BuildPageHTML(Page& page, const HtmlOptions& options)
         out.append("<IMG SRC=\"").append(kLogoInSite).append("\"></A></CENTER>").append(sep);
         if (options.ForEditor) copyLogoForEditor(options);
     }
-    if (options.ForEditor && options.CopyFiles && options.Style)
-        copyBackgroundForEditor(*options.Style, options);
+    if (options.ForEditor && options.CopyFiles)
+        copyBackgroundForEditor(options);
 
     out.append("</BODY>").append(sep);
     out.append("</HTML>").append(sep);

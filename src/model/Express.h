@@ -10,8 +10,6 @@
 
 namespace vantor {
 
-struct TStyleChunk;
-
 // The maker's home page, which the logo at the foot of a page links to.
 inline constexpr std::string_view kMakerHomePage = "http://www.vantor-express.example/";
 
@@ -20,8 +18,11 @@ struct HtmlOptions {
     // copied); CopyFiles, only together with ForEditor, also copies images and background there.
     bool ForEditor = false;
     bool CopyFiles = false;
-    // The selected style (style list entry above 0); null for "[None]" or no selection.
-    const TStyleChunk* Style = nullptr;
+    // The selected style (style list entry above 0), empty for "[None]" or no selection: its whole
+    // BODY tag and its background picture's path relative to the site folder. Only used with
+    // ForEditor, which puts the styled BODY tag into the page at once.
+    std::string StyleBodyTag;
+    std::string StyleBackground;
     // chkLogo: put the program's logo, linked to the maker's home page, at the foot of the page.
     bool Logo = false;
     std::string MakerHomePage{kMakerHomePage};

@@ -1,6 +1,7 @@
 #include "publish/IniFile.h"
 
-#include "shell/Utils.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Files.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,9 @@
 #include "publish/Upload.h"
 
 #include "platform/SafeFile.h"
-#include "shell/Utils.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,8 @@
 #include "publish/WWWServer.h"
 
 #include "publish/IniFile.h"
-#include "shell/Utils.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Paths.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 //                               "FlatDir" (integer 1 or 0), "ExtendedA".."ExtendedE" (texts,
 //                               only those that are not empty)
 
-#include "shell/uRegistry.h"
+#include "shell/core/uRegistry.h"
 
 #include <string>
 #include <string_view>

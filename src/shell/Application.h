@@ -6,9 +6,9 @@
 
 namespace vantor {
 
-class TVantorApplication : public QApplication {
+class VantorApplication : public QApplication {
 public:
-    TVantorApplication(int& argc, char** argv);
+    VantorApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -2,9 +2,9 @@
 
 #include "ui_HtmlWarning.h"
 
-#include "shell/SettingsHook.h"
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
+#include "shell/core/uRegistry.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
 
 namespace vantor {
 
@@ -34,14 +34,14 @@ QPushButton* TfrmHTMLWarn::butNo() const { return ui->butNo; }
 
 bool TfrmHTMLWarn::Wanted()
 {
-    return HookReadSetting("General", "ShowHTMLWarning") != "No";
+    return ReadSetting("General", "ShowHTMLWarning") != "No";
 }
 
 void TfrmHTMLWarn::Answered(Answer answer)
 {
     answer_ = answer;
     if (ui->chkHTML->isChecked())
-        HookWriteSetting("General", "ShowHTMLWarning", "No");
+        WriteSetting("General", "ShowHTMLWarning", "No");
     done(answer == Yes ? QDialog::Accepted : QDialog::Rejected);
 }
 

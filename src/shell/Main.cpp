@@ -1,27 +1,28 @@
 #include "shell/Main.h"
 
+#include "document/ChooseScreen.h"
+#include "document/FileCommands.h"
 #include "document/PageDocument.h"
 #include "images/ImageChoice.h"
-#include "images/ImageLibrary.h"
 #include "images/PMultiImage.h"
+#include "model/BlockPanels.h"
+#include "model/BuildCanvas.h"
 #include "model/Express.h"
-#include "shell/BuildCanvas.h"
-#include "shell/ChooseScreen.h"
-#include "shell/ExecFile.h"
-#include "shell/FileCommands.h"
-#include "shell/Folders.h"
+#include "platform/ExecFile.h"
+#include "platform/ProgramService.h"
 #include "shell/MascotWalk.h"
 #include "shell/PaintEmDan.h"
-#include "shell/Panels.h"
-#include "shell/Pictures.h"
-#include "shell/Sounds/PlayWave.h"
-#include "shell/StringTable.h"
-#include "shell/ScreenHost.h"
-#include "shell/TextCodec.h"
-#include "shell/Utils.h"
+#include "shell/QtUserDialogs.h"
 #include "shell/ViewScreen.h"
 #include "shell/WebAddress.h"
-#include "shell/uRegistry.h"
+#include "shell/core/Files.h"
+#include "shell/core/Folders.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Pictures.h"
+#include "shell/core/PlayWave.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/uRegistry.h"
 #include "viewer/Htmlview.h"
 
 #include "ui_frmMain.h"
@@ -35,11 +36,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <cstdio>
-
-#ifdef VANTOR_HAVE_DBUS
-#include <QDBusConnection>
-#endif
 
 // The pictures live in a static library; naming their initialiser keeps the linker from
 // dropping them.
@@ -77,73 +73,34 @@ constexpr RedPill kRedPills[] = {
     {"Toolbutt5", "PX4Toolbutt5", 140, 481},
 };
 
+constexpr int ToolbarIndex(WorkState state) { return static_cast<int>(state); }
+
+} // namespace
+
 // Undoes a freeze of screen updates and the busy flag however a state change ends.
 class StateChangeGuard {
 public:
-    StateChangeGuard(TfrmMain& window) : window_(window) {}
+    explicit StateChangeGuard(TfrmMain& window) : window_(window) { window_.toolbarBusy_ = true; }
     ~StateChangeGuard()
     {
         window_.setUpdatesEnabled(true);
-        window_.ToolbarBusy = false;
+        window_.toolbarBusy_ = false;
     }
 
 private:
     TfrmMain& window_;
 };
-
-} // namespace
-
-// What the Choose screen, the file commands and the View screen ask of the window.
-class MainScreenHost : public ScreenHost {
-public:
-    MainScreenHost(TfrmMain& window, Page& page, TBuildCanvas& canvas, TBlockPanels& panels, QCheckBox* logo)
-        : w_(window), page_(page), canvas_(canvas), panels_(panels), logo_(logo) {}
-    Page& ThePage() override { return page_; }
-    int WorkState() const override { return w_.WorkState; }
-    std::string DocumentPath() const override { return w_.DocumentPath; }
-    void SetDocumentPath(const std::string& path) override { w_.DocumentPath = path; }
-    void SetCaption(const std::string& documentPath) override { w_.SetCaption(documentPath); }
-    void SetLogoChecked(bool checked) override { logo_->setChecked(checked); }
-    QMessageBox::StandardButton AskForSave() override { return w_.AskForSave(); }
-    void ShowRedPill(int target) override { w_.ShowRedPill(target); }
-    void LoadChunk(int index) override
-    {
-        canvas_.Run([index](BuildCanvasRules& rules) { rules.LoadChunk(index); });
-    }
-    void HighLightBlock(int row) override
-    {
-        canvas_.Run([row](BuildCanvasRules& rules) { rules.HighLightBlock(row); });
-    }
-    void SetPanelsNoFocus(bool noFocus) override { panels_.NoFocus = noFocus; }
-    void ShowBlankPanel() override { panels_.ShowPanel(kNoBlockKind); }
-    std::string GeneratePageHTML() override { return w_.GeneratePageHTML(); }
-    void RefreshUploadList() override
-    {
-        if (w_.Hooks.RefreshUploadList)
-            w_.Hooks.RefreshUploadList();
-    }
-    bool HtmlEdited() const override { return w_.HtmlEdited; }
-    void SetHtmlEdited(bool edited) override { w_.HtmlEdited = edited; }
-    void ShowHelpTopic(int topic) override
-    {
-        if (w_.Hooks.ShowHelpTopic)
-            w_.Hooks.ShowHelpTopic(topic);
-    }
-
-private:
-    TfrmMain& w_;
-    Page& page_;
-    TBuildCanvas& canvas_;
-    TBlockPanels& panels_;
-    QCheckBox* logo_;
-};
-
-TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()), reg_(reg), options_(std::move(options)), page_(this)
+TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()), options_(std::move(options)),
+      dialogs_(options_.Dialogs), page_(this)
 {
     InitResources();
     ui_->setupUi(this);
-    ProEditorPresent = options_.ProEditorPresent;
+    if (!dialogs_) {
+        auto real = std::make_shared<QtUserDialogs>(this);
+        real->showHelpTopic = [this](int topic) { ShowHelpTopic(topic); };
+        dialogs_ = std::move(real);
+    }
 
     // Fixed window: client area 631 x 432 under the menu bar, minimise box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -155,10 +112,11 @@ TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
     setPalette(silver);
     setAutoFillBackground(true);
 
-    panels_ = new TBlockPanels(page_, ui_->pnlBuild);
-    panels_->WhatsThis = [this](int context, QPoint at) { ShowWhatsThis(context, at); };
-    canvas_ = new TBuildCanvas(page_, *this, ui_->pnlToolBox, ui_->ScrollBar1, ui_->lblBuildRight, ui_->memBuzzsaw);
-    canvas_->WhatsThis = [this](int context, QPoint at) { ShowWhatsThis(context, at); };
+    panels_ = std::make_unique<BlockPanels>(page_, ui_->pnlBuild);
+    connect(panels_.get(), &BlockPanels::whatsThisRequested, this, &TfrmMain::ShowWhatsThis);
+    canvas_ = std::make_unique<BuildCanvas>(page_, static_cast<CanvasHost&>(*this), ui_->pnlToolBox, ui_->ScrollBar1, ui_->lblBuildRight,
+                                            ui_->memBuzzsaw);
+    connect(canvas_.get(), &BuildCanvas::whatsThisRequested, this, &TfrmMain::ShowWhatsThis);
 
     timFlashPage_ = new QTimer(this);
     timFlashPage_->setObjectName("timFlashPage");
@@ -175,73 +133,62 @@ TfrmMain::TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent)
     popFiles_->addAction(ui_->mnuRename);
     popFiles_->addSeparator();
     popFiles_->addAction(ui_->mnuFilesWhatsThis);
-    PlaySound = [](std::string_view name) { vantor::PlayWave(ToDisplayText(name)); };
-    MessageBox = [this](QMessageBox::Icon icon, int id, QMessageBox::StandardButtons buttons) {
-        return ShowMessage(icon, id, buttons);
-    };
 
     // Folders and settings.
-    ProgramFolder = vantor::ProgramFolder();
-    HtmlFolder = vantor::HtmlFolder();
-    WriteSetting(reg_, kGeneralSection, "Path", FromDisplayText(QCoreApplication::applicationFilePath()));
+    programFolder_ = vantor::ProgramFolder();
+    htmlFolder_ = vantor::HtmlFolder();
+    WriteSetting(kGeneralSection, "Path", FromDisplayText(QCoreApplication::applicationFilePath()));
     const QScreen* screen = QGuiApplication::primaryScreen();
-    LowColourDisplay = screen && screen->depth() <= 8;
-    ui_->ctlHTML->SetPaletteMode(LowColourDisplay);
+    lowColourDisplay_ = screen && screen->depth() <= 8;
+    ui_->ctlHTML->SetPaletteMode(lowColourDisplay_);
     ui_->ctlHTML->SetDefBackground(Qt::white);
     ui_->ctlHTML->SetBorderStyle(THTMLViewer::bsSingle);
     ui_->ctlHTML->SetScrollBars(THTMLViewer::ssBoth);
     ui_->ctlHTML->SetHistoryMaxCount(0);
     ui_->ctlHTML->SetViewImages(true);
-    ExecFile = new TExecFile(this);
-    ExecFile->setObjectName("ExecFile");
-    ExecFile->Associate = true;
-    ExecFile->Wait = false;
-    ExecFile->OnFail = [this](TExecFile&) { MessageBox(QMessageBox::NoIcon, kBrowserFailed, QMessageBox::Ok); };
-    ui_->mnuSounds->setChecked(NormalisePlaySounds(reg_));
+    execFile_ = new TExecFile(this);
+    execFile_->setObjectName("ExecFile");
+    execFile_->Associate = true;
+    execFile_->Wait = false;
+    execFile_->OnFail = [this](TExecFile&) {
+        ShowStringMessage(*dialogs_, MessageIcon::None, kBrowserFailed, Answer::Ok);
+    };
+    ui_->mnuSounds->setChecked(NormalisePlaySounds());
 
     StringEmUp();
     PaintEmDan();
-    std::remove(SitePreviewFile().c_str());
-    Styles = LoadStyles(StylesFile()).styles;
+    // A preview file left behind by an earlier run is stale; there may be none.
+    static_cast<void>(RemoveFile(SitePreviewFile()));
+    styles_ = LoadStyles(StylesFile()).styles;
     CreateScreens();
     view_->ShowStyles();
     ConnectHandlers();
 
-    ShowRedPill(Choose);
-    ui_->sbGetPro->setVisible(ProPromptReached(reg_));
+    ShowRedPill(WorkState::Choose);
+    ui_->sbGetPro->setVisible(ProPromptReached());
     if (HasStr(kMagnifierCaption))
         ui_->lblMag->setText(ToDisplayText(LoadStr(kMagnifierCaption)) + " Xoom");
     for (QWidget* partner : {ui_->imgTucowsPage, ui_->imgYourPage, ui_->imgLSmartPage, ui_->imgTTalkPage})
         partner->hide();
-    SetCaption(DocumentPath);
+    SetCaption(documentPath_);
 
-    QuitNow = [] { QCoreApplication::exit(0); };
-#ifdef VANTOR_HAVE_DBUS
-    // Another program may end this one through the session bus; a second copy of the program
-    // finds the name taken and goes on without it.
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected() && bus.registerService(QStringLiteral("Vantor.Express")))
-        bus.registerObject(QStringLiteral("/"), this, QDBusConnection::ExportAllSlots);
-#endif
+    // Another program may end this one through the session bus.
+    service_ = new platform::ProgramService(this);
+    connect(service_, &platform::ProgramService::quitRequested, this, &TfrmMain::quitRequested);
 }
 
 TfrmMain::~TfrmMain()
 {
-    // The screens and the canvas watch the window's widgets: they go before the widgets do.
+    // The screens and the canvas watch the window's widgets; the unique_ptr members free them
+    // before the widgets go. The page must not call back into a window being taken apart.
     page_.SetView(nullptr);
-    delete files_;
-    delete choose_;
-    delete view_;
-    screenHost_.reset();
-    delete canvas_;
-    delete panels_;
 }
 
 // ---- Creation ------------------------------------------------------------------------------
 
 void TfrmMain::PaintEmDan()
 {
-    vantor::PaintEmDan(this, ProEditorPresent);
+    vantor::PaintEmDan(this, ProEditorPresent());
     for (QWidget* partner : {ui_->imgXoomPage, ui_->imgLSmartPage, ui_->imgTucowsPage, ui_->imgTTalkPage, ui_->imgYourPage})
         partner->setCursor(ScreenCursor(crHandPoint));
     ui_->sbGetPro->setIcon(ResourceBitmap("Glyph_Pro"));
@@ -250,38 +197,21 @@ void TfrmMain::PaintEmDan()
 
 void TfrmMain::CreateScreens()
 {
-    screenHost_ = std::make_unique<MainScreenHost>(*this, page_, *canvas_, *panels_, ui_->chkLogo);
-    view_ = new ViewScreen(*screenHost_,
-                           ViewWidgets{ui_->memHTML, ui_->lstStyles, ui_->btnEditStyle, ui_->pagePreview,
-                                       ui_->tabWebView, ui_->ctlHTML},
-                           Styles, HtmlFolder, StylesFile(), this);
-    choose_ = new ChooseScreen(*screenHost_, *view_,
-                               ChooseWidgets{ui_->lvTemplates, ui_->imgPreView, ui_->imgFrontMascot,
-                                             ui_->lblChoosePreview, popFiles_, ui_->mnuDelete, ui_->mnuRename,
-                                             ui_->mnuFilesWhatsThis},
-                               TemplateFolder(), SaveFolder(), this);
-    files_ = new FileCommands(*screenHost_, *view_, *choose_, FileFolders{HtmlFolder, SaveFolder(), TemplateFolder()},
-                              this, this);
-    files_->messageBox = [this](QMessageBox::Icon icon, int id, QMessageBox::StandardButtons buttons) {
-        return MessageBox(icon, id, buttons);
-    };
-    choose_->saveAs = [this] { return Hooks.SaveAs && Hooks.SaveAs(); };
-    choose_->whatsThis = [this](int context, QPoint at) { ShowWhatsThis(context, at); };
-    choose_->showHelpPopup = [this](int context) {
-        if (Hooks.ShowHelpTopic)
-            Hooks.ShowHelpTopic(context);
-    };
+    view_ = std::make_unique<ViewScreen>(*this, *dialogs_,
+                                         ViewWidgets{ui_->memHTML, ui_->lstStyles, ui_->btnEditStyle, ui_->pagePreview,
+                                                     ui_->tabWebView, ui_->ctlHTML},
+                                         styles_, htmlFolder_, StylesFile());
+    choose_ = std::make_unique<ChooseScreen>(*this, *dialogs_,
+                                             ChooseWidgets{ui_->lvTemplates, ui_->imgPreView, ui_->imgFrontMascot,
+                                                           ui_->lblChoosePreview, popFiles_, ui_->mnuDelete,
+                                                           ui_->mnuRename, ui_->mnuFilesWhatsThis},
+                                             TemplateFolder(), SaveFolder());
+    connect(choose_.get(), &ChooseScreen::whatsThisRequested, this, &TfrmMain::ShowWhatsThis);
+    files_ = std::make_unique<FileCommands>(*this, *dialogs_, *choose_,
+                                            FileFolders{htmlFolder_, SaveFolder(), TemplateFolder()});
     files_->imageDecoder = WebImageDecoder();
 
-    Hooks.LoadSelectedChooseEntry = [this] { choose_->LoadSelectedEntry(); };
-    Hooks.GetTemplates = [this] { choose_->GetTemplates(); };
-    Hooks.SaveAs = [this] { return files_->FileSaveAs(); };
-    Hooks.SaveDocument = [this] { return files_->SaveDocument(); };
-    Hooks.ShowRover = [this] { view_->ShowRover(); };
-    Hooks.ShowLines = [this] { view_->ShowLines(); };
-
-    multiImage_ = std::make_unique<TPMultiImage>([this](const std::string& text) { ShowImageError(this, text); });
-    Hooks.ChooseImage = [this] { return ChooseImageForBlock(this, HtmlFolder, *multiImage_); };
+    multiImage_ = std::make_unique<TPMultiImage>([this](const std::string& text) { ShowImageError(*dialogs_, text); });
 }
 
 void TfrmMain::ConnectHandlers()
@@ -290,7 +220,7 @@ void TfrmMain::ConnectHandlers()
     ui_->imgLogo->installEventFilter(this);
     ui_->imgView->installEventFilter(this);
     ui_->pnlMain->installEventFilter(this);
-    connect(ui_->sbGetPro, &QToolButton::clicked, this, [this] { SbGetProClick(ui_->sbGetPro, *ExecFile); });
+    connect(ui_->sbGetPro, &QToolButton::clicked, this, [this] { SbGetProClick(ui_->sbGetPro, *execFile_); });
     connect(ui_->txtTitle, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!titleFromProgram_)
             view_->TitleChanged(FromDisplayText(text));
@@ -302,13 +232,10 @@ void TfrmMain::ConnectHandlers()
     connect(ui_->mnuSave, &QAction::triggered, this, [this] { files_->FileSave(); });
     connect(ui_->mnuSaveAs, &QAction::triggered, this, [this] { files_->SaveAs(); });
     connect(ui_->mnuMakeTemplate, &QAction::triggered, this, [this] { files_->MakeTemplate(); });
-    connect(ui_->mnuExternalPreview, &QAction::triggered, this, [this] { view_->ExternalPreview(*ExecFile); });
+    connect(ui_->mnuExternalPreview, &QAction::triggered, this, [this] { view_->ExternalPreview(*execFile_); });
     connect(ui_->mnuSounds, &QAction::triggered, this, [this] { mnuSoundsClick(); });
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(ui_->mnuWhatsThis, &QAction::triggered, this, [this] {
-        if (Hooks.ShowHelpTopic)
-            Hooks.ShowHelpTopic(whatsThisContext_);
-    });
+    connect(ui_->mnuWhatsThis, &QAction::triggered, this, [this] { ShowHelpTopic(whatsThisContext_); });
 }
 
 // ---- Work states ---------------------------------------------------------------------------
@@ -318,13 +245,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     if (watched == ui_->picToolbar && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int x = mouse->position().toPoint().x();
-        if (mouse->button() == Qt::LeftButton && x >= 0 && x <= kToolbarLastX && !ToolbarBusy)
-            ShowRedPill(x / kToolbarButtonPitch);
+        if (mouse->button() == Qt::LeftButton && x >= 0 && x <= kToolbarLastX && !toolbarBusy_)
+            ShowRedPill(static_cast<WorkState>(x / kToolbarButtonPitch));
         return true;
     }
     if (watched == ui_->imgLogo && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        ImgLogoClick(*ExecFile);
+        ImgLogoClick(*execFile_);
         return true;
     }
     if (watched == ui_->imgView) {
@@ -342,31 +269,30 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMain::ShowRedPill(int target)
+void TfrmMain::ShowRedPill(WorkState target)
 {
-    if (target < Choose || target > Published)
+    if (target < WorkState::Choose || target > WorkState::Published)
         return;
-    if (WorkState == Choose && !page_.LoadingPage && Hooks.LoadSelectedChooseEntry)
-        Hooks.LoadSelectedChooseEntry();
-    if (target == Send && !SaveBeforeSend())
+    if (workState_ == WorkState::Choose && !page_.LoadingPage)
+        choose_->LoadSelectedEntry();
+    if (target == WorkState::Send && !files_->SaveDocument())
         return;
-    if (target == Build && HtmlEdited &&
-        MessageBox(QMessageBox::Warning, kLoseHtmlEdits, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (target == WorkState::Build && htmlEdited_ &&
+        ShowStringMessage(*dialogs_, MessageIcon::Warning, kLoseHtmlEdits, Answer::Yes | Answer::No) != Answer::Yes)
         return;
 
-    ToolbarBusy = true;
     StateChangeGuard guard(*this);
     ui_->picRedPill->hide();
     WalkTheMascot(target);
     LockWindow(this);
-    ui_->picToolbar->setPixmap(ResourceBitmap(ProEditorPresent ? "PX4Toolbar" : "Toolbar"));
+    ui_->picToolbar->setPixmap(ResourceBitmap(ProEditorPresent() ? "PX4Toolbar" : "Toolbar"));
     DrawRedPill(target);
 
-    if (ProEditorPresent && target == Send) {
-        if (Hooks.ExportToProEditor)
-            Hooks.ExportToProEditor();
+    if (ProEditorPresent() && target == WorkState::Send) {
+        if (PlugIns.ExportToProEditor)
+            PlugIns.ExportToProEditor();
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        ShowRedPill(Choose);
+        ShowRedPill(WorkState::Choose);
         QGuiApplication::restoreOverrideCursor();
         return;
     }
@@ -377,24 +303,24 @@ void TfrmMain::ShowRedPill(int target)
     LockWindow(nullptr);
 }
 
-void TfrmMain::DrawRedPill(int target)
+void TfrmMain::DrawRedPill(WorkState target)
 {
-    const RedPill& pill = kRedPills[target];
-    const QPixmap picture = ResourceBitmap(ProEditorPresent ? pill.proBitmap : pill.bitmap);
+    const RedPill& pill = kRedPills[ToolbarIndex(target)];
+    const QPixmap picture = ResourceBitmap(ProEditorPresent() ? pill.proBitmap : pill.bitmap);
     ui_->picRedPill->setPixmap(picture);
     ui_->picRedPill->setGeometry(pill.left, 0, pill.width, picture.isNull() ? kToolbarHeight : picture.height());
 }
 
-void TfrmMain::WalkTheMascot(int target)
+void TfrmMain::WalkTheMascot(WorkState target)
 {
-    const QImage background = ResourceImage(ProEditorPresent ? "PX4Toolbar" : "Toolbar");
+    const QImage background = ResourceImage(ProEditorPresent() ? "PX4Toolbar" : "Toolbar");
     const QImage right = ResourceImage("WindyMascot");
     const QImage left = ResourceImage("WindyMascotB");
     mascot_.Walk(
-        target,
+        ToolbarIndex(target),
         [&](const MascotStep& step) {
             const QImage frame = MascotFrame(background, step.facingRight ? right : left,
-                                             QPoint(step.x, TMascotWalk::kSpriteTop), MascotDrawing::Transparent);
+                                             QPoint(step.x, MascotWalk::kSpriteTop), MascotDrawing::Transparent);
             ui_->picToolbar->setPixmap(QPixmap::fromImage(frame));
             ui_->picToolbar->repaint();
         },
@@ -402,14 +328,9 @@ void TfrmMain::WalkTheMascot(int target)
         [this](const QString& name) { PlayWave(FromDisplayText(name)); });
 }
 
-bool TfrmMain::SaveBeforeSend()
+void TfrmMain::ChangeState(WorkState state)
 {
-    return Hooks.SaveDocument && Hooks.SaveDocument();
-}
-
-void TfrmMain::ChangeState(int state)
-{
-    const int previous = WorkState;
+    const WorkState previous = workState_;
     if (previewFullScreen_)
         ShowPreviewNormalSize();
     ui_->imgView->setPixmap(ResourceBitmap("Max_Dis"));
@@ -428,90 +349,102 @@ void TfrmMain::ChangeState(int state)
     };
 
     switch (state) {
-    case Choose:
+    case WorkState::Choose:
         ui_->mnuExternalPreview->setEnabled(false);
         ui_->imgFrontMascot->show();
         ui_->imgPreView->hide();
-        if (Hooks.GetTemplates)
-            Hooks.GetTemplates();
+        choose_->GetTemplates();
         showScreen(ui_->pnlChoose);
         SetHTMLText("");
         break;
-    case Build:
-        if (DocumentPath.empty())
+    case WorkState::Build:
+        if (documentPath_.empty())
             SetCaption("");
         showScreen(ui_->pnlBuild);
         ui_->imgShredderBack->raise();
         ui_->imgShredder->raise();
         SetHTMLText("");
         break;
-    case View:
+    case WorkState::View:
         ui_->imgView->setPixmap(ResourceBitmap("Max_Up"));
         ui_->imgView->setToolTip(imgViewHint_);
         ui_->pnlBuild->hide();
         ui_->pnlChoose->hide();
-        if (previous == Send || previous == Published) {
-            if (Hooks.ShowLines)
-                Hooks.ShowLines();
+        if (previous == WorkState::Send || previous == WorkState::Published) {
+            view_->ShowLines();
         } else {
             SetHTMLText(GeneratePageHTML());
-            HtmlEdited = false;
-            if (Hooks.ShowRover)
-                Hooks.ShowRover();
+            htmlEdited_ = false;
+            view_->ShowRover();
         }
         ui_->pnlSend->hide();
         ui_->pagePreview->setCurrentWidget(ui_->tabWebView);
         showScreen(ui_->pnlView);
         break;
-    case Send: {
+    case WorkState::Send: {
         const std::string html = HTMLText();
         if (html.empty() || html == "<BODY>") {
             SetHTMLText(GeneratePageHTML());
-            if (Hooks.ShowRover)
-                Hooks.ShowRover();
-            WriteFileAtomically(PageHTMLFile(), HTMLText());
+            view_->ShowRover();
+            WritePageHTMLFile();
         }
         showScreen(ui_->pnlSend);
         ui_->imgUpload->show();
         ui_->imgUpload->raise();
-        if (Hooks.EnterSendScreen)
-            Hooks.EnterSendScreen();
+        if (PlugIns.EnterSendScreen)
+            PlugIns.EnterSendScreen();
         timFlashPage_->start();
         break;
     }
-    default:
+    case WorkState::Published:
         break;
     }
 
     titleFromProgram_ = true;
     ui_->txtTitle->setText(ToDisplayText(page_.PageTitle));
     titleFromProgram_ = false;
-    WorkState = state;
+    workState_ = state;
+    emit workStateChanged(state);
 }
 
 std::string TfrmMain::GeneratePageHTML()
 {
     HtmlOptions options;
     const int style = ui_->lstStyles->currentRow();
-    if (style > 0 && style <= static_cast<int>(Styles.size()))
-        options.Style = &Styles[static_cast<std::size_t>(style - 1)];
+    if (style > 0 && style <= static_cast<int>(styles_.size())) {
+        const TStyleChunk& chosen = styles_[static_cast<std::size_t>(style - 1)];
+        options.StyleBodyTag = BuildBodyWithStyle(chosen);
+        options.StyleBackground = chosen.BackImage;
+    }
     options.Logo = ui_->chkLogo->isChecked();
-    options.ProgramFolder = ProgramFolder;
-    options.HtmlFolder = HtmlFolder;
+    options.ProgramFolder = programFolder_;
+    options.HtmlFolder = htmlFolder_;
     return BuildPageHTML(page_, options);
 }
 
 std::string TfrmMain::PageHTMLFile() const
 {
-    return JoinPath(HtmlFolder, StripExtension(ExtractFileName(DocumentPath)) + ".html");
+    return JoinPath(htmlFolder_, StripExtension(ExtractFileName(documentPath_)) + ".html");
 }
 
-QMessageBox::StandardButton TfrmMain::AskForSave()
+void TfrmMain::WritePageHTMLFile()
+{
+    const std::string file = PageHTMLFile();
+    if (const FileResult written = WriteFileAtomically(file, HTMLText()); !written)
+        ReportWriteFailure(*dialogs_, file, written.error());
+}
+
+Answer TfrmMain::AskForSave()
 {
     if (!page_.PageChanged)
-        return QMessageBox::No;
-    return MessageBox(QMessageBox::Question, kSaveChangesQuestion,
-                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return Answer::No;
+    return ShowStringMessage(*dialogs_, MessageIcon::Question, kSaveChangesQuestion,
+                             Answer::Yes | Answer::No | Answer::Cancel);
+}
+
+bool TfrmMain::SaveAs()
+{
+    return files_->FileSaveAs();
 }
 
 void TfrmMain::LockWindow(QWidget* window)
@@ -522,15 +455,58 @@ void TfrmMain::LockWindow(QWidget* window)
         setUpdatesEnabled(true);
 }
 
-void TfrmMain::ShowPanel(int kind)
+// ---- What the screens ask of the window ----------------------------------------------------
+
+void TfrmMain::SetLogoChecked(bool checked)
 {
-    panels_->ShowPanel(kind);
+    ui_->chkLogo->setChecked(checked);
 }
 
-QMessageBox::StandardButton TfrmMain::ShowMessage(QMessageBox::Icon icon, int textId, QMessageBox::StandardButtons buttons)
+void TfrmMain::LoadChunk(int index)
 {
-    QMessageBox box(icon, appTitle_, ToDisplayText(LoadStr(textId)), buttons, this);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    canvas_->Run([index](BuildCanvasRules& rules) { rules.LoadChunk(index); });
+}
+
+void TfrmMain::HighLightBlock(int row)
+{
+    canvas_->Run([row](BuildCanvasRules& rules) { rules.HighLightBlock(row); });
+}
+
+void TfrmMain::SetPanelsNoFocus(bool noFocus)
+{
+    panels_->NoFocus = noFocus;
+}
+
+void TfrmMain::RefreshUploadList()
+{
+    if (PlugIns.RefreshUploadList)
+        PlugIns.RefreshUploadList();
+}
+
+void TfrmMain::ShowHelpTopic(int topic)
+{
+    if (PlugIns.ShowHelpTopic)
+        PlugIns.ShowHelpTopic(topic);
+}
+
+std::string TfrmMain::WithSelectedStyle(const std::string& html)
+{
+    return view_->WithSelectedStyle(html);
+}
+
+std::string TfrmMain::SelectedStyleText()
+{
+    return view_->SelectedStyleText();
+}
+
+void TfrmMain::SelectFirstStyle()
+{
+    view_->SelectFirstStyle();
+}
+
+void TfrmMain::SelectStyleByName(const std::string& name)
+{
+    view_->SelectStyleByName(name);
 }
 
 // ---- Texts ---------------------------------------------------------------------------------
@@ -554,12 +530,12 @@ void TfrmMain::SetCaption(const std::string& documentPath)
 
 void TfrmMain::mnuSoundsClick()
 {
-    WriteSetting(reg_, kGeneralSection, "PlaySounds", ui_->mnuSounds->isChecked() ? "Yes" : "No");
+    WriteSetting(kGeneralSection, "PlaySounds", ui_->mnuSounds->isChecked() ? "Yes" : "No");
 }
 
 void TfrmMain::spdImgFileClick()
 {
-    const std::optional<PickedImage> picked = Hooks.ChooseImage ? Hooks.ChooseImage() : std::nullopt;
+    const std::optional<PickedImage> picked = ChooseImageForBlock(*dialogs_, htmlFolder_, *multiImage_);
     if (!picked)
         return;
     // The boxes' change handlers store the values into the block.
@@ -593,20 +569,15 @@ void TfrmMain::showEvent(QShowEvent* event)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    const QMessageBox::StandardButton answer = AskForSave();
+    const Answer answer = AskForSave();
     // A save that does not complete keeps the window open, so that the changes are not lost.
-    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !(Hooks.SaveAs && Hooks.SaveAs()))) {
+    if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveAs())) {
         event->ignore();
         return;
     }
-    std::remove(SitePreviewFile().c_str());
+    // The preview file is only the View screen's copy; there may be none.
+    static_cast<void>(RemoveFile(SitePreviewFile()));
     event->accept();
-}
-
-void TfrmMain::Quit()
-{
-    if (QuitNow)
-        QuitNow();
 }
 
 // ---- The page's calls out to the screen ----------------------------------------------------
@@ -637,8 +608,7 @@ void TfrmMain::ShowBlockPanel(int index)
 
 void TfrmMain::PlayWave(std::string_view name)
 {
-    if (PlaySound)
-        PlaySound(name);
+    vantor::PlayWave(ToDisplayText(name));
 }
 
 } // namespace vantor

@@ -1,18 +1,20 @@
 #pragma once
 // The main window: the toolbar of work states over the four work screens, the page it owns, and
-// every change of state with its guards and questions.
+// every change of state with its guards and questions. The screens reach the window through
+// ScreenHost, the page through PageView and the build canvas through CanvasHost; every question
+// and dialog goes through one UserDialogs.
 
+#include "document/ScreenHost.h"
+#include "model/BuildCanvasRules.h"
 #include "model/Page.h"
 #include "model/PageView.h"
-#include "shell/BuildCanvasRules.h"
 #include "shell/MascotWalk.h"
+#include "shell/core/uRegistry.h"
 #include "styles/StyleList.h"
 
 #include <QMainWindow>
-#include <QMessageBox>
 
 #include <functional>
-#include <optional>
 #include <memory>
 #include <string>
 
@@ -26,97 +28,96 @@ class frmMain;
 
 namespace vantor {
 
+class BlockPanels;
+class BuildCanvas;
 class ChooseScreen;
 class FileCommands;
-class ScreenHost;
-class TBlockPanels;
-class TBuildCanvas;
-class ViewScreen;
 class TExecFile;
 class TPMultiImage;
-struct PickedImage;
-class TVantorReg;
+class ViewScreen;
 
-enum WorkStates { Choose = 0, Build = 1, View = 2, Send = 3, Published = 4 };
+namespace platform {
+class ProgramService;
+}
 
-// What later parts of the program plug into the window. Every hook may be left empty.
-struct MainWindowHooks {
-    // Loads the selected entry of the Choose list, if any, without changing the state.
-    std::function<void()> LoadSelectedChooseEntry;
-    // Rebuilds the Choose list.
-    std::function<void()> GetTemplates;
-    // The Save As flow; returns whether a file was written.
-    std::function<bool()> SaveAs;
-    // The check before the Send screen (messages 100 and 101 and the saves); returns whether the
-    // user may go on.
-    std::function<bool()> SaveDocument;
-    // Refreshes the preview from the HTML text, and hands the HTML text to the preview as it is.
-    std::function<void()> ShowRover;
-    std::function<void()> ShowLines;
-    // Entering the Send screen: servers, the upload list and the file list.
+// Where the issues still to come plug into the window: publishing (the Send screen), the
+// professional editor's hand-off, and help. Each may be left empty.
+struct MainWindowPlugIns {
+    // Publishing: entering the Send screen (servers, the upload list and the file list), and,
+    // after a save on the Send screen, the upload list and the file list anew.
     std::function<void()> EnterSendScreen;
-    // After a save on the Send screen: the upload list and the file list anew.
     std::function<void()> RefreshUploadList;
-    // Exports the page to the professional editor instead of entering Send.
+    // Professional editor: exports the page to the editor instead of entering Send.
     std::function<void()> ExportToProEditor;
-    // The Image block's file button: the image dialog and the picture placed in the graphics
-    // folder; nothing when the user cancels.
-    std::function<std::optional<PickedImage>()> ChooseImage;
-    // "What's This?" was chosen for a help context.
-    std::function<void(int context)> ShowHelpTopic;
+    // Help: opens the help at a topic.
+    std::function<void(int topic)> ShowHelpTopic;
 };
 
 struct MainWindowOptions {
     std::string DocumentArgument; // a page document named on the command line
     bool ProEditorPresent = false;
+    // The program's questions and dialogs; real windows when none is given.
+    std::shared_ptr<UserDialogs> Dialogs;
 };
 
-class TfrmMain : public QMainWindow, private PageView, private CanvasHost {
+class TfrmMain : public QMainWindow, public ScreenHost, private PageView, private CanvasHost {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "Vantor.Express")
 public:
-    TfrmMain(TVantorReg& reg, MainWindowOptions options, QWidget* parent = nullptr);
+    explicit TfrmMain(MainWindowOptions options, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // ---- Window-wide state
-    int WorkState = Choose;
-    std::string DocumentPath;
-    bool HtmlEdited = false;
-    bool ToolbarBusy = false;
-    bool ProEditorPresent = false;
-    bool LowColourDisplay = false;
-    std::string ProgramFolder;
-    std::string HtmlFolder;
-    StyleList Styles;
-    MainWindowHooks Hooks;
-    // Starts the browser; a failure shows message 5079.
-    TExecFile* ExecFile = nullptr;
+    MainWindowPlugIns PlugIns;
 
-    Page& ThePage() { return page_; }
-    TBlockPanels& Panels() { return *panels_; }
-    TBuildCanvas& Canvas() { return *canvas_; }
+    // ---- ScreenHost: what the screens need of the window
+    Page& ThePage() override { return page_; }
+    WorkState State() const override { return workState_; }
+    std::string DocumentPath() const override { return documentPath_; }
+    void SetDocumentPath(const std::string& path) override { documentPath_ = path; }
+    void SetCaption(const std::string& documentPath) override;
+    void SetLogoChecked(bool checked) override;
+    Answer AskForSave() override;
+    bool SaveAs() override;
+    void ShowRedPill(WorkState target) override;
+    void LoadChunk(int index) override;
+    void HighLightBlock(int index) override;
+    void SetPanelsNoFocus(bool noFocus) override;
+    void ShowBlankPanel() override;
+    // The page's HTML in the ordinary mode, with the logo when "Insert Vantor Express Logo" is
+    // ticked.
+    std::string GeneratePageHTML() override;
+    void RefreshUploadList() override;
+    bool HtmlEdited() const override { return htmlEdited_; }
+    void SetHtmlEdited(bool edited) override { htmlEdited_ = edited; }
+    void ShowHelpTopic(int topic) override;
+    std::string HTMLText() const override;
+    std::string WithSelectedStyle(const std::string& html) override;
+    std::string SelectedStyleText() override;
+    void SelectFirstStyle() override;
+    void SelectStyleByName(const std::string& name) override;
+
+    // ---- Work states
+    void ChangeState(WorkState state);
+    // While a state change runs, toolbar clicks are ignored.
+    bool ToolbarBusy() const { return toolbarBusy_; }
+    // Opens a page document as the current page, as at start with a document argument.
+    void OpenDocument(const std::string& path);
+    // The HTML text, set by the program without counting as the user's edit.
+    void SetHTMLText(const std::string& html);
+
+    // ---- What the window shows and holds, for the parts that work with it
+    const std::string& HtmlFolder() const { return htmlFolder_; }
+    bool ProEditorPresent() const { return options_.ProEditorPresent; }
+    const StyleList& Styles() const { return styles_; }
+    UserDialogs& Dialogs() { return *dialogs_; }
+    TExecFile& ExecFile() { return *execFile_; }
+    // The one settings access object (the server list lives below it).
+    TVantorReg& Registry() { return reg_; }
+    BlockPanels& Panels() { return *panels_; }
+    BuildCanvas& Canvas() { return *canvas_; }
     ViewScreen& ViewScreenOf() { return *view_; }
     ChooseScreen& ChooseScreenOf() { return *choose_; }
     FileCommands& FileCommandsOf() { return *files_; }
     Ui::frmMain& Form() { return *ui_; }
-
-    // ---- Work states
-    void ShowRedPill(int target);
-    void ChangeState(int state);
-    QMessageBox::StandardButton AskForSave();
-    void LockWindow(QWidget* window);
-    void ShowPanel(int kind);
-    // The page's HTML in the ordinary mode, with the logo when "Insert Vantor Express Logo" is
-    // ticked.
-    std::string GeneratePageHTML();
-    // Opens a page document as the current page, as at start with a document argument.
-    void OpenDocument(const std::string& path);
-
-    // The HTML text, set by the program without counting as the user's edit.
-    void SetHTMLText(const std::string& html);
-    std::string HTMLText() const;
-    // The application title, " - " and the document's file name (or "Untitled").
-    void SetCaption(const std::string& documentPath);
     QString AppTitle() const { return appTitle_; }
 
     // The View screen's preview on the whole window (the full-screen toggle `imgView`).
@@ -126,17 +127,12 @@ public:
     void ShowWhatsThis(int context, QPoint globalPos);
     int WhatsThisContext() const { return whatsThisContext_; }
 
-    // Message boxes go through here: icon, string table number, buttons. Tests answer them.
-    std::function<QMessageBox::StandardButton(QMessageBox::Icon, int textId, QMessageBox::StandardButtons)> MessageBox;
-    // Sounds go through here.
-    std::function<void(std::string_view name)> PlaySound;
-
-    // Ends the program at once, without asking to save (the default leaves the event loop).
-    std::function<void()> QuitNow;
-
-public slots:
-    // Called over the session bus (service "Vantor.Express", object "/"): ends the program.
-    void Quit();
+signals:
+    // The work state has changed (after the screen shows it).
+    void workStateChanged(vantor::WorkState state);
+    // Another program asked over the session bus to end this one at once, without a save
+    // question; the program's main() ends the event loop.
+    void quitRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -144,10 +140,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class StateChangeGuard;
+
     // PageView
     void EmptyPageColumn() override;
     void HidePageScrollBar() override;
-    void ShowBlankPanel() override;
     void ShowBlockPanel(int index) override;
     // CanvasHost
     void PlayWave(std::string_view name) override;
@@ -156,10 +153,11 @@ private:
     void PaintEmDan();
     void CreateScreens();
     void ConnectHandlers();
-    bool SaveBeforeSend();
-    void DrawRedPill(int target);
-    void WalkTheMascot(int target);
+    void DrawRedPill(WorkState target);
+    void WalkTheMascot(WorkState target);
     std::string PageHTMLFile() const;
+    void WritePageHTMLFile();
+    void LockWindow(QWidget* window);
     void mnuSoundsClick();
     // The full-screen toggle of the preview (MainPreview.cpp).
     bool imgViewMouse(QMouseEvent* mouse);
@@ -169,27 +167,41 @@ private:
     void ShowPreviewNormalSize();
     void LayOutFullScreenPreview();
     void spdImgFileClick();
-    QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, int textId, QMessageBox::StandardButtons buttons);
 
+    // Members whose order of destruction matters come first and go last: the widgets of the
+    // form outlive the screens and the canvas that watch them.
     std::unique_ptr<Ui::frmMain> ui_;
-    TVantorReg& reg_;
     MainWindowOptions options_;
+    std::shared_ptr<UserDialogs> dialogs_;
+    TVantorReg reg_;
     Page page_;
-    TBlockPanels* panels_ = nullptr;
-    TBuildCanvas* canvas_ = nullptr;
-    std::unique_ptr<ScreenHost> screenHost_;
+    StyleList styles_;
     std::unique_ptr<TPMultiImage> multiImage_; // PMultiImage: loads, converts and measures pictures
-    ViewScreen* view_ = nullptr;
-    ChooseScreen* choose_ = nullptr;
-    FileCommands* files_ = nullptr;
+    std::unique_ptr<BlockPanels> panels_;
+    std::unique_ptr<BuildCanvas> canvas_;
+    std::unique_ptr<ViewScreen> view_;
+    std::unique_ptr<ChooseScreen> choose_;
+    std::unique_ptr<FileCommands> files_;
+
+    // Owned by the window as their Qt parent.
+    TExecFile* execFile_ = nullptr;      // starts the browser; a failure shows message 5079
+    platform::ProgramService* service_ = nullptr;
     QMenu* popWhatsThis_ = nullptr;
     QMenu* popFiles_ = nullptr;
     QTimer* timFlashPage_ = nullptr;
     QTimer* timTopMascot_ = nullptr;
+
+    WorkState workState_ = WorkState::Choose;
+    std::string documentPath_;
+    std::string programFolder_;
+    std::string htmlFolder_;
+    bool htmlEdited_ = false;
+    bool toolbarBusy_ = false;
+    bool lowColourDisplay_ = false;
     QString appTitle_;
     QString imgViewHint_;
     int whatsThisContext_ = 1;
-    TMascotWalk mascot_;
+    MascotWalk mascot_;
     bool titleFromProgram_ = false;
     bool firstShow_ = true;
     bool previewFullScreen_ = false;

@@ -2,7 +2,8 @@
 // (maximised) window, and back onto the "Web" tab.
 #include "shell/Main.h"
 
-#include "shell/Pictures.h"
+#include "shell/ViewScreen.h"
+#include "shell/core/Pictures.h"
 #include "viewer/Htmlview.h"
 
 #include "ui_frmMain.h"
@@ -26,7 +27,7 @@ constexpr int kPreviewMargin = 2;
 
 bool TfrmMain::PreviewToggleActive() const
 {
-    return WorkState == View && ui_->pagePreview->currentWidget() == ui_->tabWebView;
+    return workState_ == WorkState::View && ui_->pagePreview->currentWidget() == ui_->tabWebView;
 }
 
 // Left button: the pressed picture while down, a click on release inside the toggle.
@@ -67,8 +68,7 @@ void TfrmMain::imgViewClick()
     else
         ShowPreviewFullScreen();
     ui_->imgView->repaint();
-    if (Hooks.ShowRover)
-        Hooks.ShowRover();
+    view_->ShowRover();
 }
 
 void TfrmMain::ShowPreviewFullScreen()

@@ -1,8 +1,9 @@
+// The main window's texts: every caption, hint and menu text from the string table (StringEmUp).
 #include "shell/Main.h"
 
-#include "shell/Panels.h"
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
+#include "model/BlockPanels.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
 #include "viewer/Htmlview.h"
 
 #include "ui_frmMain.h"

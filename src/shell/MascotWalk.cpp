@@ -12,23 +12,23 @@ namespace {
 struct Slot {
     int position, stepRight, stepLeft;
 };
-constexpr Slot kSlotTable[TMascotWalk::kSlots] = {
+constexpr Slot kSlotTable[MascotWalk::kSlots] = {
     {24, 13, 0}, {156, 12, -13}, {284, 12, -12}, {408, 12, -12}, {532, 0, -12}};
 
-bool ValidSlot(int slot) { return slot >= 0 && slot < TMascotWalk::kSlots; }
+bool ValidSlot(int slot) { return slot >= 0 && slot < MascotWalk::kSlots; }
 
 } // namespace
 
-int TMascotWalk::SlotPosition(int slot) { return ValidSlot(slot) ? kSlotTable[slot].position : -1; }
-int TMascotWalk::StepRight(int slot) { return ValidSlot(slot) ? kSlotTable[slot].stepRight : 0; }
-int TMascotWalk::StepLeft(int slot) { return ValidSlot(slot) ? kSlotTable[slot].stepLeft : 0; }
+int MascotWalk::SlotPosition(int slot) { return ValidSlot(slot) ? kSlotTable[slot].position : -1; }
+int MascotWalk::StepRight(int slot) { return ValidSlot(slot) ? kSlotTable[slot].stepRight : 0; }
+int MascotWalk::StepLeft(int slot) { return ValidSlot(slot) ? kSlotTable[slot].stepLeft : 0; }
 
-void TMascotWalk::SetCurrentSlot(int slot)
+void MascotWalk::SetCurrentSlot(int slot)
 {
     if (ValidSlot(slot)) current_ = slot;
 }
 
-std::vector<MascotStep> TMascotWalk::Steps(int target) const
+std::vector<MascotStep> MascotWalk::Steps(int target) const
 {
     std::vector<MascotStep> steps;
     if (!ValidSlot(target) || target == current_) return steps;
@@ -44,7 +44,7 @@ std::vector<MascotStep> TMascotWalk::Steps(int target) const
     return steps;
 }
 
-bool TMascotWalk::Walk(int target, const std::function<void(const MascotStep&)>& drawStep,
+bool MascotWalk::Walk(int target, const std::function<void(const MascotStep&)>& drawStep,
                        const std::function<void()>& waitStep,
                        const std::function<void(const QString&)>& playWave)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The mascot's walk along the toolbar to the chosen step. TMascotWalk holds the mascot's slot
+// The mascot's walk along the toolbar to the chosen step. MascotWalk holds the mascot's slot
 // and the timing rule; the main window drives it, drawing each step and waiting for its step
 // timer between steps.
 //
@@ -24,7 +24,7 @@ struct MascotStep {
     bool facingRight; // which sprite to draw: imgWindyMascot (right) or imgWindyMascotB (left)
 };
 
-class TMascotWalk {
+class MascotWalk {
 public:
     static constexpr int kSlots = 5;
     static constexpr int kStepsPerSlot = 10;

@@ -1,11 +1,40 @@
 #include "shell/PaintEmDan.h"
 
-#include "shell/Pictures.h"
+#include "shell/core/Pictures.h"
+
+#include <QPainter>
 
 #include <QLabel>
 #include <QWidget>
 
 namespace vantor {
+
+void DrawResourceBitmap(QLabel* picture, const QString& name, int x, int y)
+{
+    if (!picture) return;
+    const QPixmap bitmap = ResourceBitmap(name);
+    if (bitmap.isNull()) return;
+    QPixmap canvas = picture->pixmap();
+    const QSize needed(qMax(picture->width(), x + bitmap.width()), qMax(picture->height(), y + bitmap.height()));
+    if (canvas.isNull()) {
+        canvas = QPixmap(needed);
+        canvas.fill(Qt::transparent);
+    } else if (canvas.width() < x + bitmap.width() || canvas.height() < y + bitmap.height()) {
+        QPixmap larger(needed.expandedTo(canvas.size()));
+        larger.fill(Qt::transparent);
+        QPainter copy(&larger);
+        copy.drawPixmap(0, 0, canvas);
+        copy.end();
+        canvas = larger;
+    }
+    {
+        QPainter painter(&canvas);
+        painter.drawPixmap(x, y, bitmap);
+    }
+    picture->setPixmap(canvas);
+    picture->update();
+}
+
 
 const std::vector<PictureAssignment>& MainWindowPictures()
 {

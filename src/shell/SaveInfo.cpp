@@ -2,9 +2,9 @@
 
 #include "ui_SaveInfo.h"
 
-#include "shell/SettingsHook.h"
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
+#include "shell/core/uRegistry.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
 
 #include <QMouseEvent>
 
@@ -36,11 +36,6 @@ QCheckBox* TfrmSaveInfo::chkShow() const { return ui->chkShow; }
 QPushButton* TfrmSaveInfo::btnJoy() const { return ui->btnJoy; }
 QLabel* TfrmSaveInfo::lblLink() const { return ui->lblLink; }
 
-bool TfrmSaveInfo::Wanted()
-{
-    return HookReadSetting("General", "SaveInfo") != "No";
-}
-
 bool TfrmSaveInfo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->lblLink && event->type() == QEvent::MouseButtonRelease &&
@@ -55,7 +50,7 @@ bool TfrmSaveInfo::eventFilter(QObject* watched, QEvent* event)
 void TfrmSaveInfo::btnJoyClick()
 {
     if (ui->chkShow->isChecked())
-        HookWriteSetting("General", "SaveInfo", "No");
+        WriteSetting("General", "SaveInfo", "No");
     accept();
 }
 

@@ -32,8 +32,6 @@ public:
     // Opens the help file at a topic; the link calls it with kLinkTutorialTopic.
     std::function<void(int topic)> showHelp;
 
-    // Whether the form is shown before a save: unless "SaveInfo" is "No".
-    static bool Wanted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

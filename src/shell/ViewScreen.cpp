@@ -2,16 +2,17 @@
 
 #include "model/Express.h"
 #include "model/Page.h"
-#include "shell/ExecFile.h"
+#include "platform/ExecFile.h"
 #include "shell/HtmlWarning.h"
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
-#include "shell/Utils.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 #include "styles/BackWiz.h"
 #include "viewer/Htmlview.h"
 
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -23,10 +24,8 @@ namespace vantor {
 namespace {
 
 constexpr int kNoneStyleText = 31;
-constexpr int kCannotSave = 6201;
 constexpr int kPreviewWidth = 609;
 constexpr int kPreviewHeight = 181;
-constexpr int kBuildState = 1;
 
 QStringList PreviewLines(const std::string& html)
 {
@@ -69,24 +68,11 @@ std::string ReplaceTitle(const std::string& html, const std::string& title)
     return ReplaceBetween(html, "<TITLE>", "</TITLE>", "<TITLE>" + title + "</TITLE>");
 }
 
-ViewScreen::ViewScreen(ScreenHost& host, ViewWidgets widgets, StyleList& styles, std::string htmlFolder,
-                       std::string stylesFile, QObject* parent)
-    : QObject(parent), host_(host), w_(widgets), styles_(styles), htmlFolder_(std::move(htmlFolder)),
+ViewScreen::ViewScreen(ScreenHost& host, UserDialogs& dialogs, ViewWidgets widgets, StyleList& styles,
+                       std::string htmlFolder, std::string stylesFile, QObject* parent)
+    : QObject(parent), host_(host), dialogs_(dialogs), w_(widgets), styles_(styles), htmlFolder_(std::move(htmlFolder)),
       stylesFile_(std::move(stylesFile))
 {
-    QWidget* owner = w_.memHTML ? w_.memHTML->window() : nullptr;
-    askHtmlChangeAlert = [owner] { return AskHtmlChangeAlert(owner); };
-    htmlAlertWanted = [] { return TfrmHTMLWarn::Wanted(); };
-    runStyleWizard = [this, owner](const StyleList& current) {
-        TfrmStyleWiz wizard(current, htmlFolder_, stylesFile_, owner);
-        GiveWizardAViewer(wizard);
-        wizard.exec();
-    };
-    reportWriteFailure = [owner](const std::string& path) {
-        QMessageBox::warning(owner, QStringLiteral("Vantor Express"),
-                             ToDisplayText(LoadStr(kCannotSave)) + "\n" + ToDisplayText(path));
-    };
-
     if (w_.memHTML)
         connect(w_.memHTML, &QPlainTextEdit::textChanged, this, &ViewScreen::memHTMLChange);
     if (w_.pagePreview)
@@ -124,9 +110,9 @@ void ViewScreen::memHTMLChange()
 {
     if (ChangeFromProgram() || undoingEdit_ || host_.HtmlEdited())
         return;
-    if (!htmlAlertWanted())
+    if (!TfrmHTMLWarn::Wanted())
         return;
-    if (askHtmlChangeAlert()) {
+    if (dialogs_.HtmlChangeAlert()) {
         host_.SetHtmlEdited(true);
         return;
     }
@@ -150,6 +136,7 @@ void ViewScreen::ShowRover()
     AddBodyDef();
     inShowRover_ = false;
     const std::string html = HTMLText();
+    // The preview file is the viewer's copy: when it cannot be written the preview stays as it was.
     if (WriteFileAtomically(SitePreviewFile(), html) && w_.ctlHTML)
         w_.ctlHTML->OpenDocument(ToDisplayText(SitePreviewFile()));
     ShowLines();
@@ -245,12 +232,19 @@ void ViewScreen::lstStylesClick()
     w_.lstStyles->setFocus();
 }
 
+void ViewScreen::RunStyleWizard()
+{
+    TfrmStyleWiz wizard(styles_, htmlFolder_, stylesFile_, dialogs_, w_.memHTML ? w_.memHTML->window() : nullptr);
+    GiveWizardAViewer(wizard);
+    wizard.exec();
+}
+
 void ViewScreen::btnEditStyleClick()
 {
     if (w_.lstStyles->currentRow() < 0)
         SelectFirstStyle();
     const std::string remembered = SelectedStyleText();
-    runStyleWizard(styles_);
+    RunStyleWizard();
     styles_ = LoadStyles(stylesFile_).styles;
     ShowStyles();
     const int entry = FindStyleEntry(styles_, remembered);
@@ -273,12 +267,12 @@ void ViewScreen::TitleChanged(const std::string& title)
 bool ViewScreen::ExternalPreview(TExecFile& exec)
 {
     std::string target = SitePreviewFile();
-    if (host_.WorkState() == kBuildState)
+    if (host_.State() == WorkState::Build)
         SetHTMLText(host_.GeneratePageHTML());
     else if (!host_.DocumentPath().empty())
         target = JoinPath(htmlFolder_, StripExtension(ExtractFileName(host_.DocumentPath())) + ".html");
-    if (!WriteFileAtomically(target, HTMLText())) {
-        reportWriteFailure(target);
+    if (const FileResult written = WriteFileAtomically(target, HTMLText()); !written) {
+        ReportWriteFailure(dialogs_, target, written.error());
         return false;
     }
     exec.CommandLine = target;

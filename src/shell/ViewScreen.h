@@ -3,13 +3,12 @@
 // and one-step undo, the Styles list that puts a style's BODY tag into the text, and External
 // Preview in the user's browser. The widgets are the main window's; this class drives them.
 
-#include "shell/ScreenHost.h"
+#include "document/ScreenHost.h"
 #include "styles/StyleList.h"
 #include "viewer/HtmlImageCache.h"
 
 #include <QObject>
 
-#include <functional>
 #include <string>
 
 class QListWidget;
@@ -45,8 +44,8 @@ class ViewScreen : public QObject {
 public:
     // `styles` is the main window's style list; `htmlFolder` the site folder; `stylesFile` the
     // path of "Styles.data".
-    ViewScreen(ScreenHost& host, ViewWidgets widgets, StyleList& styles, std::string htmlFolder,
-               std::string stylesFile, QObject* parent = nullptr);
+    ViewScreen(ScreenHost& host, UserDialogs& dialogs, ViewWidgets widgets, StyleList& styles,
+               std::string htmlFolder, std::string stylesFile, QObject* parent = nullptr);
 
     // ---- The HTML text
     std::string HTMLText() const; // lines ended by CR LF
@@ -80,15 +79,9 @@ public:
     // starts it in the browser through `exec`. Returns whether the browser was started.
     bool ExternalPreview(TExecFile& exec);
 
-    // The modal pieces, replaceable so that tests drive the screen without a person.
-    // Asks the "HTML Change Alert"; true allows the edit. Not called when it is switched off.
-    std::function<bool()> askHtmlChangeAlert;
-    // Whether the alert is switched on (the setting "ShowHTMLWarning" is not "No").
-    std::function<bool()> htmlAlertWanted;
-    // Runs the style wizard modally; it writes "Styles.data" when the user finishes.
-    std::function<void(const StyleList& styles)> runStyleWizard;
-    // Tells the user that a file could not be written.
-    std::function<void(const std::string& path)> reportWriteFailure;
+    // Runs the style wizard modally over the style list; it writes "Styles.data" when the user
+    // finishes.
+    void RunStyleWizard();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +93,7 @@ private:
     bool ChangeFromProgram() const;
 
     ScreenHost& host_;
+    UserDialogs& dialogs_;
     ViewWidgets w_;
     StyleList& styles_;
     std::string htmlFolder_;

@@ -1,7 +1,7 @@
 #include "shell/WebAddress.h"
 
-#include "shell/ExecFile.h"
-#include "shell/Utils.h"
+#include "platform/ExecFile.h"
+#include "shell/core/Files.h"
 
 #include <QPushButton>
 #include <QToolButton>

@@ -2,9 +2,10 @@
 
 #include "ui_fAbout.h"
 
-#include "shell/Pictures.h"
-#include "shell/Sounds/PlayWave.h"
-#include "shell/StringTable.h"
+#include "shell/PaintEmDan.h"
+#include "shell/core/Pictures.h"
+#include "shell/core/PlayWave.h"
+#include "shell/core/StringTable.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

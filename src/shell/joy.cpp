@@ -2,9 +2,9 @@
 
 #include "ui_joy.h"
 
-#include "shell/Pictures.h"
-#include "shell/SettingsHook.h"
-#include "shell/StringTable.h"
+#include "shell/core/Pictures.h"
+#include "shell/core/uRegistry.h"
+#include "shell/core/StringTable.h"
 
 namespace vantor {
 namespace {
@@ -42,12 +42,12 @@ QPushButton* TfrmJoy::btnJoy() const { return ui->btnJoy; }
 
 bool TfrmJoy::WantedAfterUpload()
 {
-    return HookReadSetting("General", "ShowJoy") != "No";
+    return ReadSetting("General", "ShowJoy") != "No";
 }
 
 void TfrmJoy::btnJoyClick()
 {
-    if (ui->chkJoy->isChecked()) HookWriteSetting("General", "ShowJoy", "No");
+    if (ui->chkJoy->isChecked()) WriteSetting("General", "ShowJoy", "No");
     accept();
 }
 

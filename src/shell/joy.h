@@ -1,5 +1,5 @@
 #pragma once
-// "Upload Successful": the congratulations shown after an upload, with a box to stop it from
+// joy: the "Upload Successful" form: the congratulations shown after an upload, with a box to stop it from
 // appearing again (the setting "ShowJoy").
 
 #include <QDialog>

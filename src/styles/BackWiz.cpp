@@ -1,14 +1,13 @@
 #include "styles/BackWiz.h"
 
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
-#include "shell/Utils.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
+#include "shell/core/UserDialogs.h"
 #include "styles/ColourPanel.h"
 #include "ui_BackWiz.h"
 
-#include <QColorDialog>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
@@ -28,9 +27,9 @@ QString str(int id) { return ToDisplayText(LoadStr(id)); }
 } // namespace
 
 TfrmStyleWiz::TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std::string stylesFile,
-                           QWidget* parent)
+                           UserDialogs& dialogs, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmStyleWiz>()), model_(styles),
-      htmlFolder_(std::move(htmlFolder)), stylesFile_(std::move(stylesFile))
+      htmlFolder_(std::move(htmlFolder)), stylesFile_(std::move(stylesFile)), dialogs_(dialogs)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -38,22 +37,6 @@ TfrmStyleWiz::TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std:
     memHTML = new QPlainTextEdit(this);
     memHTML->setObjectName("memHTML");
     memHTML->hide();
-
-    chooseColour = [this](TColor initial) -> std::optional<TColor> {
-        QColor c = QColorDialog::getColor(ToQColor(initial), this);
-        if (!c.isValid()) return std::nullopt;
-        return FromQColor(c);
-    };
-    chooseImageFile = [this](const std::string& start) -> std::optional<std::string> {
-        QString file = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(start),
-                                                    "JPG Files (*.jpg);;GIF Files (*.gif)", nullptr,
-                                                    QFileDialog::ReadOnly);
-        if (file.isEmpty()) return std::nullopt;
-        return file.toStdString();
-    };
-    messageBox = [this](const QString& text, const QString& caption, int buttons) {
-        return QMessageBox::question(this, caption, text, QMessageBox::StandardButtons(buttons));
-    };
 
     connect(ui->NextButt, &QPushButton::clicked, this, [this] { NextButtClick(); });
     connect(ui->BackButt, &QPushButton::clicked, this, [this] { BackButtClick(); });
@@ -167,8 +150,8 @@ void TfrmStyleWiz::ShowPage()
 
 void TfrmStyleWiz::NextButtClick()
 {
-    if (model_.next() == StyleWizardModel::NextResult::NeedSelection) {
-        messageBox(str(kNeedSelection), str(500), QMessageBox::Ok);
+    if (model_.next() == BackWizRules::NextResult::NeedSelection) {
+        dialogs_.Message({MessageIcon::Warning, LoadStr(kNeedSelection), Answer::Ok, LoadStr(500)});
         return;
     }
     ShowMyDetails();
@@ -185,20 +168,23 @@ void TfrmStyleWiz::BackButtClick()
 void TfrmStyleWiz::FinishButtClick()
 {
     auto result = model_.finish();
-    if (result == StyleWizardModel::FinishResult::NeedName) {
-        messageBox(str(kNeedName), str(500), QMessageBox::Ok);
+    if (result == BackWizRules::FinishResult::NeedName) {
+        dialogs_.Message({MessageIcon::Warning, LoadStr(kNeedName), Answer::Ok, LoadStr(500)});
         ui->txtStyleName->setFocus();
         return;
     }
-    if (result == StyleWizardModel::FinishResult::AskToSave) {
-        int answer = messageBox(str(kSaveQuestion), str(kSaveCaption),
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel) return;
+    if (result == BackWizRules::FinishResult::AskToSave) {
+        const Answer answer = dialogs_.Message({MessageIcon::Question, LoadStr(kSaveQuestion),
+                                                Answer::Yes | Answer::No | Answer::Cancel, LoadStr(kSaveCaption)});
+        if (answer == Answer::Cancel) return;
         // A list that could not be written is not thrown away: the user is told and stays in
         // the wizard, free to try again or to cancel.
-        if (answer == QMessageBox::Yes && !WriteStylesToFile(stylesFile_, model_.workingList())) {
-            messageBox(str(kCannotSave) + "\n" + ToDisplayText(stylesFile_), str(500), QMessageBox::Ok);
-            return;
+        if (answer == Answer::Yes) {
+            if (const FileResult written = WriteStylesToFile(stylesFile_, model_.workingList()); !written) {
+                dialogs_.Message({MessageIcon::Warning, LoadStr(kCannotSave) + "\n" + stylesFile_ + "\n" + written.error(),
+                                  Answer::Ok, LoadStr(500)});
+                return;
+            }
         }
     }
     accept();
@@ -223,7 +209,7 @@ void TfrmStyleWiz::txtImgFilenameChange()
 
 void TfrmStyleWiz::spdImgFileClick()
 {
-    auto chosen = chooseImageFile(JoinPath(htmlFolder_, "backgrnd"));
+    auto chosen = dialogs_.OpenFileName({"JPG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif", "", JoinPath(htmlFolder_, "backgrnd"), ""});
     if (!chosen) return;
     ui->txtImgFilename->setText(ToDisplayText(ChooseBackgroundImage(*chosen, htmlFolder_)));
     RefreshHTML();
@@ -237,7 +223,7 @@ void TfrmStyleWiz::butClearClick()
 
 void TfrmStyleWiz::colourPanelClick(ColourSlot slot)
 {
-    auto chosen = chooseColour(model_.colour(slot));
+    auto chosen = dialogs_.ChooseColour(model_.colour(slot));
     if (!chosen) return;
     model_.setColour(slot, *chosen);
     ShowMyDetails();
@@ -266,6 +252,7 @@ void TfrmStyleWiz::RefreshHTML()
     std::string sample = model_.sampleHTML(FromDisplayText(ui->txtImgFilename->text()));
     memHTML->setPlainText(ToDisplayText(sample));
     std::string file = JoinPath(htmlFolder_, "~tmpprvw.html");
+    // The sample is only a preview: when it cannot be written the viewer keeps the last one.
     if (WriteFileAtomically(file, sample) && showSample) showSample(file);
 }
 

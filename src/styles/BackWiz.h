@@ -1,8 +1,8 @@
 #pragma once
 // The style wizard window: add, change, delete and order styles, with a live sample of the style
-// being edited. The rules live in StyleWizardModel; this window shows them.
+// being edited. The rules live in BackWizRules; this window shows them.
 
-#include "styles/StyleWizard.h"
+#include "styles/BackWizRules.h"
 
 #include <QDialog>
 #include <functional>
@@ -14,25 +14,23 @@ namespace Ui { class TfrmStyleWiz; }
 
 namespace vantor {
 
+class UserDialogs;
+
 class TfrmStyleWiz : public QDialog {
     Q_OBJECT
 public:
-    // `styles` is copied; Finish with Yes writes the working list to `stylesFile`.
-    TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std::string stylesFile,
+    // `styles` is copied; Finish with Yes writes the working list to `stylesFile`. Questions,
+    // messages and the colour and picture dialogs go to `dialogs`.
+    TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std::string stylesFile, UserDialogs& dialogs,
                  QWidget* parent = nullptr);
     ~TfrmStyleWiz() override;
 
-    // The platform dialogs, replaceable so that the window can be driven without a person.
-    std::function<std::optional<TColor>(TColor initial)> chooseColour;
-    std::function<std::optional<std::string>(const std::string& startFolder)> chooseImageFile;
-    // Shows a message box; returns the button pressed.
-    std::function<int(const QString& text, const QString& caption, int buttons)> messageBox;
-    // Called with the help context of the Help button.
+    // Help plug-in: called with the help context of the Help button.
     std::function<void(int context)> showHelp;
-    // Shows the sample file in the viewer.
+    // Shows the sample file in the viewer that the window's owner puts into "ctlHTML".
     std::function<void(const std::string& file)> showSample;
 
-    const StyleWizardModel& model() const { return model_; }
+    const BackWizRules& model() const { return model_; }
 
 private:
     void FormCreate();
@@ -56,9 +54,10 @@ private:
 
     std::unique_ptr<Ui::TfrmStyleWiz> ui;
     QPlainTextEdit* memHTML = nullptr;
-    StyleWizardModel model_;
+    BackWizRules model_;
     std::string htmlFolder_;
     std::string stylesFile_;
+    UserDialogs& dialogs_;
     bool loading_ = false;
 };
 

@@ -1,9 +1,11 @@
 #include "styles/StyleList.h"
 
 #include "platform/SafeFile.h"
-#include "shell/BinaryIO.h"
-#include "shell/StringTable.h"
-#include "shell/Utils.h"
+#include "shell/core/BinaryIO.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Files.h"
+#include "shell/core/Colours.h"
 
 #include <array>
 #include <cstdio>
@@ -187,7 +189,7 @@ StyleLoadResult LoadStyles(const std::string& stylesFile)
     return ParseStyles(*read.bytes);
 }
 
-bool WriteStylesToFile(const std::string& stylesFile, const StyleList& styles)
+FileResult WriteStylesToFile(const std::string& stylesFile, const StyleList& styles)
 {
     return WriteFileAtomically(stylesFile, SerializeStyles(styles));
 }

@@ -2,6 +2,8 @@
 // Styles: a name, an optional background picture and five colours, kept in "Styles.data" in the
 // program folder, and the BODY tag a style gives a page.
 
+#include "shell/core/Files.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,7 +44,7 @@ std::optional<TColor> TextToColour(std::string_view text);
 StyleLoadResult ParseStyles(std::string_view bytes);
 std::string SerializeStyles(const StyleList& styles);
 StyleLoadResult LoadStyles(const std::string& stylesFile); // missing file: empty list
-bool WriteStylesToFile(const std::string& stylesFile, const StyleList& styles);
+FileResult WriteStylesToFile(const std::string& stylesFile, const StyleList& styles);
 
 // "<BODY BACKGROUND=... BGCOLOR=... TEXT=... LINK=... ALINK=... VLINK=...>" followed by CR LF.
 std::string BuildBodyWithStyle(const TStyleChunk& style);

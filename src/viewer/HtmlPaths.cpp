@@ -1,7 +1,7 @@
 #include "viewer/HtmlPaths.h"
 
-#include "shell/TextCodec.h"
-#include "shell/Utils.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/Paths.h"
 
 namespace vantor {
 namespace {

@@ -1,6 +1,7 @@
 #include "document/PageDocument.h"
 
-#include "shell/Utils.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -309,18 +310,18 @@ TEST_F(PageDocumentFiles, AFolderInTheThumbnailsPlaceIsKeptAndReported)
 {
     Page page = fullPage();
     ASSERT_TRUE(std::filesystem::create_directory(path("Page.wpx.bmp")));
-    std::string notWritten;
+    FileResult thumbnail = FileResult::Success();
     ASSERT_TRUE(WritePageDocument(path("Page.wpx"), page, "[None]", [] { return std::optional<std::string>("BMpicture"); },
-                                  &notWritten));
+                                  &thumbnail));
     EXPECT_TRUE(std::filesystem::is_directory(path("Page.wpx.bmp")));
-    EXPECT_EQ(notWritten, path("Page.wpx.bmp"));
+    EXPECT_FALSE(thumbnail);
+    EXPECT_FALSE(thumbnail.error().empty());
     EXPECT_TRUE(LoadPageDocument(path("Page.wpx")).result.Loaded()); // the page itself is saved
 
     // Without a picture there is nothing to report, and the folder stays all the same.
-    notWritten.clear();
-    ASSERT_TRUE(WritePageDocument(path("Page.wpx"), page, "[None]", [] { return std::optional<std::string>(); }, &notWritten));
+    ASSERT_TRUE(WritePageDocument(path("Page.wpx"), page, "[None]", [] { return std::optional<std::string>(); }, &thumbnail));
     EXPECT_TRUE(std::filesystem::is_directory(path("Page.wpx.bmp")));
-    EXPECT_EQ(notWritten, "");
+    EXPECT_TRUE(thumbnail);
 }
 
 TEST_F(PageDocumentFiles, MissingFileLoadsNothing)
@@ -347,11 +348,12 @@ TEST_F(PageDocumentFiles, FailedWriteReturnsFalseAndLeavesTheOldFileWhole)
     rlimit limited = old;
     limited.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool written = WritePageDocument(path("Page.wpx"), big, "[None]");
+    const FileResult written = WritePageDocument(path("Page.wpx"), big, "[None]");
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(written);
+    EXPECT_EQ(written.error(), "File too large"); // the system's reason travels with the failure
     EXPECT_EQ(ReadWholeFile(path("Page.wpx")), before);
     EXPECT_FALSE(WritePageDocument(path("no-such-folder/Page.wpx"), small, "[None]"));
 }

@@ -3,7 +3,8 @@
 #include "images/PMultiImage.h"
 #include "images/frmImagedlg.h"
 #include "images/frmOpenDlg.h"
-#include "shell/Utils.h"
+#include "shell/core/Files.h"
+#include "ScriptedDialogs.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -113,16 +114,19 @@ TEST(ImageChoice, TheFileButtonPutsThePictureIntoTheSite)
 
     std::vector<std::string> errors;
     TPMultiImage image([&](const std::string& text) { errors.push_back(text); });
-    WhenDialogOpens([&](QFileDialog* d) { Choose(d, QString::fromStdString(chosen)); });
-    auto picked = ChooseImageForBlock(nullptr, html, image);
+    ScriptedDialogs dialogs;
+    dialogs.pictures = {chosen, std::nullopt};
+    auto picked = ChooseImageForBlock(dialogs, html, image);
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->fileName, "graphics/seaview.jpg");
     EXPECT_EQ(picked->width, 32);
     EXPECT_EQ(picked->height, 16);
     EXPECT_TRUE(FileExists(html + "/graphics/seaview.jpg"));
     EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(dialogs.pictureFolders.size(), 1u);
+    EXPECT_EQ(dialogs.pictureFolders[0], html + "/graphics");
 
-    WhenDialogOpens([](QFileDialog* d) { d->reject(); });
-    EXPECT_FALSE(ChooseImageForBlock(nullptr, html, image));
+    EXPECT_FALSE(ChooseImageForBlock(dialogs, html, image)); // the dialog cancelled
 }

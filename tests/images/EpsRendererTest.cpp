@@ -1,6 +1,7 @@
 #include "images/EpsRenderer.h"
 #include "images/ImageLibrary.h"
-#include "shell/Utils.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 
 #include <gtest/gtest.h>
 

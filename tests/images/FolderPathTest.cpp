@@ -1,5 +1,6 @@
 #include "images/FolderPath.h"
-#include "shell/Utils.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 
 #include <gtest/gtest.h>
 

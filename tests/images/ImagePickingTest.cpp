@@ -1,6 +1,7 @@
 #include "images/ImagePicking.h"
 #include "images/PMultiImage.h"
-#include "shell/Utils.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>

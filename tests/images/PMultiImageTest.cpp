@@ -1,5 +1,6 @@
 #include "images/PMultiImage.h"
-#include "shell/Utils.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>

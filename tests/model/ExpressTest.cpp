@@ -1,6 +1,7 @@
 #include "model/Express.h"
 
-#include "shell/Utils.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 #include "styles/StyleList.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +193,8 @@ TEST(Express, StyleGoesIntoTheBodyTagOnlyForTheEditor)
     style.BackImage = "backgrnd\\Clouds.JPG";
     Page page;
     HtmlOptions options;
-    options.Style = &style;
+    options.StyleBodyTag = BuildBodyWithStyle(style);
+    options.StyleBackground = style.BackImage;
     EXPECT_EQ(BuildPageHTML(page, options), kEmptyPageHead + lines({"<BODY>", "</BODY>", "</HTML>"}));
 
     options.ForEditor = true;
@@ -235,7 +237,8 @@ TEST_F(EditorCopies, CopiesImagesLogoAndBackgroundReplacingOldFiles)
 {
     TStyleChunk style;
     style.BackImage = "backgrnd\\Clouds.JPG";
-    options.Style = &style;
+    options.StyleBodyTag = BuildBodyWithStyle(style);
+    options.StyleBackground = style.BackImage;
     options.Logo = true;
     Page page;
     page.AppendBlock(chunkOf(TBlockImage{"graphics\\Cat.gif", "", "", "", "", kAlignNone, false}));

@@ -1,8 +1,9 @@
 // The about box with its hidden greeting, and "Upload Successful" with its "ShowJoy" box.
 
-#include "shell/SettingsHook.h"
-#include "shell/Sounds/PlayWave.h"
-#include "shell/StringTable.h"
+#include "TempSettings.h"
+#include "platform/WavePlayer.h"
+#include "shell/core/PlayWave.h"
+#include "shell/core/StringTable.h"
 #include "shell/fAbout.h"
 #include "shell/joy.h"
 
@@ -13,13 +14,12 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <map>
 
 using namespace vantor;
 
 namespace {
 
-class SoundLog : public WavePlayer {
+class SoundLog : public platform::WavePlayer {
 public:
     void Play(const QString& name, const QString&) override { played << name; }
     void Stop() override {}
@@ -30,26 +30,18 @@ class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousHook = InstallSettingsHook(
-            {[this](std::string_view s, std::string_view n) {
-                 auto it = values.find(std::string(s) + "/" + std::string(n));
-                 return it == values.end() ? std::string("ERROR") : it->second;
-             },
-             [this](std::string_view s, std::string_view n, std::string_view v) {
-                 values[std::string(s) + "/" + std::string(n)] = std::string(v);
-             }});
-        previousPlayer = InstallWavePlayer(sounds);
-        values["General/PlaySounds"] = "Yes";
+        previousPlayer = platform::InstallWavePlayer(sounds);
+        settings.Write("PlaySounds", "Yes");
     }
-    void TearDown() override
+    void TearDown() override { platform::InstallWavePlayer(previousPlayer); }
+    void Forget(const char* name)
     {
-        InstallSettingsHook(previousHook);
-        InstallWavePlayer(previousPlayer);
+        TVantorReg reg;
+        if (reg.OpenProductSubKey("General", false)) reg.DeleteValue(name);
     }
-    std::map<std::string, std::string> values;
+    TempSettings settings;
     std::shared_ptr<SoundLog> sounds = std::make_shared<SoundLog>();
-    SettingsHook previousHook;
-    std::shared_ptr<WavePlayer> previousPlayer;
+    std::shared_ptr<platform::WavePlayer> previousPlayer;
 };
 
 QString Text(int id) { return QString::fromStdString(LoadStr(id)); }
@@ -143,16 +135,16 @@ TEST_F(FormsTest, OkWritesShowJoyOnlyWhenTheBoxIsTicked)
 {
     for (bool ticked : {false, true}) {
         SCOPED_TRACE(ticked);
-        values.erase("General/ShowJoy");
+        Forget("ShowJoy");
         TfrmJoy joy;
         joy.show();
         if (ticked) QTest::mouseClick(joy.chkJoy(), Qt::LeftButton);
         QTest::mouseClick(joy.btnJoy(), Qt::LeftButton);
         EXPECT_FALSE(joy.isVisible());
         EXPECT_EQ(joy.result(), QDialog::Accepted);
-        EXPECT_EQ(values.count("General/ShowJoy"), ticked ? 1u : 0u);
+        EXPECT_EQ(settings.Read("ShowJoy") != "ERROR", ticked);
         if (ticked) {
-            EXPECT_EQ(values["General/ShowJoy"], "No");
+            EXPECT_EQ(settings.Read("ShowJoy"), "No");
         }
     }
 }
@@ -160,15 +152,15 @@ TEST_F(FormsTest, OkWritesShowJoyOnlyWhenTheBoxIsTicked)
 TEST_F(FormsTest, JoyAppearsAfterUploadsUntilSwitchedOff)
 {
     for (const char* stored : {"ERROR", "", "Yes", "no"}) {
-        values["General/ShowJoy"] = stored;
+        settings.Write("ShowJoy", stored);
         EXPECT_TRUE(TfrmJoy::WantedAfterUpload()) << stored;
     }
-    values["General/ShowJoy"] = "No";
+    settings.Write("ShowJoy", "No");
     EXPECT_FALSE(TfrmJoy::WantedAfterUpload());
 
     // Shown modally: tick the box and press OK from inside the form's own loop; the next
     // upload then shows nothing.
-    values["General/ShowJoy"] = "ERROR";
+    settings.Write("ShowJoy", "ERROR");
     int shown = 0;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -180,6 +172,6 @@ TEST_F(FormsTest, JoyAppearsAfterUploadsUntilSwitchedOff)
     });
     ShowJoyAfterUpload(nullptr);
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(values["General/ShowJoy"], "No");
+    EXPECT_EQ(settings.Read("ShowJoy"), "No");
     ShowJoyAfterUpload(nullptr); // returns at once: nothing is shown
 }

@@ -6,14 +6,17 @@
 #include "document/PageDocument.h"
 #include "images/ImagePicking.h"
 #include "images/PMultiImage.h"
-#include "shell/BuildCanvas.h"
-#include "shell/ChooseScreen.h"
-#include "shell/FileCommands.h"
-#include "shell/Folders.h"
-#include "shell/Panels.h"
-#include "shell/Pictures.h"
-#include "shell/Utils.h"
-#include "shell/uRegistry.h"
+#include "model/BuildCanvas.h"
+#include "document/ChooseScreen.h"
+#include "document/FileCommands.h"
+#include "shell/core/Folders.h"
+#include "model/BlockPanels.h"
+#include "shell/core/Pictures.h"
+#include "shell/core/Files.h"
+#include "shell/core/uRegistry.h"
+#include "platform/WavePlayer.h"
+#include "ScriptedDialogs.h"
+#include "TempSettings.h"
 
 #include "ui_frmMain.h"
 
@@ -39,19 +42,26 @@
 namespace vantor {
 namespace {
 
+using enum WorkState;
+
+// The sounds the window asked for, by name.
+class SoundLog : public platform::WavePlayer {
+public:
+    void Play(const QString& name, const QString&) override { played.push_back(name.toStdString()); }
+    void Stop() override {}
+    std::vector<std::string> played;
+};
+
 class MainTest : public ::testing::Test {
 protected:
     QTemporaryDir temp;
     std::string folder;
-    std::unique_ptr<TVantorReg> reg;
+    TempSettings settings;
     std::unique_ptr<TfrmMain> window;
-    std::vector<int> messages;
-    std::deque<QMessageBox::StandardButton> answers;
-    int saveAsCalls = 0;
-    bool saveAsResult = false;
-    std::vector<SaveDialogSettings> dialogs;
-    std::optional<std::string> dialogAnswer;
-    std::vector<std::string> sounds;
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::shared_ptr<SoundLog> soundLog = std::make_shared<SoundLog>();
+    std::shared_ptr<platform::WavePlayer> previousPlayer;
+    std::vector<std::string>& sounds = soundLog->played;
 
     void SetUp() override
     {
@@ -59,40 +69,34 @@ protected:
         for (const char* sub : {"template", "save", "HTMLFiles/graphics", "HTMLFiles/backgrnd", "servers", "Help"})
             QDir().mkpath(temp.filePath(sub));
         SetProgramFolder(folder);
-        reg = std::make_unique<TVantorReg>(folder + "settings.reg");
-        reg->OpenProductSubKey("", true);
+        previousPlayer = platform::InstallWavePlayer(soundLog);
     }
     void TearDown() override
     {
         window.reset();
+        platform::InstallWavePlayer(previousPlayer);
         SetProgramFolder("");
     }
     void Open(MainWindowOptions options = {})
     {
-        window = std::make_unique<TfrmMain>(*reg, options);
-        window->MessageBox = [this](QMessageBox::Icon, int id, QMessageBox::StandardButtons) {
-            messages.push_back(id);
-            if (answers.empty())
-                return QMessageBox::Cancel;
-            const auto answer = answers.front();
-            answers.pop_front();
-            return answer;
-        };
-        window->PlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
+        options.Dialogs = dialogs;
+        window.reset();
+        window = std::make_unique<TfrmMain>(options);
         // The mascot walks without waiting 25 ms a step.
         window->findChild<QTimer*>("timTopMascot")->setInterval(0);
-        window->Hooks.SaveAs = [this] {
-            ++saveAsCalls;
-            return saveAsResult;
-        };
-        window->FileCommandsOf().saveInfoWanted = [] { return false; };
-        window->FileCommandsOf().saveDialog = [this](const SaveDialogSettings& settings) {
-            dialogs.push_back(settings);
-            return dialogAnswer;
-        };
         window->show();
     }
     Ui::frmMain& ui() { return window->Form(); }
+    // The numbers of the string table's texts shown, in order.
+    std::vector<int> Messages() const
+    {
+        std::vector<int> ids;
+        for (const std::string& text : dialogs->Texts())
+            for (int id : {100, 101, 102, 103, 5079, 6201})
+                if (text == LoadStr(id) || text.rfind(LoadStr(id) + "\n", 0) == 0)
+                    ids.push_back(id);
+        return ids;
+    }
     void ClickToolbar(int x)
     {
         QTest::mouseClick(ui().picToolbar, Qt::LeftButton, Qt::NoModifier, QPoint(x, 40));
@@ -134,7 +138,7 @@ protected:
 TEST_F(MainTest, StartsOnChooseWithTheLayout)
 {
     Open();
-    EXPECT_EQ(window->WorkState, Choose);
+    EXPECT_EQ(window->State(), WorkState::Choose);
     EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
     EXPECT_EQ(ui().pnlMain->size(), QSize(631, 432));
     EXPECT_FALSE(ui().pnlChoose->isHidden());
@@ -142,7 +146,7 @@ TEST_F(MainTest, StartsOnChooseWithTheLayout)
     EXPECT_EQ(ui().picRedPill->geometry(), QRect(0, 0, 146, ui().picRedPill->height()));
     EXPECT_FALSE(ui().mnuExternalPreview->isEnabled());
     EXPECT_TRUE(ui().mnuSounds->isChecked());
-    EXPECT_EQ(ReadSetting(*reg, "General", "PlaySounds"), "Yes");
+    EXPECT_EQ(ReadSetting("General", "PlaySounds"), "Yes");
     EXPECT_EQ(ui().lstStyles->count(), 1);
     EXPECT_EQ(ui().lstStyles->item(0)->text(), "[None]");
     EXPECT_TRUE(ui().sbGetPro->isHidden());
@@ -152,42 +156,47 @@ TEST_F(MainTest, ToolbarClicks)
 {
     struct Case {
         int x;
-        int state;
+        WorkState state;
     };
     Open();
-    window->DocumentPath = SavedDocument("saved.wpx", 1); // a saved page without changes may go to Send
+    window->SetDocumentPath(SavedDocument("saved.wpx", 1)); // a saved page without changes may go to Send
     for (const Case c : {Case{140, Build}, Case{0, Choose}, Case{279, Build}, Case{139, Choose}, Case{280, View},
                          Case{419, View}, Case{420, Send}, Case{481, Send}, Case{140, Build}, Case{480, Send},
                          Case{481, Send}}) {
         ClickToolbar(c.x);
-        EXPECT_EQ(window->WorkState, c.state) << c.x;
+        EXPECT_EQ(window->State(), c.state) << c.x;
     }
     EXPECT_EQ(ui().picRedPill->geometry().topLeft(), QPoint(354, 0));
     EXPECT_EQ(ui().picRedPill->width(), 170);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_TRUE(FileExists(folder + "HTMLFiles/saved.html"));
 
-    window->ToolbarBusy = true;
-    ClickToolbar(10);
-    EXPECT_EQ(window->WorkState, Send);
-    window->ToolbarBusy = false;
+    // A click while a state change runs (here during the mascot's walk) is ignored.
+    ClickToolbar(140);
+    QTimer::singleShot(0, window.get(), [this] {
+        EXPECT_TRUE(window->ToolbarBusy());
+        ClickToolbar(10);
+    });
+    ClickToolbar(450);
+    EXPECT_EQ(window->State(), WorkState::Send);
+    EXPECT_FALSE(window->ToolbarBusy());
     QTest::mouseClick(ui().picToolbar, Qt::RightButton, Qt::NoModifier, QPoint(10, 40));
-    EXPECT_EQ(window->WorkState, Send);
+    EXPECT_EQ(window->State(), WorkState::Send);
 }
 
 TEST_F(MainTest, SoundsMenuAndProfessionalButtonFollowTheSettings)
 {
-    WriteSetting(*reg, "General", "PlaySounds", "yes");
-    WriteSetting(*reg, "General", "ProPrompt", "2");
+    WriteSetting("General", "PlaySounds", "yes");
+    WriteSetting("General", "ProPrompt", "2");
     Open();
-    EXPECT_EQ(ReadSetting(*reg, "General", "PlaySounds"), "Yes");
+    EXPECT_EQ(ReadSetting("General", "PlaySounds"), "Yes");
     EXPECT_FALSE(ui().sbGetPro->isHidden());
     ui().mnuSounds->trigger();
     EXPECT_FALSE(ui().mnuSounds->isChecked());
-    EXPECT_EQ(ReadSetting(*reg, "General", "PlaySounds"), "No");
+    EXPECT_EQ(ReadSetting("General", "PlaySounds"), "No");
     ui().mnuSounds->trigger();
-    EXPECT_EQ(ReadSetting(*reg, "General", "PlaySounds"), "Yes");
-    EXPECT_FALSE(ReadSetting(*reg, "General", "Path").empty());
+    EXPECT_EQ(ReadSetting("General", "PlaySounds"), "Yes");
+    EXPECT_FALSE(ReadSetting("General", "Path").empty());
 }
 
 TEST_F(MainTest, BuildFromChooseWithATemplateSelectedLoadsItAsANewPage)
@@ -199,9 +208,9 @@ TEST_F(MainTest, BuildFromChooseWithATemplateSelectedLoadsItAsANewPage)
     EXPECT_EQ(ui().lvTemplates->item(0)->text(), "Cards");
     ui().lvTemplates->setCurrentRow(0);
     ClickToolbar(200);
-    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_EQ(window->State(), WorkState::Build);
     EXPECT_EQ(window->ThePage().Count(), 2);
-    EXPECT_TRUE(window->DocumentPath.empty());
+    EXPECT_TRUE(window->DocumentPath().empty());
     EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
     EXPECT_EQ(window->Canvas().Rules().BlockSlots().size(), 2u);
 
@@ -226,8 +235,7 @@ TEST_F(MainTest, ImageButtonPutsThePictureIntoTheBlock)
     picture.fill(Qt::red);
     const std::string chosen = temp.filePath("Sea View.png").toStdString();
     ASSERT_TRUE(picture.save(QString::fromStdString(chosen)));
-    TPMultiImage image;
-    window->Hooks.ChooseImage = [&] { return PlaceChosenImage(chosen, window->HtmlFolder, image); };
+    dialogs->pictures = {chosen, std::nullopt};
     QTest::mouseClick(window->findChild<QToolButton*>("spdImgFile"), Qt::LeftButton);
     const TBlockImage& block = window->ThePage().Block(0).As<TBlockImage>();
     EXPECT_EQ(block.FileName, "graphics/seaview.jpg");
@@ -236,25 +244,31 @@ TEST_F(MainTest, ImageButtonPutsThePictureIntoTheBlock)
     EXPECT_TRUE(FileExists(folder + "HTMLFiles/graphics/seaview.jpg"));
     EXPECT_TRUE(window->ThePage().PageChanged);
 
-    window->Hooks.ChooseImage = [] { return std::optional<PickedImage>(); }; // cancelled
+    // The second time the dialog is cancelled.
     QTest::mouseClick(window->findChild<QToolButton*>("spdImgFile"), Qt::LeftButton);
     EXPECT_EQ(window->ThePage().Block(0).As<TBlockImage>().FileName, "graphics/seaview.jpg");
 }
 
 TEST_F(MainTest, LeavingChooseLoadsTheSelectedEntryOnce)
 {
+    SavedDocument("Cards.wpt", 2, "template/");
     Open();
-    int loads = 0;
-    window->Hooks.LoadSelectedChooseEntry = [&] { ++loads; };
+    // A load shows as the template's blocks on the page; a block added after it shows that no
+    // second load replaced the page.
+    ASSERT_EQ(ui().lvTemplates->count(), 1);
+    ui().lvTemplates->setCurrentRow(0);
     ClickToolbar(200);
-    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(window->ThePage().Count(), 2);
+    window->ThePage().AppendBlock(*CreateBlock(kBlockLine));
     ClickToolbar(300); // not from Choose
-    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(window->ThePage().Count(), 3);
+    window->ThePage().PageChanged = false;
     ClickToolbar(10);
+    ui().lvTemplates->setCurrentRow(0);
     window->ThePage().LoadingPage = true; // a load in progress does not load again
     ClickToolbar(200);
-    EXPECT_EQ(loads, 1);
-    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_EQ(window->ThePage().Count(), 3);
+    EXPECT_EQ(window->State(), WorkState::Build);
 }
 
 TEST_F(MainTest, QuitOverTheSessionBusEndsWithoutAQuestion)
@@ -267,11 +281,11 @@ TEST_F(MainTest, QuitOverTheSessionBusEndsWithoutAQuestion)
     Open();
     ASSERT_EQ(bus.interface()->serviceOwner("Vantor.Express").value(), bus.baseService());
     int quits = 0;
-    window->QuitNow = [&] { ++quits; };
+    QObject::connect(window.get(), &TfrmMain::quitRequested, [&] { ++quits; });
     window->ThePage().PageChanged = true;
     bus.asyncCall(QDBusMessage::createMethodCall("Vantor.Express", "/", "Vantor.Express", "Quit"));
     EXPECT_TRUE(WaitFor([&] { return quits == 1; }));
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(dialogs->messages.empty());
 }
 
 TEST_F(MainTest, LogoWithoutABrowserTellsTheUser)
@@ -281,13 +295,13 @@ TEST_F(MainTest, LogoWithoutABrowserTellsTheUser)
     qputenv("PATH", temp.filePath("no-programs-here").toLocal8Bit());
     QTest::mouseClick(ui().imgLogo, Qt::LeftButton);
     qputenv("PATH", path);
-    EXPECT_EQ(messages, std::vector<int>{5079});
+    EXPECT_EQ(Messages(), std::vector<int>{5079});
 }
 
 TEST_F(MainTest, MascotWalksOnceToTheChosenButton)
 {
     Open();
-    window->DocumentPath = SavedDocument("saved.wpx", 1);
+    window->SetDocumentPath(SavedDocument("saved.wpx", 1));
     ClickToolbar(450);
     EXPECT_EQ(sounds, std::vector<std::string>{"wavGlide"});
     ClickToolbar(450); // already there: no walk, no sound
@@ -295,7 +309,7 @@ TEST_F(MainTest, MascotWalksOnceToTheChosenButton)
     EXPECT_FALSE(ui().picToolbar->pixmap().isNull());
     ClickToolbar(10);
     EXPECT_EQ(sounds.size(), 2u);
-    EXPECT_FALSE(window->ToolbarBusy);
+    EXPECT_FALSE(window->ToolbarBusy());
     EXPECT_TRUE(window->updatesEnabled());
 }
 
@@ -304,25 +318,25 @@ TEST_F(MainTest, SendNeedsASavedPage)
     Open();
     ClickToolbar(140);
     ClickToolbar(480); // never saved: message 100, then the save dialog, which is cancelled
-    EXPECT_EQ(messages, std::vector<int>{100});
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_EQ(Messages(), std::vector<int>{100});
+    ASSERT_EQ(dialogs->saveRequests.size(), 1u);
+    EXPECT_EQ(window->State(), WorkState::Build);
     EXPECT_EQ(ui().picRedPill->x(), 103);
 
-    window->DocumentPath = SavedDocument("saved.wpx", 1);
+    window->SetDocumentPath(SavedDocument("saved.wpx", 1));
     window->ThePage().PageChanged = true;
-    messages.clear();
-    answers = {QMessageBox::Cancel};
+    dialogs->messages.clear();
+    dialogs->answers = {Answer::Cancel};
     ClickToolbar(480); // changed: message 101, Cancel stays
-    EXPECT_EQ(messages, std::vector<int>{101});
-    EXPECT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(window->WorkState, Build);
-    answers = {QMessageBox::Ok};
-    dialogAnswer = window->DocumentPath;
+    EXPECT_EQ(Messages(), std::vector<int>{101});
+    EXPECT_EQ(dialogs->saveRequests.size(), 1u);
+    EXPECT_EQ(window->State(), WorkState::Build);
+    dialogs->answers = {Answer::Ok};
+    dialogs->saveNames = {window->DocumentPath()};
     ClickToolbar(480); // OK: the save dialog with the document's path, which saves
-    ASSERT_EQ(dialogs.size(), 2u);
-    EXPECT_EQ(dialogs.back().FileName, window->DocumentPath);
-    EXPECT_EQ(window->WorkState, Send);
+    ASSERT_EQ(dialogs->saveRequests.size(), 2u);
+    EXPECT_EQ(dialogs->saveRequests.back().FileName, window->DocumentPath());
+    EXPECT_EQ(window->State(), WorkState::Send);
     EXPECT_FALSE(window->ThePage().PageChanged);
     const auto html = ReadWholeFile(folder + "HTMLFiles/saved.html");
     ASSERT_TRUE(html.has_value());
@@ -333,14 +347,14 @@ TEST_F(MainTest, BuildAfterHandEditedHtmlAsks)
 {
     Open();
     ClickToolbar(300);
-    window->HtmlEdited = true;
-    answers = {QMessageBox::No};
+    window->SetHtmlEdited(true);
+    dialogs->answers = {Answer::No};
     ClickToolbar(200);
-    EXPECT_EQ(messages, std::vector<int>{102});
-    EXPECT_EQ(window->WorkState, View);
-    answers = {QMessageBox::Yes};
+    EXPECT_EQ(Messages(), std::vector<int>{102});
+    EXPECT_EQ(window->State(), WorkState::View);
+    dialogs->answers = {Answer::Yes};
     ClickToolbar(200);
-    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_EQ(window->State(), WorkState::Build);
     EXPECT_TRUE(ui().memHTML->toPlainText().isEmpty());
 }
 
@@ -355,16 +369,16 @@ TEST_F(MainTest, ViewGeneratesTheHtmlAnewUnlessComingFromSend)
     ClickToolbar(300); // the same state again: generated anew, without a question
     EXPECT_EQ(ui().memHTML->toPlainText(), generated);
 
-    window->DocumentPath = SavedDocument("saved.wpx", 0);
+    window->SetDocumentPath(SavedDocument("saved.wpx", 0));
     ClickToolbar(450);
     ui().memHTML->setPlainText("<HTML>hand edited</HTML>");
-    window->ShowRedPill(Published);
-    EXPECT_EQ(window->WorkState, Published);
+    window->ShowRedPill(WorkState::Published);
+    EXPECT_EQ(window->State(), WorkState::Published);
     EXPECT_EQ(ui().picRedPill->x(), 481);
-    int shown = 0;
-    window->Hooks.ShowLines = [&] { ++shown; };
+    // Back from Published the text is shown as it is: no page made, no preview file written.
+    static_cast<void>(RemoveFile(folder + "HTMLFiles/~tmpprvw.html"));
     ClickToolbar(300);
-    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(FileExists(folder + "HTMLFiles/~tmpprvw.html"));
     EXPECT_EQ(ui().memHTML->toPlainText(), "<HTML>hand edited</HTML>");
 }
 
@@ -387,19 +401,19 @@ TEST_F(MainTest, ClosingAsksToSaveChanges)
 {
     Open();
     EXPECT_TRUE(window->close()); // nothing changed: no question
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(dialogs->messages.empty());
 
     Open();
     window->ThePage().PageChanged = true;
-    answers = {QMessageBox::Cancel};
+    dialogs->answers = {Answer::Cancel};
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    answers = {QMessageBox::Yes}; // Save As cancelled: the changes stay, and so does the window
+    dialogs->answers = {Answer::Yes}; // Save As cancelled: the changes stay, and so does the window
     EXPECT_FALSE(window->close());
-    EXPECT_EQ(saveAsCalls, 1);
-    answers = {QMessageBox::No};
+    EXPECT_EQ(dialogs->saveRequests.size(), 1u);
+    dialogs->answers = {Answer::No};
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(messages, (std::vector<int>{103, 103, 103}));
+    EXPECT_EQ(Messages(), (std::vector<int>{103, 103, 103}));
 }
 
 TEST_F(MainTest, CommandLineDocumentOpensOnBuild)
@@ -408,9 +422,9 @@ TEST_F(MainTest, CommandLineDocumentOpensOnBuild)
     MainWindowOptions options;
     options.DocumentArgument = path;
     Open(options);
-    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_EQ(window->State(), WorkState::Build);
     EXPECT_EQ(window->windowTitle(), "Vantor Express - mypage.wpx");
-    EXPECT_EQ(window->DocumentPath, path);
+    EXPECT_EQ(window->DocumentPath(), path);
     EXPECT_EQ(window->ThePage().Count(), 3);
     EXPECT_EQ(window->ThePage().PageTitle, "My page");
     EXPECT_EQ(window->ThePage().SelectedIndex(), 0);
@@ -430,10 +444,10 @@ TEST_F(MainTest, MissingCommandLineDocumentGivesAnEmptyUntitledPage)
     MainWindowOptions options;
     options.DocumentArgument = folder + "save/none.wpx";
     Open(options);
-    EXPECT_EQ(window->WorkState, Build);
+    EXPECT_EQ(window->State(), WorkState::Build);
     EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
     EXPECT_EQ(window->ThePage().Count(), 0);
-    EXPECT_TRUE(window->DocumentPath.empty());
+    EXPECT_TRUE(window->DocumentPath().empty());
 }
 
 TEST_F(MainTest, CanvasDrivenByMouseEvents)
@@ -482,14 +496,14 @@ TEST_F(MainTest, WithTheProfessionalEditorSendExportsAndReturnsToChoose)
     MainWindowOptions options;
     options.ProEditorPresent = true;
     Open(options);
-    window->DocumentPath = SavedDocument("saved.wpx", 1);
+    window->SetDocumentPath(SavedDocument("saved.wpx", 1));
     int exports = 0;
-    window->Hooks.ExportToProEditor = [&] { ++exports; };
+    window->PlugIns.ExportToProEditor = [&] { ++exports; };
     ClickToolbar(450);
     EXPECT_EQ(exports, 1);
-    EXPECT_EQ(window->WorkState, Choose);
+    EXPECT_EQ(window->State(), WorkState::Choose);
     EXPECT_EQ(ui().picRedPill->x(), 0);
-    EXPECT_FALSE(window->ToolbarBusy);
+    EXPECT_FALSE(window->ToolbarBusy());
     EXPECT_TRUE(window->updatesEnabled());
     ClickToolbar(300);
     EXPECT_EQ(ui().picRedPill->x(), 230); // "PX4Toolbutt3" in the View place
@@ -542,7 +556,7 @@ TEST_F(MainTest, PreviewToggleReactsOnlyOnTheWebTabOfTheViewScreen)
     QLabel* toggle = ui().imgView;
     const int context = window->WhatsThisContext();
     struct Case {
-        int state;
+        WorkState state;
         bool htmlTab;
         const char* picture;
     };
@@ -551,11 +565,11 @@ TEST_F(MainTest, PreviewToggleReactsOnlyOnTheWebTabOfTheViewScreen)
         if (c.htmlTab)
             ui().pagePreview->setCurrentWidget(ui().tabHTML);
         QTest::mousePress(toggle, Qt::LeftButton);
-        EXPECT_TRUE(Shows(toggle, c.picture)) << c.state;
+        EXPECT_TRUE(Shows(toggle, c.picture)) << static_cast<int>(c.state);
         QTest::mouseRelease(toggle, Qt::LeftButton);
         QTest::mouseClick(toggle, Qt::RightButton);
-        EXPECT_FALSE(window->PreviewFullScreen()) << c.state;
-        EXPECT_EQ(window->WhatsThisContext(), context) << c.state;
+        EXPECT_FALSE(window->PreviewFullScreen()) << static_cast<int>(c.state);
+        EXPECT_EQ(window->WhatsThisContext(), context) << static_cast<int>(c.state);
     }
 
     ui().pagePreview->setCurrentWidget(ui().tabWebView);
@@ -593,19 +607,21 @@ TEST_F(MainTest, PreviewToggleReactsOnlyOnTheWebTabOfTheViewScreen)
 TEST_F(MainTest, PreviewToggleSpreadsThePreviewOverTheWindowAndBack)
 {
     Open();
-    window->ShowRedPill(View);
-    int rovers = 0;
-    const std::function<void()> showRover = window->Hooks.ShowRover;
-    window->Hooks.ShowRover = [&] {
-        ++rovers;
-        showRover();
+    window->ShowRedPill(WorkState::View);
+    // Each click of the toggle shows the page anew, through the preview file.
+    const std::string previewFile = folder + "HTMLFiles/~tmpprvw.html";
+    static_cast<void>(RemoveFile(previewFile));
+    auto rovers = [&] {
+        const bool written = FileExists(previewFile);
+        static_cast<void>(RemoveFile(previewFile));
+        return written ? 1 : 0;
     };
     QWidget* preview = ui().ctlHTML;
     QAction* fileMenu = ui().mnuFile->menuAction();
 
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
     ASSERT_TRUE(window->PreviewFullScreen());
-    EXPECT_EQ(rovers, 1);
+    EXPECT_EQ(rovers(), 1);
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(fileMenu->isEnabled());
     // The window manager maximises later; the layout follows the main panel's size.
@@ -627,7 +643,7 @@ TEST_F(MainTest, PreviewToggleSpreadsThePreviewOverTheWindowAndBack)
 
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
     EXPECT_FALSE(window->PreviewFullScreen());
-    EXPECT_EQ(rovers, 2);
+    EXPECT_EQ(rovers(), 1);
     EXPECT_TRUE(Shows(ui().imgView, "Max_Up"));
     EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(fileMenu->isEnabled());
@@ -643,7 +659,7 @@ TEST_F(MainTest, PreviewToggleSpreadsThePreviewOverTheWindowAndBack)
     // Leaving the View screen puts the preview back, whatever the size.
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
     ASSERT_TRUE(window->PreviewFullScreen());
-    window->ShowRedPill(Build);
+    window->ShowRedPill(WorkState::Build);
     EXPECT_FALSE(window->PreviewFullScreen());
     EXPECT_EQ(preview->parentWidget(), ui().tabWebView);
     EXPECT_TRUE(fileMenu->isEnabled());
@@ -654,7 +670,7 @@ TEST_F(MainTest, FilesMenuWhatsThisOpensTheHelpTopic)
 {
     Open();
     std::vector<int> topics;
-    window->Hooks.ShowHelpTopic = [&](int topic) { topics.push_back(topic); };
+    window->PlugIns.ShowHelpTopic = [&](int topic) { topics.push_back(topic); };
     ui().mnuFilesWhatsThis->trigger();
     EXPECT_EQ(topics, std::vector<int>{kChooseListHelpContext});
 }
@@ -664,6 +680,8 @@ TEST_F(MainTest, FilesMenuWhatsThisOpensTheHelpTopic)
 
 namespace vantor {
 namespace {
+
+using enum WorkState;
 
 // Pictures of the four screens at their sizes, written into the build folder for a look.
 TEST_F(MainTest, ScreenshotsOfEachScreen)
@@ -675,12 +693,12 @@ TEST_F(MainTest, ScreenshotsOfEachScreen)
     window->Canvas().Run([](BuildCanvasRules& rules) { rules.HighLightBlock(1); });
     QDir().mkpath(VANTOR_SCREENSHOTS);
     struct Shot {
-        int state;
+        WorkState state;
         const char* name;
     };
     for (const Shot shot : {Shot{Build, "build"}, Shot{View, "view"}, Shot{Send, "send"}, Shot{Choose, "choose"}}) {
         window->ShowRedPill(shot.state);
-        ASSERT_EQ(window->WorkState, shot.state);
+        ASSERT_EQ(window->State(), shot.state);
         const QImage picture = window->grab().toImage();
         EXPECT_GE(picture.width(), 631);
         EXPECT_GE(picture.height(), 432);
@@ -688,7 +706,7 @@ TEST_F(MainTest, ScreenshotsOfEachScreen)
         EXPECT_EQ(client.size(), QSize(631, 432));
         EXPECT_TRUE(picture.save(QStringLiteral(VANTOR_SCREENSHOTS "/%1.png").arg(shot.name))) << shot.name;
     }
-    window->ShowRedPill(View);
+    window->ShowRedPill(WorkState::View);
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
     ASSERT_TRUE(window->PreviewFullScreen());
     WaitFor([&] { return ui().pnlMain->width() > 631; });

@@ -3,7 +3,7 @@
 // drawing the sprite.
 
 #include "shell/MascotWalk.h"
-#include "shell/Pictures.h"
+#include "shell/core/Pictures.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -21,7 +21,7 @@ struct WalkRecord {
     QStringList sounds;
 };
 
-WalkRecord Walk(TMascotWalk& walk, int target)
+WalkRecord Walk(MascotWalk& walk, int target)
 {
     WalkRecord r;
     walk.Walk(target, [&](const MascotStep& s) { r.drawn.push_back(s); }, [&] { ++r.waits; },
@@ -33,7 +33,7 @@ WalkRecord Walk(TMascotWalk& walk, int target)
 
 TEST(MascotWalk, ChooseToSendWalksThreeSlotsWithOneGlide)
 {
-    TMascotWalk walk;
+    MascotWalk walk;
     WalkRecord r = Walk(walk, 3);
     ASSERT_EQ(r.drawn.size(), 30u);
     EXPECT_EQ(r.waits, 30);
@@ -61,7 +61,7 @@ TEST(MascotWalk, ChooseToSendWalksThreeSlotsWithOneGlide)
 
 TEST(MascotWalk, TheCurrentSlotOrNoSlotDoesNothing)
 {
-    TMascotWalk walk;
+    MascotWalk walk;
     walk.SetCurrentSlot(2);
     for (int target : {2, -1, 5}) {
         SCOPED_TRACE(target);
@@ -71,20 +71,20 @@ TEST(MascotWalk, TheCurrentSlotOrNoSlotDoesNothing)
         EXPECT_EQ(walk.CurrentSlot(), 2);
     }
     EXPECT_EQ(Walk(walk, 4).drawn.size(), 20u);
-    EXPECT_EQ(TMascotWalk::StepRight(4), 0);
-    EXPECT_EQ(TMascotWalk::StepLeft(0), 0);
+    EXPECT_EQ(MascotWalk::StepRight(4), 0);
+    EXPECT_EQ(MascotWalk::StepLeft(0), 0);
 }
 
 TEST(MascotWalk, WaitForTickKeepsEventsFlowing)
 {
     QTimer step;
-    step.setInterval(TMascotWalk::kStepMilliseconds);
+    step.setInterval(MascotWalk::kStepMilliseconds);
     bool otherEventHandled = false;
     QTimer::singleShot(0, [&] { otherEventHandled = true; });
     QElapsedTimer clock;
     clock.start();
     WaitForTick(step);
-    EXPECT_GE(clock.elapsed(), TMascotWalk::kStepMilliseconds - 5);
+    EXPECT_GE(clock.elapsed(), MascotWalk::kStepMilliseconds - 5);
     EXPECT_TRUE(otherEventHandled);
     EXPECT_FALSE(step.isActive());
 }
@@ -93,7 +93,7 @@ TEST(MascotWalk, FramesDrawTheSpriteTransparentlyOrByExclusiveOr)
 {
     const QImage toolbar = ResourceImage("Toolbar").convertToFormat(QImage::Format_ARGB32);
     const QImage sprite = ResourceImage("WindyMascot").convertToFormat(QImage::Format_ARGB32);
-    const QPoint at(100, TMascotWalk::kSpriteTop);
+    const QPoint at(100, MascotWalk::kSpriteTop);
 
     QImage plain = MascotFrame(toolbar, sprite, at, MascotDrawing::Transparent);
     EXPECT_EQ(plain.size(), toolbar.size());

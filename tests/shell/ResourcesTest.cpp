@@ -2,7 +2,7 @@
 // lay it out at, lookups by name behave, and the generator can make the whole set again.
 
 #include "shell/PaintEmDan.h"
-#include "shell/Pictures.h"
+#include "shell/core/Pictures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,20 +1,25 @@
 // The Choose screen, the file commands and the View screen driven with real widgets named as the
-// main window names them, over a program folder in a temporary folder. The dialogs and message
-// boxes are answered through the screens' replaceable pieces.
-#include "shell/ChooseScreen.h"
-#include "shell/ExecFile.h"
-#include "shell/FileCommands.h"
+// main window names them, over a program folder and a settings file in a temporary folder. The
+// dialogs and message boxes are answered from a script.
+#include "document/ChooseScreen.h"
+#include "platform/ExecFile.h"
+#include "document/FileCommands.h"
 #include "shell/HtmlWarning.h"
 #include "shell/SaveInfo.h"
+#include "shell/QtUserDialogs.h"
 #include "shell/ViewScreen.h"
+#include "styles/BackWiz.h"
+#include "ScriptedDialogs.h"
+#include "TempSettings.h"
 
 #include "document/PageDocument.h"
 #include "model/Express.h"
 #include "model/Page.h"
-#include "shell/SettingsHook.h"
-#include "shell/StringTable.h"
-#include "shell/TextCodec.h"
-#include "shell/Utils.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/Strings.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
 #include "viewer/Htmlview.h"
 
 #include <QAction>
@@ -31,6 +36,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,38 +48,40 @@
 namespace vantor {
 namespace {
 
-constexpr int kBuild = 1;
-constexpr int kSend = 3;
-
 // The main window as the screens see it.
 class TestHost : public ScreenHost {
 public:
     Page page;
-    int state = 0;
+    WorkState state = WorkState::Choose;
     std::string documentPath;
     std::string caption = "(none)";
     bool logo = false;
     bool htmlEdited = false;
-    std::deque<QMessageBox::StandardButton> saveAnswers;
-    std::vector<int> redPills, loadedChunks, highlighted;
+    std::deque<Answer> saveAnswers;
+    std::vector<WorkState> redPills;
+    std::vector<int> loadedChunks, highlighted;
+    std::function<bool()> saveAs;
+    // The View screen's part of the window, once the test has made it.
+    ViewScreen* view = nullptr;
     int uploadRefreshes = 0;
 
     Page& ThePage() override { return page; }
-    int WorkState() const override { return state; }
+    WorkState State() const override { return state; }
     std::string DocumentPath() const override { return documentPath; }
     void SetDocumentPath(const std::string& path) override { documentPath = path; }
     void SetCaption(const std::string& path) override { caption = path.empty() ? "Untitled" : ExtractFileName(path); }
     void SetLogoChecked(bool checked) override { logo = checked; }
-    QMessageBox::StandardButton AskForSave() override
+    Answer AskForSave() override
     {
         if (!page.PageChanged)
-            return QMessageBox::No;
-        const auto answer = saveAnswers.empty() ? QMessageBox::Cancel : saveAnswers.front();
+            return Answer::No;
+        const auto answer = saveAnswers.empty() ? Answer::Cancel : saveAnswers.front();
         if (!saveAnswers.empty())
             saveAnswers.pop_front();
         return answer;
     }
-    void ShowRedPill(int target) override { redPills.push_back(target); state = target; }
+    bool SaveAs() override { return saveAs && saveAs(); }
+    void ShowRedPill(WorkState target) override { redPills.push_back(target); state = target; }
     void LoadChunk(int index) override { loadedChunks.push_back(index); }
     void HighLightBlock(int index) override { highlighted.push_back(index); }
     void SetPanelsNoFocus(bool) override {}
@@ -83,6 +91,11 @@ public:
     bool HtmlEdited() const override { return htmlEdited; }
     void SetHtmlEdited(bool edited) override { htmlEdited = edited; }
     void ShowHelpTopic(int) override {}
+    std::string HTMLText() const override { return view->HTMLText(); }
+    std::string WithSelectedStyle(const std::string& html) override { return view->WithSelectedStyle(html); }
+    std::string SelectedStyleText() override { return view->SelectedStyleText(); }
+    void SelectFirstStyle() override { view->SelectFirstStyle(); }
+    void SelectStyleByName(const std::string& name) override { view->SelectStyleByName(name); }
 };
 
 Page SamplePage(const std::string& title, int paragraphs)
@@ -101,8 +114,8 @@ class ScreensTest : public ::testing::Test {
 protected:
     QTemporaryDir temp;
     std::string programFolder, templateFolder, saveFolder, htmlFolder, stylesFile;
-    std::map<std::string, std::string> settings;
-    SettingsHook oldHook;
+    TempSettings settings;
+    ScriptedDialogs dialogs;
 
     QWidget window;
     QListWidget* lvTemplates = nullptr;
@@ -121,16 +134,6 @@ protected:
     std::unique_ptr<ChooseScreen> choose;
     std::unique_ptr<FileCommands> files;
 
-    // What the replaceable pieces saw.
-    std::vector<QString> messageTexts;
-    std::vector<int> messageIds;
-    std::deque<QMessageBox::StandardButton> messageAnswers;
-    std::vector<SaveDialogSettings> saveDialogs;
-    std::deque<std::optional<std::string>> saveDialogAnswers;
-    int saveInfoShown = 0;
-    int alerts = 0;
-    bool alertAnswer = true;
-    std::vector<std::string> writeFailures;
 
     void SetUp() override
     {
@@ -141,15 +144,7 @@ protected:
         stylesFile = programFolder + "Styles.data";
         for (const char* sub : {"template", "save", "HTMLFiles/graphics", "HTMLFiles/backgrnd"})
             QDir().mkpath(temp.filePath(sub));
-        oldHook = InstallSettingsHook({
-            [this](std::string_view, std::string_view name) {
-                auto it = settings.find(std::string(name));
-                return it == settings.end() ? std::string("ERROR") : it->second;
-            },
-            [this](std::string_view, std::string_view name, std::string_view value) {
-                settings[std::string(name)] = std::string(value);
-            }});
-
+        dialogs.usualAnswer = Answer::Ok;
         lvTemplates = Named<QListWidget>("lvTemplates");
         imgPreView = Named<QLabel>("imgPreView");
         imgFrontMascot = Named<QLabel>("imgFrontMascot");
@@ -174,51 +169,47 @@ protected:
         styles = {TStyleChunk{"Sunny", "", 0x0000FFFF, 0, 0x00FF0000, 0x000000FF, 0x00FF00FF}};
         ASSERT_TRUE(WriteStylesToFile(stylesFile, styles));
         ViewWidgets vw{memHTML, lstStyles, btnEditStyle, pagePreview, tabWebView, CreatePreviewViewer(tabWebView)};
-        view = std::make_unique<ViewScreen>(host, vw, styles, htmlFolder, stylesFile);
-        view->askHtmlChangeAlert = [this] { ++alerts; return alertAnswer; };
-        view->reportWriteFailure = [this](const std::string& path) { writeFailures.push_back(path); };
+        view = std::make_unique<ViewScreen>(host, dialogs, vw, styles, htmlFolder, stylesFile);
+        host.view = view.get();
         view->ShowStyles();
 
-        choose = std::make_unique<ChooseScreen>(host, *view,
+        choose = std::make_unique<ChooseScreen>(host, dialogs,
             ChooseWidgets{lvTemplates, imgPreView, imgFrontMascot, lblChoosePreview, popFiles, mnuDelete, mnuRename, nullptr},
             templateFolder, saveFolder);
-        choose->messageBox = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-            messageTexts.push_back(text);
-            return NextAnswer();
-        };
 
-        files = std::make_unique<FileCommands>(host, *view, *choose, FileFolders{htmlFolder, saveFolder, templateFolder});
-        files->messageBox = [this](QMessageBox::Icon, int id, QMessageBox::StandardButtons) {
-            messageIds.push_back(id);
-            return NextAnswer();
-        };
-        files->saveDialog = [this](const SaveDialogSettings& s) {
-            saveDialogs.push_back(s);
-            auto answer = saveDialogAnswers.empty() ? std::nullopt : saveDialogAnswers.front();
-            if (!saveDialogAnswers.empty())
-                saveDialogAnswers.pop_front();
-            return answer;
-        };
-        files->showSaveInfo = [this] { ++saveInfoShown; };
-        files->reportWriteFailure = [this](const std::string& path) { writeFailures.push_back(path); };
-        choose->saveAs = [this] { return files->FileSaveAs(); };
+        files = std::make_unique<FileCommands>(host, dialogs, *choose, FileFolders{htmlFolder, saveFolder, templateFolder});
+        host.saveAs = [this] { return files->FileSaveAs(); };
 
         window.show();
     }
-    void TearDown() override { InstallSettingsHook(oldHook); }
+    // What the dialogs were asked.
+    std::vector<std::string> MessageTexts() const { return dialogs.Texts(); }
+    std::vector<int> MessageIds() const
+    {
+        std::vector<int> ids;
+        for (const std::string& text : dialogs.Texts())
+            for (int id : {100, 101, 5080, 5082, 6201})
+                if (text == LoadStr(id) || text.rfind(LoadStr(id), 0) == 0)
+                    ids.push_back(id);
+        return ids;
+    }
+    // The files that could not be written, as the messages named them.
+    std::vector<std::string> WriteFailures() const
+    {
+        std::vector<std::string> paths;
+        for (const std::string& text : dialogs.Texts())
+            if (text.rfind(LoadStr(6201) + "\n", 0) == 0) {
+                const std::string rest = text.substr(LoadStr(6201).size() + 1);
+                paths.push_back(rest.substr(0, rest.find('\n')));
+            }
+        return paths;
+    }
 
     template <typename W> W* Named(const char* name)
     {
         auto* widget = new W(&window);
         widget->setObjectName(name);
         return widget;
-    }
-    QMessageBox::StandardButton NextAnswer()
-    {
-        auto answer = messageAnswers.empty() ? QMessageBox::Ok : messageAnswers.front();
-        if (!messageAnswers.empty())
-            messageAnswers.pop_front();
-        return answer;
     }
     std::string Write(const std::string& folder, const std::string& name, const Page& page,
                       const std::string& style = "[None]", bool thumbnail = true)
@@ -295,7 +286,7 @@ TEST_F(ScreensTest, TemplateDoubleClickedGivesAnUntitledPageWithItsBlocks)
     EXPECT_EQ(host.page.SelectedIndex(), 0);
     EXPECT_EQ(host.loadedChunks, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(host.highlighted, (std::vector<int>{0}));
-    EXPECT_EQ(host.redPills, (std::vector<int>{kBuild}));
+    EXPECT_EQ(host.redPills, (std::vector<WorkState>{WorkState::Build}));
     EXPECT_EQ(lstStyles->currentRow(), 1) << "the stored style is selected";
 }
 
@@ -345,30 +336,31 @@ TEST_F(ScreensTest, DamagedOrNewerDocumentsOpenUntitledAndSaveNeverReplacesThem)
     for (const auto& c : cases) {
         const std::string path = JoinPath(saveFolder, "Damaged.wpx");
         ASSERT_TRUE(WriteFileAtomically(path, c.bytes));
-        messageTexts.clear();
-        saveDialogs.clear();
+        dialogs.messages.clear();
+        dialogs.saveRequests.clear();
         host.documentPath = "/old/page.wpx";
         choose->DoTemplate(path, true);
 
         EXPECT_EQ(host.page.Count(), c.blocks) << c.what;
         EXPECT_EQ(host.documentPath, "") << c.what;
         EXPECT_EQ(host.caption, "Untitled") << c.what;
-        ASSERT_EQ(messageTexts.size(), 1u) << c.what;
-        EXPECT_TRUE(messageTexts[0].contains(QString::fromUtf8(c.says))) << c.what << ": " << messageTexts[0].toStdString();
-        EXPECT_TRUE(messageTexts[0].contains("Damaged.wpx")) << c.what;
-        EXPECT_TRUE(messageTexts[0].contains("kept as it is")) << c.what;
+        ASSERT_EQ(MessageTexts().size(), 1u) << c.what;
+        const std::string text = MessageTexts()[0];
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find("Damaged.wpx"), std::string::npos) << c.what;
+        EXPECT_NE(text.find("kept as it is"), std::string::npos) << c.what;
 
         files->FileSave(); // no name is given in the dialog
-        EXPECT_EQ(saveDialogs.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.saveRequests.size(), 1u) << c.what;
         EXPECT_EQ(ReadWholeFile(path), c.bytes) << c.what;
     }
 
     // A whole document opens under its name without a message.
-    messageTexts.clear();
+    dialogs.messages.clear();
     const std::string good = Write(saveFolder, "Good.wpx", SamplePage("Good", 2));
     choose->DoTemplate(good, true);
     EXPECT_EQ(host.documentPath, good);
-    EXPECT_TRUE(messageTexts.empty());
+    EXPECT_TRUE(MessageTexts().empty());
 }
 
 TEST_F(ScreensTest, LoadingAChangedPageAsksToSaveAndCancelKeepsThePage)
@@ -376,7 +368,7 @@ TEST_F(ScreensTest, LoadingAChangedPageAsksToSaveAndCancelKeepsThePage)
     Write(templateFolder, "Club.wpt", SamplePage("Our Club", 3));
     host.page = SamplePage("Mine", 1);
     host.page.PageChanged = true;
-    host.saveAnswers = {QMessageBox::Cancel};
+    host.saveAnswers = {Answer::Cancel};
     choose->GetTemplates();
     DoubleClick("Club");
     EXPECT_EQ(host.page.Count(), 1);
@@ -385,9 +377,9 @@ TEST_F(ScreensTest, LoadingAChangedPageAsksToSaveAndCancelKeepsThePage)
     EXPECT_FALSE(host.page.LoadingPage);
 
     // Yes runs the Save As flow (here cancelled in its dialog), then the template loads.
-    host.saveAnswers = {QMessageBox::Yes};
+    host.saveAnswers = {Answer::Yes};
     DoubleClick("Club");
-    EXPECT_EQ(saveDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(host.page.Count(), 3);
 }
 
@@ -421,7 +413,7 @@ TEST_F(ScreensTest, RightClickPopsUpTheFileMenuOrWhatsThis)
     Write(templateFolder, "A.wpt", SamplePage("a", 1));
     choose->GetTemplates();
     int context = 0;
-    choose->whatsThis = [&](int c, QPoint) { context = c; };
+    QObject::connect(choose.get(), &ChooseScreen::whatsThisRequested, [&](int c, QPoint) { context = c; });
     const QPoint beside(150, 200);
     QTest::mouseClick(lvTemplates->viewport(), Qt::RightButton, {}, beside);
     EXPECT_EQ(context, kChooseListHelpContext);
@@ -470,8 +462,8 @@ TEST_F(RenameTest, BadNameShowsMessageAndKeepsTheOldName)
     const std::string path = Write(saveFolder, "Old.wpx", SamplePage("x", 1));
     choose->GetTemplates();
     TypeCaption("my/page");
-    ASSERT_EQ(messageTexts.size(), 1u);
-    EXPECT_EQ(messageTexts[0], ToDisplayText(LoadStr(5082)));
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0], LoadStr(5082));
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(lvTemplates->item(0)->text(), "Old");
     EXPECT_FALSE(lvTemplates->item(0)->flags() & Qt::ItemIsEditable);
@@ -509,14 +501,14 @@ TEST_F(ScreensTest, DeleteRemovesTheFileAndItsBitmapAfterAsking)
     const std::string path = Write(templateFolder, "Gone.wpt", SamplePage("x", 1));
     choose->GetTemplates();
     Select("Gone");
-    messageAnswers = {QMessageBox::No};
+    dialogs.answers = {Answer::No};
     mnuDelete->trigger();
-    ASSERT_EQ(messageTexts.size(), 1u);
-    EXPECT_EQ(messageTexts[0], ToDisplayText(LoadStr(5080) + " \"Gone\"?"));
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0], LoadStr(5080) + " \"Gone\"?");
     EXPECT_TRUE(FileExists(path));
 
     Select("Gone");
-    messageAnswers = {QMessageBox::Yes};
+    dialogs.answers = {Answer::Yes};
     mnuDelete->trigger();
     EXPECT_FALSE(FileExists(path));
     EXPECT_FALSE(FileExists(ThumbnailPath(path)));
@@ -530,15 +522,15 @@ TEST_F(ScreensTest, SaveOfANewPageShowsTheInformationFormAndTheDialog)
     host.page = SamplePage("New", 2);
     host.page.PageChanged = true;
     const std::string index = JoinPath(saveFolder, "index.wpx");
-    saveDialogAnswers = {index};
+    dialogs.saveNames = {index};
     files->FileSave();
 
-    EXPECT_EQ(saveInfoShown, 1);
-    ASSERT_EQ(saveDialogs.size(), 1u);
-    EXPECT_EQ(saveDialogs[0].Filter, "Vantor Express Files (*.wpx)|*.wpx");
-    EXPECT_EQ(saveDialogs[0].DefaultExtension, "wpx");
-    EXPECT_EQ(saveDialogs[0].StartFolder, saveFolder);
-    EXPECT_EQ(saveDialogs[0].FileName, "");
+    EXPECT_EQ(dialogs.saveInformations, 1);
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].Filter, "Vantor Express Files (*.wpx)|*.wpx");
+    EXPECT_EQ(dialogs.saveRequests[0].DefaultExtension, "wpx");
+    EXPECT_EQ(dialogs.saveRequests[0].StartFolder, saveFolder);
+    EXPECT_EQ(dialogs.saveRequests[0].FileName, "");
     EXPECT_EQ(LoadPageDocument(index).page.Count(), 2);
     const auto bmp = ReadWholeFile(ThumbnailPath(index));
     ASSERT_TRUE(bmp.has_value());
@@ -552,26 +544,20 @@ TEST_F(ScreensTest, SaveOfANewPageShowsTheInformationFormAndTheDialog)
     // Saved once: the next Save writes in place, with no form and no dialog.
     host.page.PageChanged = true;
     files->FileSave();
-    EXPECT_EQ(saveInfoShown, 1);
-    EXPECT_EQ(saveDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.saveInformations, 1);
+    EXPECT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_FALSE(host.page.PageChanged);
 
-    // "Don't show this screen again." switches the form off.
-    settings["SaveInfo"] = "No";
-    files->saveInfoWanted = [] { return TfrmSaveInfo::Wanted(); };
-    host.documentPath.clear();
-    files->FileSave();
-    EXPECT_EQ(saveInfoShown, 1);
 }
 
 TEST_F(ScreensTest, SaveAsWritesTheDocumentAndAnHtmlFileOfTheSameName)
 {
     host.page = SamplePage("Mine", 1);
-    saveDialogAnswers = {JoinPath(saveFolder, "mypage.wpx")};
+    dialogs.saveNames = {JoinPath(saveFolder, "mypage.wpx")};
     host.documentPath = JoinPath(saveFolder, "before.wpx");
     files->SaveAs();
-    ASSERT_EQ(saveDialogs.size(), 1u);
-    EXPECT_EQ(saveDialogs[0].FileName, JoinPath(saveFolder, "before.wpx"));
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].FileName, JoinPath(saveFolder, "before.wpx"));
     EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "mypage.html")), std::string()) << "empty on the Build screen";
     EXPECT_EQ(host.caption, "mypage.wpx");
     EXPECT_EQ(host.uploadRefreshes, 1);
@@ -612,12 +598,12 @@ TEST_F(ScreensTest, MakeTemplateSavesIntoTheTemplateFolderAndBecomesTheDocument)
 {
     host.page = SamplePage("T", 1);
     const std::string path = JoinPath(templateFolder, "Mine.wpt");
-    saveDialogAnswers = {path};
+    dialogs.saveNames = {path};
     files->MakeTemplate();
-    ASSERT_EQ(saveDialogs.size(), 1u);
-    EXPECT_EQ(saveDialogs[0].Filter, "Vantor Express Template (*.wpt)|*.wpt");
-    EXPECT_EQ(saveDialogs[0].DefaultExtension, "wpt");
-    EXPECT_EQ(saveDialogs[0].StartFolder, templateFolder);
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].Filter, "Vantor Express Template (*.wpt)|*.wpt");
+    EXPECT_EQ(dialogs.saveRequests[0].DefaultExtension, "wpt");
+    EXPECT_EQ(dialogs.saveRequests[0].StartFolder, templateFolder);
     EXPECT_EQ(host.documentPath, path);
     EXPECT_EQ(host.caption, "Mine.wpt");
     ASSERT_EQ(Row("Mine"), 0);
@@ -626,13 +612,13 @@ TEST_F(ScreensTest, MakeTemplateSavesIntoTheTemplateFolderAndBecomesTheDocument)
 TEST_F(ScreensTest, OpenLetsTheFilterDecide)
 {
     const std::string path = Write(templateFolder, "Club.wpt", SamplePage("Club", 2));
-    files->openDialog = [&] { return std::optional<OpenChoice>({path, 2}); };
+    dialogs.documents = {OpenChoice{path, 2}};
     files->Open();
     EXPECT_EQ(host.documentPath, "");
     EXPECT_EQ(host.caption, "Untitled");
     EXPECT_EQ(host.page.Count(), 2);
 
-    files->openDialog = [&] { return std::optional<OpenChoice>({path, 1}); };
+    dialogs.documents = {OpenChoice{path, 1}};
     files->Open();
     EXPECT_EQ(host.documentPath, path);
     EXPECT_EQ(host.caption, "Club.wpt");
@@ -649,34 +635,34 @@ TEST_F(ScreensTest, NewGivesAnEmptyUntitledPageOnTheBuildScreen)
     EXPECT_EQ(host.caption, "Untitled");
     EXPECT_TRUE(host.logo);
     EXPECT_EQ(lstStyles->currentRow(), 0);
-    EXPECT_EQ(host.redPills, (std::vector<int>{kBuild}));
+    EXPECT_EQ(host.redPills, (std::vector<WorkState>{WorkState::Build}));
 }
 
 TEST_F(ScreensTest, SendOfAnUnsavedPageShowsMessage100ThenTheDialog)
 {
     host.page = SamplePage("P", 1);
     EXPECT_FALSE(files->SaveDocument()) << "the dialog was cancelled";
-    EXPECT_EQ(messageIds, (std::vector<int>{100}));
-    EXPECT_EQ(saveDialogs.size(), 1u);
+    EXPECT_EQ(MessageIds(), (std::vector<int>{100}));
+    EXPECT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(host.documentPath, "");
 
     view->SetHTMLText("<HTML><BODY>page</BODY></HTML>");
-    saveDialogAnswers = {JoinPath(saveFolder, "p.wpx")};
+    dialogs.saveNames = {JoinPath(saveFolder, "p.wpx")};
     EXPECT_TRUE(files->SaveDocument());
     EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "p.html")), "<HTML><BODY>page</BODY></HTML>");
 
     // Saved and unchanged: no question, the HTML file is written.
-    messageIds.clear();
+    dialogs.messages.clear();
     view->SetHTMLText("<HTML><BODY>again</BODY></HTML>");
     EXPECT_TRUE(files->SaveDocument());
-    EXPECT_TRUE(messageIds.empty());
+    EXPECT_TRUE(MessageIds().empty());
     EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "p.html")), "<HTML><BODY>again</BODY></HTML>");
 
     // Changed: message 101; Cancel stays.
     host.page.PageChanged = true;
-    messageAnswers = {QMessageBox::Cancel};
+    dialogs.answers = {Answer::Cancel};
     EXPECT_FALSE(files->SaveDocument());
-    EXPECT_EQ(messageIds, (std::vector<int>{101}));
+    EXPECT_EQ(MessageIds(), (std::vector<int>{101}));
 }
 
 TEST_F(ScreensTest, FailedSaveKeepsTheOldDocumentWholeAndTellsTheUser)
@@ -702,7 +688,7 @@ TEST_F(ScreensTest, FailedSaveKeepsTheOldDocumentWholeAndTellsTheUser)
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadWholeFile(path), before);
-    EXPECT_EQ(writeFailures, (std::vector<std::string>{path}));
+    EXPECT_EQ(WriteFailures(), (std::vector<std::string>{path}));
     EXPECT_TRUE(host.page.PageChanged);
     EXPECT_EQ(host.documentPath, "");
     EXPECT_EQ(host.caption, "Untitled");
@@ -710,9 +696,9 @@ TEST_F(ScreensTest, FailedSaveKeepsTheOldDocumentWholeAndTellsTheUser)
     // A folder that is a file: Save As tells the user and reports no save.
     const std::string blocker = JoinPath(programFolder, "blocker");
     ASSERT_TRUE(WriteFileAtomically(blocker, "x"));
-    saveDialogAnswers = {JoinPath(blocker, "page.wpx")};
+    dialogs.saveNames = {JoinPath(blocker, "page.wpx")};
     EXPECT_FALSE(files->FileSaveAs());
-    EXPECT_EQ(writeFailures.size(), 2u);
+    EXPECT_EQ(WriteFailures().size(), 2u);
 }
 
 // ---- View screen ---------------------------------------------------------------------------
@@ -720,14 +706,14 @@ TEST_F(ScreensTest, FailedSaveKeepsTheOldDocumentWholeAndTellsTheUser)
 TEST_F(ScreensTest, HandEditsRaiseTheAlertOnceAndSurviveATripToSendAndBack)
 {
     host.page = SamplePage("Edit me", 1);
-    host.state = 2;
+    host.state = WorkState::View;
     view->SetHTMLText(host.GeneratePageHTML());
     view->ShowRover();
     pagePreview->setCurrentWidget(tabHTML);
     memHTML->moveCursor(QTextCursor::End);
 
     QTest::keyClicks(memHTML, "<P>hand</P>");
-    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(dialogs.htmlAlerts, 1);
     EXPECT_TRUE(host.htmlEdited);
     EXPECT_NE(Memo().find("<P>hand</P>"), std::string::npos);
 
@@ -741,13 +727,13 @@ TEST_F(ScreensTest, HandEditsRaiseTheAlertOnceAndSurviveATripToSendAndBack)
     view->ShowLines();
     EXPECT_NE(Memo().find("<P>hand</P>"), std::string::npos);
     EXPECT_TRUE(host.htmlEdited);
-    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(dialogs.htmlAlerts, 1);
 
     // A refresh clears the flag, and the next edit asks again.
     view->ShowRover();
     EXPECT_FALSE(host.htmlEdited);
     QTest::keyClicks(memHTML, "x");
-    EXPECT_EQ(alerts, 2);
+    EXPECT_EQ(dialogs.htmlAlerts, 2);
 }
 
 TEST_F(ScreensTest, HandEditShowsInThePreviewWhenTheWebTabIsChosen)
@@ -762,7 +748,7 @@ TEST_F(ScreensTest, HandEditShowsInThePreviewWhenTheWebTabIsChosen)
     QTextCursor cursor = memHTML->document()->find("One");
     memHTML->setTextCursor(cursor);
     memHTML->insertPlainText("Two"); // as typed over the selection
-    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(dialogs.htmlAlerts, 1);
     EXPECT_EQ(ctlHTML->DocumentTitle(), "One");
     pagePreview->setCurrentWidget(tabWebView);
     EXPECT_EQ(ctlHTML->DocumentTitle(), "Two");
@@ -772,16 +758,16 @@ TEST_F(ScreensTest, RefusedHandEditIsUndoneAndSwitchedOffAlertNeverAsks)
 {
     view->SetHTMLText("<HTML>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n");
     const std::string before = Memo();
-    alertAnswer = false;
+    dialogs.allowHtmlEdits = false;
     memHTML->moveCursor(QTextCursor::End);
     QTest::keyClicks(memHTML, "z");
-    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(dialogs.htmlAlerts, 1);
     EXPECT_EQ(Memo(), before);
     EXPECT_FALSE(host.htmlEdited);
 
-    settings["ShowHTMLWarning"] = "No";
+    settings.Write("ShowHTMLWarning", "No");
     QTest::keyClicks(memHTML, "z");
-    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(dialogs.htmlAlerts, 1);
     EXPECT_FALSE(host.htmlEdited) << "going back to Build does not warn";
 }
 
@@ -801,7 +787,7 @@ TEST_F(ScreensTest, StyleClickRewritesTheBodyTagAndRefreshesThePreview)
     const auto preview = ReadWholeFile(JoinPath(htmlFolder, "~tmpprvw.html"));
     ASSERT_TRUE(preview.has_value());
     EXPECT_NE(preview->find(styled), std::string::npos);
-    EXPECT_EQ(alerts, 0) << "a style is not a hand edit";
+    EXPECT_EQ(dialogs.htmlAlerts, 0) << "a style is not a hand edit";
 
     QTest::mouseClick(lstStyles->viewport(), Qt::LeftButton, {}, lstStyles->visualItemRect(lstStyles->item(0)).center());
     EXPECT_EQ(Memo().find(styled), std::string::npos);
@@ -823,12 +809,20 @@ TEST_F(ScreensTest, EditStylesReReadsTheFileAndKeepsTheSelectedStyleByName)
 {
     view->SetHTMLText("<HTML><BODY>x</BODY></HTML>");
     lstStyles->setCurrentRow(1);
-    view->runStyleWizard = [this](const StyleList& current) {
-        StyleList changed = current;
+    // The wizard as a user who adds a style in front: the file changes while it is up.
+    int wizards = 0;
+    QTimer::singleShot(0, [&] {
+        auto* wizard = qobject_cast<TfrmStyleWiz*>(QApplication::activeModalWidget());
+        if (!wizard)
+            return;
+        ++wizards;
+        StyleList changed = styles;
         changed.insert(changed.begin(), TStyleChunk{"Dark", "", 0, 0x00FFFFFF, 0, 0, 0});
-        WriteStylesToFile(stylesFile, changed);
-    };
+        ASSERT_TRUE(WriteStylesToFile(stylesFile, changed));
+        wizard->reject();
+    });
     btnEditStyle->click();
+    EXPECT_EQ(wizards, 1);
     ASSERT_EQ(styles.size(), 2u);
     ASSERT_EQ(lstStyles->count(), 3);
     EXPECT_EQ(lstStyles->currentItem()->text(), "Sunny");
@@ -842,7 +836,7 @@ TEST_F(ScreensTest, TitleRewriteChangesOnlyTheFirstTitleElement)
     EXPECT_EQ(Memo(), "<HTML><HEAD><TITLE>New</TITLE></HEAD><BODY><TITLE>x</TITLE></BODY></HTML>");
     EXPECT_EQ(host.page.PageTitle, "New");
     EXPECT_TRUE(host.page.PageChanged);
-    EXPECT_EQ(alerts, 0);
+    EXPECT_EQ(dialogs.htmlAlerts, 0);
 }
 
 TEST_F(ScreensTest, ExternalPreviewWritesThePageAndOpensItInTheBrowser)
@@ -873,14 +867,14 @@ TEST_F(ScreensTest, ExternalPreviewWritesThePageAndOpensItInTheBrowser)
     // The Build screen of a saved page: the generated page, unstyled, goes to "~tmpprvw.html".
     host.page = SamplePage("Outside", 1);
     host.documentPath = JoinPath(saveFolder, "mine.wpx");
-    host.state = kBuild;
+    host.state = WorkState::Build;
     lstStyles->setCurrentRow(1);
     EXPECT_TRUE(view->ExternalPreview(exec));
     const std::string preview = JoinPath(htmlFolder, "~tmpprvw.html");
     EXPECT_EQ(ReadWholeFile(preview), host.GeneratePageHTML());
     EXPECT_EQ(opened(1), QStringList{ToDisplayText(preview)});
     // The View screen: the HTML text goes to the page's own HTML file.
-    host.state = 2;
+    host.state = WorkState::View;
     view->SetHTMLText("<HTML><BODY>edited</BODY></HTML>");
     EXPECT_TRUE(view->ExternalPreview(exec));
     EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "mine.html")), "<HTML><BODY>edited</BODY></HTML>");
@@ -898,7 +892,7 @@ TEST_F(ScreensTest, FormsWriteTheirSettingWhenTheBoxIsTicked)
     alert.chkHTML()->setChecked(true);
     alert.butYes()->click();
     EXPECT_EQ(alert.Result(), TfrmHTMLWarn::Yes);
-    EXPECT_EQ(settings["ShowHTMLWarning"], "No");
+    EXPECT_EQ(settings.Read("ShowHTMLWarning"), "No");
     EXPECT_FALSE(TfrmHTMLWarn::Wanted());
 
     TfrmSaveInfo info;
@@ -909,10 +903,22 @@ TEST_F(ScreensTest, FormsWriteTheirSettingWhenTheBoxIsTicked)
     QTest::mouseClick(info.lblLink(), Qt::LeftButton);
     EXPECT_EQ(topic, kLinkTutorialTopic);
     info.btnJoy()->click();
-    EXPECT_EQ(settings.count("SaveInfo"), 0u);
+    EXPECT_EQ(settings.Read("SaveInfo"), "ERROR");
     info.chkShow()->setChecked(true);
     info.btnJoy()->click();
-    EXPECT_EQ(settings["SaveInfo"], "No");
+    EXPECT_EQ(settings.Read("SaveInfo"), "No");
+}
+
+TEST_F(ScreensTest, SaveInformationIsNotShownOnceSwitchedOff)
+{
+    host.page = SamplePage("Quiet", 1);
+    settings.Write("SaveInfo", "No");
+    EXPECT_FALSE(SaveInfoWanted());
+    files->FileSave(); // a new page: the save dialog, which is cancelled
+    EXPECT_EQ(dialogs.saveInformations, 0);
+    EXPECT_EQ(dialogs.saveRequests.size(), 1u);
+    settings.Write("SaveInfo", "Yes");
+    EXPECT_TRUE(SaveInfoWanted());
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "styles/BackWiz.h"
 #include "styles/ColourPanel.h"
-#include "shell/StringTable.h"
-#include "shell/Utils.h"
+#include "ScriptedDialogs.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/Files.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -35,12 +35,9 @@ protected:
 
     std::unique_ptr<TfrmStyleWiz> open()
     {
-        auto w = std::make_unique<TfrmStyleWiz>(styles, root + "/HTMLFiles", stylesFile);
-        w->messageBox = [this](const QString& text, const QString&, int) {
-            messages.push_back(text.toStdString());
-            return answer;
-        };
-        w->chooseColour = [](TColor) { return std::optional<TColor>(0x00336699); };
+        dialogs.usualAnswer = Answer::Yes;
+        dialogs.colour = 0x00336699;
+        auto w = std::make_unique<TfrmStyleWiz>(styles, root + "/HTMLFiles", stylesFile, dialogs);
         w->showSample = [this](const std::string& f) { shownSample = *ReadWholeFile(f); };
         w->show();
         return w;
@@ -52,8 +49,8 @@ protected:
     QTemporaryDir dir;
     std::string root, stylesFile, original, shownSample;
     StyleList styles;
-    std::vector<std::string> messages;
-    int answer = QMessageBox::Yes;
+    ScriptedDialogs dialogs;
+    std::vector<std::string> messages() const { return dialogs.Texts(); }
 };
 
 } // namespace
@@ -66,8 +63,8 @@ TEST_F(BackWizTest, FinishInAddModeWithoutNameShowsMessage522)
     EXPECT_EQ(child<QStackedWidget>(w.get(), "PageControl1")->currentIndex(), 1);
     EXPECT_NE(shownSample.find("<BODY BGCOLOR=\"C0C0C0\""), std::string::npos);
     click(w.get(), "FinishButt");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], LoadStr(522));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], LoadStr(522));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(*ReadWholeFile(stylesFile), original);
 }
@@ -80,8 +77,8 @@ TEST_F(BackWizTest, AddWithNameAndColourSavesOnYes)
     click(w.get(), "pnlBack");
     EXPECT_NE(shownSample.find("BGCOLOR=\"996633\""), std::string::npos);
     click(w.get(), "FinishButt");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], LoadStr(523));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], LoadStr(523));
     EXPECT_EQ(w->result(), QDialog::Accepted);
     auto saved = LoadStyles(stylesFile).styles;
     ASSERT_EQ(saved.size(), 3u);
@@ -96,7 +93,7 @@ TEST_F(BackWizTest, CancelDiscardsChanges)
     child<QLineEdit>(w.get(), "txtStyleName")->setText("Mine");
     click(w.get(), "CancelButt");
     EXPECT_EQ(w->result(), QDialog::Rejected);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(messages().empty());
     EXPECT_EQ(*ReadWholeFile(stylesFile), original);
 }
 
@@ -107,18 +104,18 @@ TEST_F(BackWizTest, ModifyNeedsSelectionThenEditsTheChosenStyle)
     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
     click(w.get(), "NextButt");
     click(w.get(), "NextButt");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], LoadStr(521));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], LoadStr(521));
     auto* list = child<QListWidget>(w.get(), "lstStyles");
     ASSERT_EQ(list->count(), 2);
     QRect row = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     click(w.get(), "NextButt");
     EXPECT_EQ(child<QLineEdit>(w.get(), "txtStyleName")->text(), "Beta");
-    answer = QMessageBox::No;
+    dialogs.usualAnswer = Answer::No;
     child<QLineEdit>(w.get(), "txtStyleName")->setText("Beta 2");
     click(w.get(), "FinishButt");
-    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages().size(), 2u);
     EXPECT_EQ(*ReadWholeFile(stylesFile), original); // No: nothing written
 }
 
@@ -155,10 +152,10 @@ TEST_F(BackWizTest, AFailedSaveIsReportedAndTheWizardStaysOpenWithTheChanges)
     click(w.get(), "NextButt");
     child<QLineEdit>(w.get(), "txtStyleName")->setText("Mine");
     click(w.get(), "FinishButt");
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], LoadStr(523));
-    EXPECT_NE(messages[1].find(LoadStr(6201)), std::string::npos);
-    EXPECT_NE(messages[1].find(stylesFile), std::string::npos);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0], LoadStr(523));
+    EXPECT_NE(messages()[1].find(LoadStr(6201)), std::string::npos);
+    EXPECT_NE(messages()[1].find(stylesFile), std::string::npos);
     EXPECT_TRUE(w->isVisible());
     EXPECT_NE(w->result(), QDialog::Accepted);
 

@@ -1,0 +1,187 @@
+#include "document/FileCommands.h"
+
+#include "document/ChooseScreen.h"
+#include "document/PageDocument.h"
+#include "document/Thumbnail.h"
+#include "model/Page.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Files.h"
+#include "shell/core/uRegistry.h"
+#include "styles/StyleList.h"
+
+
+namespace vantor {
+
+namespace {
+
+constexpr int kSaveFirst = 100;
+constexpr int kSaveChangesFirst = 101;
+
+} // namespace
+
+bool SaveInfoWanted()
+{
+    return ReadSetting(kGeneralSection, "SaveInfo") != "No";
+}
+
+FileCommands::FileCommands(ScreenHost& host, UserDialogs& dialogs, ChooseScreen& choose, FileFolders folders,
+                           QObject* parent)
+    : QObject(parent), host_(host), dialogs_(dialogs), choose_(choose), folders_(std::move(folders))
+{
+    makePagePicture = [this] { return ThumbnailOfPage(); };
+}
+
+std::string FileCommands::HtmlFileOf(const std::string& documentPath) const
+{
+    return JoinPath(folders_.HtmlFolder, StripExtension(ExtractFileName(documentPath)) + ".html");
+}
+
+FileDialogRequest FileCommands::DocumentDialog(const std::string& fileName) const
+{
+    return {std::string(kDocumentSaveFilter), "wpx", folders_.SaveFolder, fileName};
+}
+
+// The page as the preview shows it: the HTML text, or, when there is none yet, the page
+// generated with the selected style. The HTML text itself is left as it is, so that the Build
+// screen never keeps a text that later edits of the blocks would not reach.
+std::optional<std::string> FileCommands::ThumbnailOfPage()
+{
+    std::string html = host_.HTMLText();
+    if (html.empty())
+        html = host_.WithSelectedStyle(host_.GeneratePageHTML());
+    return MakePagePicture(html, folders_.HtmlFolder, imageDecoder);
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+bool FileCommands::SaveBuilder(const std::string& path)
+{
+    Page& page = host_.ThePage();
+    // The thumbnail shows on the Choose screen's preview picture while it is written.
+    const MakePagePictureHook pictureShownWhileSaving = [this]() -> std::optional<std::string> {
+        std::optional<std::string> picture = makePagePicture ? makePagePicture() : std::nullopt;
+        if (picture)
+            choose_.PaintThumbnail(*picture);
+        return picture;
+    };
+    FileResult thumbnail = FileResult::Success();
+    if (const FileResult written =
+            WritePageDocument(path, page, host_.SelectedStyleText(), pictureShownWhileSaving, &thumbnail);
+        !written) {
+        ReportWriteFailure(dialogs_, path, written.error());
+        return false;
+    }
+    if (!thumbnail) ReportWriteFailure(dialogs_, ThumbnailPath(path), thumbnail.error());
+    page.PageChanged = false;
+    host_.SetDocumentPath(path);
+    host_.SetCaption(path);
+    if (host_.State() == WorkState::Send)
+        host_.RefreshUploadList();
+    return true;
+}
+
+bool FileCommands::SaveFromHTML(const std::string& path)
+{
+    const FileResult written = WriteFileAtomically(path, host_.HTMLText());
+    if (!written)
+        ReportWriteFailure(dialogs_, path, written.error());
+    return written.ok();
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+void FileCommands::New()
+{
+    const Answer answer = host_.AskForSave();
+    if (answer == Answer::Cancel)
+        return;
+    if (answer == Answer::Yes)
+        FileSaveAs();
+    FileNew();
+}
+
+void FileCommands::FileNew()
+{
+    Page& page = host_.ThePage();
+    page.LoadingPage = true;
+    host_.SetLogoChecked(true);
+    page.ClearPage();
+    host_.SetDocumentPath("");
+    host_.SetCaption("");
+    page.PageChanged = false;
+    host_.SelectFirstStyle();
+    page.LoadingPage = false;
+    host_.ShowRedPill(WorkState::Build);
+    host_.ShowBlankPanel();
+}
+
+void FileCommands::Open()
+{
+    if (const std::optional<OpenChoice> choice = dialogs_.OpenDocument(folders_.SaveFolder))
+        choose_.DoTemplate(choice->Path, choice->FilterIndex == 1);
+}
+
+void FileCommands::FileSave()
+{
+    const std::string current = host_.DocumentPath();
+    if (!current.empty() && FileExists(current)) {
+        SaveBuilder(current);
+        return;
+    }
+    if (SaveInfoWanted())
+        dialogs_.SaveInformation();
+    if (const std::optional<std::string> chosen = dialogs_.SaveFileName(DocumentDialog("")))
+        SaveBuilder(*chosen);
+}
+
+bool FileCommands::FileSaveAs()
+{
+    if (SaveInfoWanted())
+        dialogs_.SaveInformation();
+    const std::optional<std::string> chosen = dialogs_.SaveFileName(DocumentDialog(host_.DocumentPath()));
+    if (!chosen || !SaveBuilder(*chosen))
+        return false;
+    SaveFromHTML(HtmlFileOf(*chosen));
+    host_.RefreshUploadList();
+    return true;
+}
+
+void FileCommands::SaveAs()
+{
+    FileSaveAs();
+    choose_.GetTemplates();
+}
+
+bool FileCommands::SaveChanges()
+{
+    const std::optional<std::string> chosen = dialogs_.SaveFileName(DocumentDialog(host_.DocumentPath()));
+    return chosen && SaveBuilder(*chosen);
+}
+
+void FileCommands::MakeTemplate()
+{
+    if (const std::optional<std::string> chosen =
+            dialogs_.SaveFileName({std::string(kTemplateSaveFilter), "wpt", folders_.TemplateFolder, ""}))
+        SaveBuilder(*chosen);
+    choose_.GetTemplates();
+}
+
+bool FileCommands::SaveDocument()
+{
+    if (host_.DocumentPath().empty()) {
+        ShowStringMessage(dialogs_, MessageIcon::Warning, kSaveFirst, Answer::Ok);
+        if (!FileSaveAs())
+            return false;
+    } else if (host_.ThePage().PageChanged) {
+        if (ShowStringMessage(dialogs_, MessageIcon::Warning, kSaveChangesFirst, Answer::Ok | Answer::Cancel) != Answer::Ok)
+            return false;
+        if (!SaveChanges())
+            return false;
+    }
+    SaveFromHTML(HtmlFileOf(host_.DocumentPath()));
+    return true;
+}
+
+} // namespace vantor

@@ -1,0 +1,77 @@
+#pragma once
+// The File menu's commands that make, open and store page documents and templates: New, Open,
+// Save, Save As, Make Template, and the save-before-continuing check of the Send screen. The
+// save and open dialogs and the message boxes are replaceable, so tests drive them.
+
+#include "document/ScreenHost.h"
+#include "viewer/HtmlImageCache.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vantor {
+
+class ChooseScreen;
+
+inline constexpr std::string_view kDocumentSaveFilter = "Vantor Express Files (*.wpx)|*.wpx";
+inline constexpr std::string_view kTemplateSaveFilter = "Vantor Express Template (*.wpt)|*.wpt";
+
+// Whether "File Save Information" is shown before a new page is first saved: unless the user has
+// switched it off (the setting "SaveInfo" is "No").
+bool SaveInfoWanted();
+
+struct FileFolders {
+    std::string HtmlFolder;
+    std::string SaveFolder;
+    std::string TemplateFolder;
+};
+
+class FileCommands : public QObject {
+    Q_OBJECT
+public:
+    FileCommands(ScreenHost& host, UserDialogs& dialogs, ChooseScreen& choose, FileFolders folders,
+                 QObject* parent = nullptr);
+
+    // ---- The menu's commands
+    void New();
+    void Open();
+    void FileSave();
+    void SaveAs();        // FileSaveAs, then the Choose list is rebuilt
+    void MakeTemplate();  // then the Choose list is rebuilt
+
+    // ---- The operations behind them
+    void FileNew();
+    bool FileSaveAs();
+    bool SaveChanges();
+    // Before the Send screen: messages 100 and 101 and the saves; true when the user may go on,
+    // with the page's HTML file written.
+    bool SaveDocument();
+    // Writes the page document (and its thumbnail); on success the page counts as saved under
+    // `path`. A failed write keeps the old file and is told to the user with the reason.
+    bool SaveBuilder(const std::string& path);
+    // Writes the HTML text to `path`, replacing the file; a failure is told to the user with the
+    // reason.
+    bool SaveFromHTML(const std::string& path);
+    // The HTML file of a document: the site folder + its base name + ".html".
+    std::string HtmlFileOf(const std::string& documentPath) const;
+
+    // The thumbnail's BMP bytes for the page as it stands; nothing when it cannot be made.
+    // Tests replace it to see when a thumbnail is asked for.
+    std::function<std::optional<std::string>()> makePagePicture;
+    // How the thumbnail's renderer reads pictures.
+    ImageDecoder imageDecoder = DecodeWithQt;
+
+private:
+    FileDialogRequest DocumentDialog(const std::string& fileName) const;
+    std::optional<std::string> ThumbnailOfPage();
+
+    ScreenHost& host_;
+    UserDialogs& dialogs_;
+    ChooseScreen& choose_;
+    FileFolders folders_;
+};
+
+} // namespace vantor

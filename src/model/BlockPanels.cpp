@@ -1,0 +1,393 @@
+#include "model/BlockPanels.h"
+
+#include "model/Page.h"
+#include "model/WebBlocks.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/Strings.h"
+
+#include "ui_pnlBlank.h"
+#include "ui_pnlEmail.h"
+#include "ui_pnlHeading.h"
+#include "ui_pnlImage.h"
+#include "ui_pnlLine.h"
+#include "ui_pnlLink.h"
+#include "ui_pnlPara.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextOption>
+#include <QToolButton>
+#include <QVariant>
+
+#include <variant>
+
+namespace vantor {
+
+namespace {
+
+constexpr int kBlankPanel = 6;
+constexpr int kHeadingSizeFirst = 23, kHeadingSizeLast = 28;
+constexpr int kLineThickFirst = 17, kLineThickLast = 22;
+
+template <class R>
+std::function<std::string*(TWebChunk&)> FieldOf(std::string R::*member)
+{
+    return [member](TWebChunk& chunk) -> std::string* {
+        R* record = chunk.If<R>();
+        return record ? &(record->*member) : nullptr;
+    };
+}
+
+AlignCode* AlignOf(TWebChunk& chunk)
+{
+    return std::visit(
+        [](auto& record) -> AlignCode* {
+            if constexpr (requires { record.Align; })
+                return &record.Align;
+            else
+                return nullptr;
+        },
+        chunk.Record);
+}
+
+bool* ReturnOf(TWebChunk& chunk)
+{
+    return std::visit(
+        [](auto& record) -> bool* {
+            if constexpr (requires { record.Return; })
+                return &record.Return;
+            else
+                return nullptr;
+        },
+        chunk.Record);
+}
+
+// A text box lays a line out again and again while it looks for a place to break a word that
+// is wider than the box; for a word of many thousand characters that takes minutes. Such a text
+// is broken anywhere instead, which costs the same for every length and looks the same where
+// the words are short.
+constexpr qsizetype kLongestWordBrokenAtBoundaries = 1000;
+
+QTextOption::WrapMode WrapModeFor(const QString& text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() || c == u'-' ? 0 : run + 1;
+        if (run > kLongestWordBrokenAtBoundaries) return QTextOption::WrapAnywhere;
+    }
+    return QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
+// The memo shows lines ended by "\n"; the block keeps them ended by CR LF.
+QString MemoText(const std::string& bytes)
+{
+    return ToDisplayText(ReplaceAll(bytes, "\r\n", "\n"));
+}
+
+std::string BlockText(const QString& memoText)
+{
+    return ReplaceAll(FromDisplayText(memoText), "\n", "\r\n");
+}
+
+// Glyphs of the alignment and return buttons: three lines placed left, centred or right, and a
+// return arrow.
+QIcon ButtonGlyph(int code)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(Qt::black, 1));
+    if (code == 0) {
+        painter.drawLine(12, 3, 12, 10);
+        painter.drawLine(12, 10, 3, 10);
+        painter.drawLine(3, 10, 6, 7);
+        painter.drawLine(3, 10, 6, 13);
+        return QIcon(pixmap);
+    }
+    const int widths[] = {12, 8, 12, 6};
+    for (int i = 0; i < 4; ++i) {
+        const int w = widths[i];
+        const int left = code == kAlignLeft ? 2 : code == kAlignCenter ? (16 - w) / 2 : 14 - w;
+        painter.drawLine(left, 3 + 3 * i, left + w - 1, 3 + 3 * i);
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+BlockPanels::BlockPanels(Page& page, QWidget* pnlBuild)
+    : QObject(),
+      page_(page),
+      para_(std::make_unique<Ui::PanelPara>()),
+      link_(std::make_unique<Ui::PanelLink>()),
+      image_(std::make_unique<Ui::PanelImage>()),
+      heading_(std::make_unique<Ui::PanelHeading>()),
+      email_(std::make_unique<Ui::PanelEmail>()),
+      line_(std::make_unique<Ui::PanelLine>()),
+      blank_(std::make_unique<Ui::PanelBlank>())
+{
+    for (QFrame*& panel : panels_) {
+        panel = new QFrame(pnlBuild);
+        panel->move(kPanelLeft, kPanelTop);
+        panel->hide();
+    }
+    para_->setupUi(panels_[kBlockPara]);
+    link_->setupUi(panels_[kBlockLink]);
+    image_->setupUi(panels_[kBlockImage]);
+    heading_->setupUi(panels_[kBlockHeading]);
+    email_->setupUi(panels_[kBlockEmail]);
+    line_->setupUi(panels_[kBlockLine]);
+    blank_->setupUi(panels_[kBlankPanel]);
+
+    buttons_[kBlockPara] = {para_->spdParaLeft, para_->spdParaCenter, para_->spdParaRight, para_->spdParaReturn};
+    buttons_[kBlockLink] = {link_->spdLinkLeft, link_->spdLinkCenter, link_->spdLinkRight, link_->spdLinkReturn};
+    buttons_[kBlockImage] = {image_->spdImageLeft, image_->spdImageCenter, image_->spdImageRight, image_->spdImageReturn};
+    buttons_[kBlockHeading] = {heading_->spdHeadLeft, heading_->spdHeadCenter, heading_->spdHeadRight, heading_->spdHeadReturn};
+    buttons_[kBlockEmail] = {email_->spdEmailLeft, email_->spdEmailCenter, email_->spdEmailRight, email_->spdEmailReturn};
+    for (const AlignButtons& group : buttons_)
+        BindButtons(group);
+
+    BindParagraph(para_->txtParagraph);
+    BindText(link_->txtLinkPre, FieldOf(&TBlockLink::PreText));
+    BindText(link_->txtLinkURL, FieldOf(&TBlockLink::URL));
+    BindText(link_->txtLinkLink, FieldOf(&TBlockLink::LinkText));
+    BindText(link_->txtLinkPost, FieldOf(&TBlockLink::PostText));
+    BindText(image_->txtImgFileName, FieldOf(&TBlockImage::FileName));
+    BindText(image_->txtImgHeight, FieldOf(&TBlockImage::Height));
+    BindText(image_->txtImgWidth, FieldOf(&TBlockImage::Width));
+    BindText(image_->txtImgDesc, FieldOf(&TBlockImage::AltText));
+    BindText(image_->txtImgLink, FieldOf(&TBlockImage::LinkURL));
+    BindText(heading_->txtHeading, FieldOf(&TBlockHeading::Text));
+    BindChoice(heading_->cmbHeadSize, FieldOf(&TBlockHeading::Size));
+    BindText(email_->txtEmailPre, FieldOf(&TBlockEmail::PreText));
+    BindText(email_->txtEmail, FieldOf(&TBlockEmail::Address));
+    BindText(email_->txtEmailLink, FieldOf(&TBlockEmail::LinkText));
+    BindText(email_->txtEmailPost, FieldOf(&TBlockEmail::PostText));
+    BindText(line_->txtLineWidth, FieldOf(&TBlockLine::Width));
+    BindChoice(line_->cmbLineThick, FieldOf(&TBlockLine::Thickness));
+
+    for (QFrame* panel : panels_)
+        BindWhatsThis(panel);
+    FillChoiceLists();
+    ShowPanel(kNoBlockKind);
+}
+
+BlockPanels::~BlockPanels() = default;
+
+QFrame* BlockPanels::PanelOfKind(int kind) const
+{
+    return kind >= 0 && kind < kBlockKindCount ? panels_[kind] : panels_[kBlankPanel];
+}
+
+void BlockPanels::FillChoiceLists()
+{
+    const bool wasFilling = filling_;
+    filling_ = true;
+    heading_->cmbHeadSize->clear();
+    for (int id = kHeadingSizeFirst; id <= kHeadingSizeLast; ++id)
+        heading_->cmbHeadSize->addItem(ToDisplayText(LoadStr(id)));
+    line_->cmbLineThick->clear();
+    for (int id = kLineThickFirst; id <= kLineThickLast; ++id)
+        line_->cmbLineThick->addItem(ToDisplayText(LoadStr(id)));
+    filling_ = wasFilling;
+}
+
+// ---- Bindings ------------------------------------------------------------------------------
+
+void BlockPanels::BindText(QLineEdit* edit, std::function<std::string*(TWebChunk&)> field)
+{
+    bindings_.push_back({edit, std::move(field)});
+    const std::size_t at = bindings_.size() - 1;
+    connect(edit, &QLineEdit::textChanged, this, [this, at] { StoreText(bindings_[at]); });
+}
+
+void BlockPanels::BindParagraph(QPlainTextEdit* memo)
+{
+    bindings_.push_back({memo, FieldOf(&TBlockPara::Text)});
+    const std::size_t at = bindings_.size() - 1;
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, at] { StoreText(bindings_[at]); });
+}
+
+void BlockPanels::BindChoice(QComboBox* list, std::function<std::string*(TWebChunk&)> field)
+{
+    bindings_.push_back({list, std::move(field)});
+    const std::size_t at = bindings_.size() - 1;
+    connect(list, &QComboBox::currentIndexChanged, this, [this, at] { StoreText(bindings_[at]); });
+}
+
+void BlockPanels::StoreText(const TextBinding& binding)
+{
+    if (filling_ || page_.LoadingPage)
+        return;
+    TWebChunk* chunk = page_.CurrentBlock();
+    std::string* field = chunk ? binding.field(*chunk) : nullptr;
+    if (!field)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(binding.control))
+        *field = FromDisplayText(edit->text());
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(binding.control))
+        *field = BlockText(memo->toPlainText());
+    else if (auto* list = qobject_cast<QComboBox*>(binding.control))
+        *field = FromDisplayText(list->currentText());
+    page_.PageChanged = true;
+}
+
+void BlockPanels::BindButtons(const AlignButtons& group)
+{
+    const std::pair<QToolButton*, int> aligns[] = {
+        {group.left, kAlignLeft}, {group.center, kAlignCenter}, {group.right, kAlignRight}};
+    for (auto [button, code] : aligns) {
+        button->setIcon(ButtonGlyph(code));
+        connect(button, &QToolButton::clicked, this,
+                [this, group, button, code] { AlignClick(group, button, code); });
+    }
+    group.ret->setIcon(ButtonGlyph(0));
+    connect(group.ret, &QToolButton::clicked, this, [this, button = group.ret] { ReturnClick(button); });
+}
+
+void BlockPanels::AlignClick(const AlignButtons& group, QToolButton* clicked, int code)
+{
+    // At most one button of the group is down; a down button can be clicked up again.
+    for (QToolButton* button : {group.left, group.center, group.right})
+        if (button != clicked && clicked->isChecked())
+            button->setChecked(false);
+    if (page_.LoadingPage)
+        return;
+    TWebChunk* chunk = page_.CurrentBlock();
+    AlignCode* align = chunk ? AlignOf(*chunk) : nullptr;
+    if (!align)
+        return;
+    *align = static_cast<AlignCode>(clicked->isChecked() ? code : kAlignNone);
+    page_.PageChanged = true;
+}
+
+void BlockPanels::ReturnClick(QToolButton* button)
+{
+    if (page_.LoadingPage)
+        return;
+    TWebChunk* chunk = page_.CurrentBlock();
+    bool* ret = chunk ? ReturnOf(*chunk) : nullptr;
+    if (!ret)
+        return;
+    *ret = button->isChecked();
+    page_.PageChanged = true;
+}
+
+void BlockPanels::BindWhatsThis(QWidget* panel)
+{
+    QList<QWidget*> widgets = panel->findChildren<QWidget*>();
+    widgets.prepend(panel);
+    for (QWidget* widget : widgets) {
+        const QVariant tag = widget->property("tag");
+        if (!tag.isValid())
+            continue;
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this, [this, widget](const QPoint& at) {
+            emit whatsThisRequested(widget->property("tag").toInt(), widget->mapToGlobal(at));
+        });
+    }
+}
+
+// ---- Showing a block -----------------------------------------------------------------------
+
+void BlockPanels::ShowPanel(int kind)
+{
+    for (QFrame* panel : panels_)
+        panel->hide();
+    if (kind >= 0 && kind < static_cast<int>(buttons_.size())) {
+        const AlignButtons& group = buttons_[kind];
+        for (QToolButton* button : {group.left, group.center, group.right})
+            button->setChecked(false);
+        if (kind != kBlockHeading)
+            group.ret->setChecked(false);
+    }
+    QFrame* panel = PanelOfKind(kind);
+    panel->show();
+    panel->raise();
+}
+
+void BlockPanels::SetAlignButtons(int kind, int align, bool ret)
+{
+    const AlignButtons& group = buttons_[kind];
+    group.left->setChecked(align == kAlignLeft);
+    group.center->setChecked(align == kAlignCenter);
+    group.right->setChecked(align == kAlignRight);
+    if (kind != kBlockHeading)
+        group.ret->setChecked(ret);
+}
+
+void BlockPanels::SelectChoice(QComboBox* list, const std::string& text)
+{
+    const int index = list->findText(ToDisplayText(text));
+    if (index >= 0) {
+        list->setCurrentIndex(index);
+        return;
+    }
+    // A text that is not in the list: the first entry is shown, and stored into the block.
+    list->setCurrentIndex(0);
+    filling_ = false;
+    for (const TextBinding& binding : bindings_)
+        if (binding.control == list)
+            StoreText(binding);
+    filling_ = true;
+}
+
+void BlockPanels::ShowBlockInPanel(int index)
+{
+    if (!page_.IsValidIndex(index))
+        return;
+    const BlockRecord record = page_.Block(index).Record; // a copy: storing may change the block
+    const int kind = static_cast<int>(record.index());
+    ShowPanel(kind);
+    filling_ = true;
+    if (const auto* r = std::get_if<TBlockPara>(&record)) {
+        const QString text = MemoText(r->Text);
+        para_->txtParagraph->setWordWrapMode(WrapModeFor(text));
+        para_->txtParagraph->setPlainText(text);
+        SetAlignButtons(kind, r->Align, r->Return);
+    } else if (const auto* r = std::get_if<TBlockLink>(&record)) {
+        link_->txtLinkPre->setText(ToDisplayText(r->PreText));
+        link_->txtLinkURL->setText(ToDisplayText(r->URL));
+        link_->txtLinkLink->setText(ToDisplayText(r->LinkText));
+        link_->txtLinkPost->setText(ToDisplayText(r->PostText));
+        SetAlignButtons(kind, r->Align, r->Return);
+    } else if (const auto* r = std::get_if<TBlockImage>(&record)) {
+        image_->txtImgFileName->setText(ToDisplayText(r->FileName));
+        image_->txtImgHeight->setText(ToDisplayText(r->Height));
+        image_->txtImgWidth->setText(ToDisplayText(r->Width));
+        SetAlignButtons(kind, r->Align, r->Return);
+        image_->txtImgDesc->setText(ToDisplayText(r->AltText));
+        image_->txtImgLink->setText(ToDisplayText(r->LinkURL));
+    } else if (const auto* r = std::get_if<TBlockHeading>(&record)) {
+        SelectChoice(heading_->cmbHeadSize, r->Size);
+        heading_->txtHeading->setText(ToDisplayText(r->Text));
+        SetAlignButtons(kind, r->Align, false);
+    } else if (const auto* r = std::get_if<TBlockEmail>(&record)) {
+        email_->txtEmailPre->setText(ToDisplayText(r->PreText));
+        email_->txtEmail->setText(ToDisplayText(r->Address));
+        email_->txtEmailLink->setText(ToDisplayText(r->LinkText));
+        email_->txtEmailPost->setText(ToDisplayText(r->PostText));
+        SetAlignButtons(kind, r->Align, r->Return);
+    } else if (const auto* r = std::get_if<TBlockLine>(&record)) {
+        line_->txtLineWidth->setText(ToDisplayText(r->Width));
+        SelectChoice(line_->cmbLineThick, r->Thickness);
+    }
+    filling_ = false;
+    if (!NoFocus)
+        FocusMainField(kind);
+}
+
+void BlockPanels::FocusMainField(int kind)
+{
+    QWidget* const mainFields[] = {para_->txtParagraph, link_->txtLinkURL, image_->txtImgFileName,
+                                   heading_->txtHeading, email_->txtEmail, line_->txtLineWidth};
+    if (kind >= 0 && kind < kBlockKindCount)
+        mainFields[kind]->setFocus();
+}
+
+} // namespace vantor

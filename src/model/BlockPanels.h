@@ -1,0 +1,107 @@
+#pragma once
+// The detail panels of the Build screen: one per block kind plus the empty pnlBlank, all at the
+// same place, one visible at a time. The selected block is the model and the controls show it:
+// filling a panel stores nothing, and every edit by the user is stored into the selected block at
+// once and marks the page changed.
+
+#include <QObject>
+#include <QPoint>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+
+namespace Ui {
+class PanelPara;
+class PanelLink;
+class PanelImage;
+class PanelHeading;
+class PanelEmail;
+class PanelLine;
+class PanelBlank;
+} // namespace Ui
+
+namespace vantor {
+
+class Page;
+struct TWebChunk;
+
+class BlockPanels : public QObject {
+    Q_OBJECT
+public:
+    // Builds the seven panels into the Build panel `pnlBuild`, at 338, 20. Whoever makes the
+    // panels owns them and frees them before `pnlBuild` goes.
+    BlockPanels(Page& page, QWidget* pnlBuild);
+    ~BlockPanels() override;
+
+    static constexpr int kPanelLeft = 338;
+    static constexpr int kPanelTop = 20;
+
+    // Hides every panel, puts the kind's alignment and return buttons up and shows the kind's
+    // panel; pnlBlank for a code outside 0..5.
+    void ShowPanel(int kind);
+    // Shows the block at `index` of the page in its panel.
+    void ShowBlockInPanel(int index);
+    // The lists of heading sizes and line thicknesses, from the string table.
+    void FillChoiceLists();
+
+    // Set while a document or template is loaded: filling the panel then leaves the focus alone.
+    bool NoFocus = false;
+
+    // The panel of a kind (pnlBlank for any other code).
+    QFrame* PanelOfKind(int kind) const;
+    QFrame* pnlBlank() const { return panels_[6]; }
+
+
+signals:
+    // "What's This?" asked for a help context at a screen position.
+    void whatsThisRequested(int context, QPoint globalPos);
+
+private:
+    struct TextBinding {
+        QWidget* control;
+        std::function<std::string*(TWebChunk&)> field;
+    };
+    struct AlignButtons {
+        QToolButton* left;
+        QToolButton* center;
+        QToolButton* right;
+        QToolButton* ret; // none for the Line panel
+    };
+
+    void BindText(QLineEdit* edit, std::function<std::string*(TWebChunk&)> field);
+    void BindParagraph(QPlainTextEdit* memo);
+    void BindChoice(QComboBox* list, std::function<std::string*(TWebChunk&)> field);
+    void BindButtons(const AlignButtons& buttons);
+    void BindWhatsThis(QWidget* panel);
+    void StoreText(const TextBinding& binding);
+    void AlignClick(const AlignButtons& buttons, QToolButton* clicked, int code);
+    void ReturnClick(QToolButton* button);
+    void SelectChoice(QComboBox* list, const std::string& text);
+    void FocusMainField(int kind);
+    void SetAlignButtons(int kind, int align, bool ret);
+
+    Page& page_;
+    std::unique_ptr<Ui::PanelPara> para_;
+    std::unique_ptr<Ui::PanelLink> link_;
+    std::unique_ptr<Ui::PanelImage> image_;
+    std::unique_ptr<Ui::PanelHeading> heading_;
+    std::unique_ptr<Ui::PanelEmail> email_;
+    std::unique_ptr<Ui::PanelLine> line_;
+    std::unique_ptr<Ui::PanelBlank> blank_;
+    std::array<QFrame*, 7> panels_{};          // by kind; 6 is pnlBlank
+    std::array<AlignButtons, 5> buttons_{};    // Para, Link, Image, Heading, Email
+    std::vector<TextBinding> bindings_;
+    bool filling_ = false;
+};
+
+} // namespace vantor

@@ -1,0 +1,248 @@
+#include "model/BuildCanvas.h"
+
+#include "model/Page.h"
+#include "model/WebBlocks.h"
+#include "shell/core/Pictures.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace vantor {
+
+namespace {
+
+const char* const kNormalBitmaps[] = {"Para", "Link", "Image", "Heading", "Email", "Line"};
+
+QString BlockBitmap(const Page& page, int pageIndex, bool highlighted)
+{
+    if (!page.IsValidIndex(pageIndex))
+        return {};
+    const int kind = page.Block(pageIndex).BlockType();
+    if (kind < 0 || kind >= kBlockKindCount)
+        return {};
+    const QString name = QString::fromLatin1(kNormalBitmaps[kind]);
+    return highlighted ? name + "_H" : name;
+}
+
+void ShowBitmap(QLabel* label, const QString& name)
+{
+    // Pictures are cached by name; putting the same one again costs nothing.
+    if (label->property("bitmap").toString() == name)
+        return;
+    label->setProperty("bitmap", name);
+    label->setPixmap(ResourceBitmap(name));
+}
+
+CanvasButton ButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return CanvasButton::Left;
+    case Qt::RightButton:
+        return CanvasButton::Right;
+    default:
+        return CanvasButton::Other;
+    }
+}
+
+} // namespace
+
+BuildCanvas::BuildCanvas(Page& page, CanvasHost& host, QWidget* pnlToolBox, QScrollBar* scrollBar,
+                           QLabel* hint, QPlainTextEdit* memBuzzsaw)
+    : QObject(),
+      rules_(page, host),
+      page_(page),
+      toolBox_(pnlToolBox),
+      scrollBar_(scrollBar),
+      hint_(hint),
+      memBuzzsaw_(memBuzzsaw),
+      shredderBack_(pnlToolBox->findChild<QLabel*>("imgShredderBack")),
+      shredder_(pnlToolBox->findChild<QLabel*>("imgShredder"))
+{
+    for (int i = 0; i < BuildCanvasRules::kToolCount; ++i)
+        tools_[i] = pnlToolBox->findChild<QLabel*>(QString::fromLatin1(BuildCanvasRules::kToolNames[i].data(),
+                                                                       BuildCanvasRules::kToolNames[i].size()));
+    for (int r = 0; r < BuildCanvasRules::kVisibleRows; ++r) {
+        rows_[r] = new QLabel(pnlToolBox);
+        rows_[r]->setObjectName(QStringLiteral("BlockSlot%1").arg(r));
+        rows_[r]->setGeometry(BuildCanvasRules::kPageLeft, BuildCanvasRules::RowTop(r),
+                              BuildCanvasRules::kBlockWidth, BuildCanvasRules::kBlockHeight);
+        rows_[r]->setProperty("tag", 11);
+        rows_[r]->hide();
+    }
+    moving_ = new QLabel(pnlToolBox);
+    moving_->setObjectName("MovingBlock");
+    moving_->resize(BuildCanvasRules::kBlockWidth, BuildCanvasRules::kBlockHeight);
+    moving_->hide();
+
+    // The toolbox panel takes every mouse event; its pictures only show.
+    for (QWidget* child : pnlToolBox->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pnlToolBox->setMouseTracking(true);
+    pnlToolBox->installEventFilter(this);
+
+    timAnim_ = MakeTimer("timAnim", &BuildCanvasRules::TickAnim);
+    timUp_ = MakeTimer("timUp", &BuildCanvasRules::TickUp);
+    timDown_ = MakeTimer("timDown", &BuildCanvasRules::TickDown);
+    timShredder_ = MakeTimer("timShredder", &BuildCanvasRules::TickShredder);
+    timInit_ = MakeTimer("timInit", &BuildCanvasRules::TickInit);
+
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!syncing_)
+            Run([value](BuildCanvasRules& rules) { rules.ScrollBarMoved(value); });
+    });
+    Sync();
+}
+
+BuildCanvas::~BuildCanvas()
+{
+    SetHandClosed(false);
+}
+
+QTimer* BuildCanvas::MakeTimer(const char* name, void (BuildCanvasRules::*tick)())
+{
+    auto* timer = new QTimer(this);
+    timer->setObjectName(name);
+    connect(timer, &QTimer::timeout, this, [this, tick] { Run([tick](BuildCanvasRules& rules) { (rules.*tick)(); }); });
+    return timer;
+}
+
+QTimer* BuildCanvas::Timer(const char* name) const
+{
+    return findChild<QTimer*>(name);
+}
+
+void BuildCanvas::Run(const std::function<void(BuildCanvasRules&)>& operation)
+{
+    operation(rules_);
+    Sync();
+}
+
+bool BuildCanvas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != toolBox_)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        Run([&](BuildCanvasRules& rules) { rules.Press({at.x(), at.y()}, ButtonOf(mouse->button())); });
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        if (mouse->buttons() == Qt::NoButton) {
+            const auto hit = rules_.HitTest({at.x(), at.y()});
+            toolBox_->setCursor(hit.kind == BuildCanvasRules::HitKind::Tool ? ScreenCursor(crHandOpen)
+                                                                            : QCursor(Qt::ArrowCursor));
+            return true;
+        }
+        const bool leftOnly = mouse->buttons() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier;
+        Run([&](BuildCanvasRules& rules) { rules.Move({at.x(), at.y()}, leftOnly); });
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        int context = 0;
+        Run([&](BuildCanvasRules& rules) { context = rules.Release({at.x(), at.y()}, ButtonOf(mouse->button())); });
+        if (context != 0)
+            emit whatsThisRequested(context, toolBox_->mapToGlobal(at));
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+void BuildCanvas::Sync()
+{
+    syncing_ = true;
+    for (int i = 0; i < BuildCanvasRules::kToolCount; ++i) {
+        const auto& tool = rules_.Tools()[i];
+        if (tools_[i])
+            tools_[i]->move(tool.left, tool.top);
+    }
+
+    const auto& blockSlots = rules_.BlockSlots();
+    for (int r = 0; r < BuildCanvasRules::kVisibleRows; ++r) {
+        if (r < static_cast<int>(blockSlots.size())) {
+            ShowBitmap(rows_[r], BlockBitmap(page_, blockSlots[r].pageIndex, blockSlots[r].highlighted));
+            rows_[r]->setProperty("pageIndex", blockSlots[r].pageIndex);
+            rows_[r]->show();
+        } else {
+            rows_[r]->hide();
+        }
+    }
+
+    // The dragged picture above everything but the shredder.
+    if (const auto* moving = rules_.Moving()) {
+        ShowBitmap(moving_, BlockBitmap(page_, moving->pageIndex, false));
+        moving_->move(moving->left, moving->top);
+        moving_->show();
+        moving_->raise();
+    } else {
+        moving_->hide();
+    }
+    if (const int dragged = rules_.DraggedTool(); dragged >= 0 && tools_[dragged])
+        tools_[dragged]->raise();
+    if (shredderBack_)
+        shredderBack_->raise();
+    if (shredder_) {
+        const int frame = rules_.ShredderFrame();
+        if (frame >= 0 && memBuzzsaw_) {
+            const QString name = memBuzzsaw_->document()->findBlockByNumber(frame).text();
+            ShowBitmap(shredder_, name);
+            shredder_->show();
+            shredder_->raise();
+        } else {
+            shredder_->hide();
+        }
+    }
+
+    const auto& bar = rules_.ScrollBar();
+    scrollBar_->setMaximum(bar.maximum);
+    scrollBar_->setValue(bar.position);
+    scrollBar_->setEnabled(bar.enabled);
+    scrollBar_->setVisible(bar.visible);
+    if (hint_)
+        hint_->setVisible(rules_.HintShown());
+
+    SyncTimer(timAnim_, rules_.timAnim);
+    SyncTimer(timUp_, rules_.timUp);
+    SyncTimer(timDown_, rules_.timDown);
+    SyncTimer(timShredder_, rules_.timShredder);
+    SyncTimer(timInit_, rules_.timInit);
+    SetHandClosed(rules_.HandClosed());
+    syncing_ = false;
+}
+
+void BuildCanvas::SyncTimer(QTimer* timer, const CanvasTimer& state)
+{
+    if (timer->interval() != state.interval)
+        timer->setInterval(state.interval);
+    if (state.enabled && !timer->isActive())
+        timer->start();
+    else if (!state.enabled && timer->isActive())
+        timer->stop();
+}
+
+void BuildCanvas::SetHandClosed(bool closed)
+{
+    if (closed == handClosedShown_)
+        return;
+    handClosedShown_ = closed;
+    if (closed)
+        QApplication::setOverrideCursor(ScreenCursor(crHandClosed));
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace vantor

@@ -1,0 +1,78 @@
+#pragma once
+// The Build screen's canvas as widgets: the toolbox panel pnlToolBox with its pictures, the page
+// column's rows, the shredder, the scroll bar ScrollBar1, the blinking hint and the canvas timers.
+// Mouse events of the toolbox panel go to BuildCanvasRules; afterwards the widgets are set to
+// show what the rules hold.
+
+#include "model/BuildCanvasRules.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+class QScrollBar;
+class QTimer;
+class QWidget;
+
+namespace vantor {
+
+class BuildCanvas : public QObject {
+    Q_OBJECT
+public:
+    // The components come from the main form: the toolbox panel with its pictures, the scroll
+    // bar, the hint label and the memo that names the shredder's frames.
+    // Whoever makes the canvas owns it and frees it before those widgets go.
+    BuildCanvas(Page& page, CanvasHost& host, QWidget* pnlToolBox, QScrollBar* scrollBar,
+                 QLabel* hint, QPlainTextEdit* memBuzzsaw);
+    ~BuildCanvas() override;
+
+    BuildCanvasRules& Rules() { return rules_; }
+    // Shows the rules' state: positions, pictures, scroll bar, timers and cursor.
+    void Sync();
+    // Runs a rules operation and shows the result.
+    void Run(const std::function<void(BuildCanvasRules&)>& operation);
+
+    // The toolbox picture of a kind and the row images (for tests and screenshots).
+    QLabel* ToolPicture(int kind) const { return tools_[kind]; }
+    QLabel* RowPicture(int row) const { return rows_[row]; }
+    QTimer* Timer(const char* name) const;
+
+
+signals:
+    // "What's This?" asked for a help context at a screen position.
+    void whatsThisRequested(int context, QPoint globalPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SyncTimer(QTimer* timer, const CanvasTimer& state);
+    void SetHandClosed(bool closed);
+    QTimer* MakeTimer(const char* name, void (BuildCanvasRules::*tick)());
+
+    BuildCanvasRules rules_;
+    Page& page_;
+    QWidget* toolBox_;
+    QScrollBar* scrollBar_;
+    QLabel* hint_;
+    QPlainTextEdit* memBuzzsaw_;
+    QLabel* shredderBack_;
+    QLabel* shredder_;
+    std::array<QLabel*, BuildCanvasRules::kToolCount> tools_{};
+    std::array<QLabel*, BuildCanvasRules::kVisibleRows> rows_{};
+    QLabel* moving_;
+    QTimer* timAnim_;
+    QTimer* timUp_;
+    QTimer* timDown_;
+    QTimer* timShredder_;
+    QTimer* timInit_;
+    bool handClosedShown_ = false;
+    bool syncing_ = false;
+};
+
+} // namespace vantor

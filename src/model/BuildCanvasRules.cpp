@@ -1,0 +1,527 @@
+#include "model/BuildCanvasRules.h"
+
+#include "model/Page.h"
+#include "model/WebBlocks.h"
+
+#include <algorithm>
+
+namespace vantor {
+
+namespace {
+
+bool Inside(CanvasPoint at, int left, int top, int width, int height)
+{
+    return at.x >= left && at.x < left + width && at.y >= top && at.y < top + height;
+}
+
+// Row of a page block's top; the block snaps to 1 + 31 r, so this inverts it.
+int PageRowOfTop(int top)
+{
+    return (top - BuildCanvasRules::kRowZeroTop) / BuildCanvasRules::kRowPitch;
+}
+
+// Pictures of the shredder and the page background, in the toolbox panel.
+constexpr int kShredderBackLeft = -10, kShredderBackTop = 248, kShredderBackWidth = 96, kShredderBackHeight = 24;
+constexpr int kShredderLeft = 7, kShredderTop = 238, kShredderWidth = 78, kShredderHeight = 34;
+constexpr int kBackgroundLeft = 0, kBackgroundTop = 1, kBackgroundWidth = 300, kBackgroundHeight = 272;
+
+} // namespace
+
+BuildCanvasRules::BuildCanvasRules(Page& page, CanvasHost& host) : page_(page), host_(host)
+{
+    for (int i = 0; i < kToolCount; ++i) {
+        tools_[i].top = kToolHomeTops[i];
+        tools_[i].tag = kToolHomeTops[i];
+    }
+}
+
+int BuildCanvasRules::ToolHelpContext(int tag)
+{
+    for (int i = 0; i < kToolCount; ++i)
+        if (kToolHomeTops[i] == tag)
+            return 12 + i;
+    return 0;
+}
+
+BuildCanvasRules::Hit BuildCanvasRules::HitTest(CanvasPoint at) const
+{
+    if (shredderFrame_ >= 0 && Inside(at, kShredderLeft, kShredderTop, kShredderWidth, kShredderHeight))
+        return {HitKind::Shredder, -1};
+    if (Inside(at, kShredderBackLeft, kShredderBackTop, kShredderBackWidth, kShredderBackHeight))
+        return {HitKind::Shredder, -1};
+    if (blockMoving_ && Inside(at, moving_.left, moving_.top, kBlockWidth, kBlockHeight))
+        return {HitKind::Row, moving_.slotIndex};
+    if (toolDragging_ && Inside(at, tools_[draggedTool_].left, tools_[draggedTool_].top, kBlockWidth, kBlockHeight))
+        return {HitKind::Tool, draggedTool_};
+    for (int i = 0; i < kToolCount; ++i)
+        if (Inside(at, tools_[i].left, tools_[i].top, kBlockWidth, kBlockHeight))
+            return {HitKind::Tool, i};
+    for (int r = 0; r < static_cast<int>(slots_.size()); ++r)
+        if (Inside(at, kPageLeft, RowTop(r), kBlockWidth, kBlockHeight))
+            return {HitKind::Row, r};
+    if (Inside(at, kBackgroundLeft, kBackgroundTop, kBackgroundWidth, kBackgroundHeight))
+        return {HitKind::Background, -1};
+    return {};
+}
+
+// ---- Mouse input ---------------------------------------------------------------------------
+
+void BuildCanvasRules::Press(CanvasPoint at, CanvasButton button)
+{
+    const Hit hit = HitTest(at);
+    if (button == CanvasButton::Right) {
+        rightPressed_ = hit;
+        return;
+    }
+    if (button != CanvasButton::Left)
+        return;
+    leftPressed_ = hit;
+    if (hit.kind == HitKind::Tool)
+        ToolMouseDown(hit.index);
+    else if (hit.kind == HitKind::Row)
+        handClosed_ = true;
+}
+
+void BuildCanvasRules::Move(CanvasPoint at, bool leftOnly)
+{
+    if (!leftOnly)
+        return;
+    if (leftPressed_.kind == HitKind::Tool)
+        ToolMove(leftPressed_.index, at);
+    else if (leftPressed_.kind == HitKind::Row)
+        BlockMove(at);
+}
+
+int BuildCanvasRules::Release(CanvasPoint at, CanvasButton button)
+{
+    if (button == CanvasButton::Right) {
+        const Hit hit = rightPressed_;
+        rightPressed_ = {};
+        switch (hit.kind) {
+        case HitKind::Tool:
+            return toolDragging_ ? 0 : ToolHelpContext(tools_[hit.index].tag);
+        case HitKind::Row:
+            return blockMoving_ ? 0 : kPageHelpContext;
+        case HitKind::Background:
+            return kPageHelpContext;
+        case HitKind::Shredder:
+            return kShredderHelpContext;
+        case HitKind::None:
+            return 0;
+        }
+        return 0;
+    }
+    if (button != CanvasButton::Left)
+        return 0;
+    const Hit hit = leftPressed_;
+    leftPressed_ = {};
+    if (hit.kind == HitKind::Tool) {
+        ToolRelease(hit.index);
+    } else if (hit.kind == HitKind::Row) {
+        if (blockMoving_)
+            ArrayDrop();
+        else if (Inside(at, kPageLeft, RowTop(hit.index), kBlockWidth, kBlockHeight))
+            RowClick(hit.index);
+    }
+    handClosed_ = false;
+    return 0;
+}
+
+// ---- Toolbox drags -------------------------------------------------------------------------
+
+void BuildCanvasRules::ToolMouseDown(int /*tool*/)
+{
+    handClosed_ = true;
+    host_.PlayWave("wavClick1");
+}
+
+void BuildCanvasRules::ToolMove(int tool, CanvasPoint at)
+{
+    if (slideRunning_)
+        return;
+    ToolPicture& picture = tools_[tool];
+    if (!toolDragging_) {
+        if (picture.left != kToolHomeLeft)
+            return;
+        toolDragging_ = true;
+        draggedTool_ = tool;
+        // The pointer stays where it is; its offset inside the picture is the grab point.
+        grab_ = {at.x - picture.left, at.y - picture.top};
+        return;
+    }
+    if (tool != draggedTool_)
+        return;
+    const int dx = (at.x - picture.left) - grab_.x;
+    const int dy = (at.y - picture.top) - grab_.y;
+    const int t = std::clamp(picture.top + dy, 0, kLargestTop);
+    int x = picture.left + dx;
+    if (x > kPageAreaLeft)
+        toolEntered_ = true;
+    if (toolEntered_) {
+        x = std::max(x, kPageAreaLeft);
+        const int row = std::max(t / (kRowPitch + 1), 0);
+        RunAutoScrollTimers(row, picture.left);
+        picture.top = RowTop(row);
+    }
+    picture.left = std::clamp(x, kToolHomeLeft, kPageLeft);
+}
+
+void BuildCanvasRules::RunAutoScrollTimers(int row, int currentLeft)
+{
+    if (row == 0) {
+        timUp.enabled = true;
+    } else if (row == kShredderRow) {
+        timDown.enabled = currentLeft > kAutoScrollLeft;
+    } else {
+        timUp.enabled = false;
+        timDown.enabled = false;
+    }
+}
+
+void BuildCanvasRules::ToolRelease(int tool)
+{
+    if (toolDragging_ && tool == draggedTool_) {
+        ToolPicture& picture = tools_[tool];
+        if (picture.left >= kDropThreshold) {
+            host_.PlayWave("wavClick2");
+            DropNewBlock(tool);
+        } else if (picture.left < kPageAreaLeft) {
+            picture.left = kToolHomeLeft;
+            toolDragging_ = false;
+            slideRunning_ = false;
+        } else {
+            ReturnToolImage(tool);
+        }
+    }
+    toolEntered_ = false;
+}
+
+void BuildCanvasRules::ReturnToolImage(int tool)
+{
+    tools_[tool].top = tools_[tool].tag;
+    tools_[tool].left = kToolHomeLeft - kSlideStart;
+    slidingTool_ = tool;
+    timAnim.enabled = true;
+    timUp.enabled = false;
+    timDown.enabled = false;
+}
+
+void BuildCanvasRules::TickAnim()
+{
+    if (slidingTool_ < 0) {
+        timAnim.enabled = false;
+        return;
+    }
+    slideRunning_ = true;
+    tools_[slidingTool_].left += kSlideStep;
+    if (tools_[slidingTool_].left >= kToolHomeLeft) {
+        for (ToolPicture& picture : tools_)
+            picture.left = kToolHomeLeft;
+        timAnim.enabled = false;
+        slideRunning_ = false;
+        toolDragging_ = false;
+        slidingTool_ = -1;
+    }
+}
+
+void BuildCanvasRules::DropNewBlock(int tool)
+{
+    timUp.enabled = false;
+    timDown.enabled = false;
+    const int blockCountBefore = page_.Count();
+    const int droppedRow = PageRowOfTop(tools_[tool].top);
+    const int filledRows = static_cast<int>(slots_.size());
+
+    auto chunk = CreateBlock(BlockKindOfToolImage(kToolNames[tool]));
+    int n = 0;
+    int row = 0;
+    if (filledRows - 1 < droppedRow) {
+        n = blockCountBefore;
+        row = std::min(filledRows, kVisibleRows - 1);
+        page_.AppendBlock(std::move(*chunk));
+    } else {
+        n = slots_[droppedRow].pageIndex;
+        row = droppedRow;
+        page_.InsertBlock(std::move(*chunk), n);
+    }
+
+    if (filledRows < kVisibleRows) {
+        LayoutSlots(row, n, true);
+    } else {
+        LayoutSlots(row, n, false);
+        if (row == kVisibleRows - 1) {
+            // Scrolls down one block when blocks followed below the window.
+            SetScrollPosition(scrollBar_.position + 1);
+            n = slots_[row].pageIndex;
+        }
+    }
+
+    page_.PageChanged = true;
+    page_.SelectBlock(n);
+    HighLightBlock(row);
+    StopHintBlinking();
+
+    if (blockCountBefore + 1 > kVisibleRows) {
+        scrollBar_.visible = true;
+        scrollBar_.maximum = blockCountBefore + 1 - kVisibleRows;
+    } else {
+        scrollBar_.visible = false;
+    }
+    if (static_cast<int>(slots_.size()) == kVisibleRows)
+        SetScrollPosition(slots_[0].pageIndex);
+
+    ReturnToolImage(tool);
+}
+
+// ---- Page blocks ---------------------------------------------------------------------------
+
+void BuildCanvasRules::RowClick(int row)
+{
+    if (toolDragging_ || row < 0 || row > LastFilledRow())
+        return;
+    const int pageIndex = slots_[row].pageIndex;
+    if (pageIndex != page_.SelectedIndex()) {
+        page_.SelectBlock(pageIndex);
+        HighLightBlock(row);
+    }
+}
+
+void BuildCanvasRules::BlockMove(CanvasPoint at)
+{
+    if (toolDragging_)
+        return;
+    if (!blockMoving_) {
+        const int row = leftPressed_.index;
+        if (row < 0 || row > LastFilledRow())
+            return;
+        // The row keeps a picture of its own; the pressed one floats free from now on.
+        moving_ = {slots_[row].pageIndex, row, kPageLeft, RowTop(row)};
+        grab_ = {at.x - moving_.left, at.y - moving_.top};
+        HighLightBlock(row);
+        handClosed_ = true;
+        blockMoving_ = true;
+        host_.PlayWave("wavClick1");
+        return;
+    }
+    const int dx = (at.x - moving_.left) - grab_.x;
+    const int dy = (at.y - moving_.top) - grab_.y;
+    const int t = std::clamp(moving_.top + dy, 0, kLargestTop);
+    const int row = std::max(PageRowOfTop(t), 0);
+    RunAutoScrollTimers(row, moving_.left);
+    moving_.top = RowTop(row);
+    int x = moving_.left + dx;
+    x = std::max(x, row == kShredderRow ? kToolHomeLeft : kPageAreaLeft);
+    moving_.left = std::min(x, kPageLeft);
+}
+
+void BuildCanvasRules::ArrayDrop()
+{
+    timUp.enabled = false;
+    timDown.enabled = false;
+    int row = PageRowOfTop(moving_.top);
+    if (moving_.left < kPageAreaLeft && row == kShredderRow) {
+        ShredWebBlock();
+    } else {
+        host_.PlayWave("wavClick2");
+        row = std::min(row, LastFilledRow());
+        if (row >= 0 && slots_[row].pageIndex != moving_.pageIndex) {
+            const int target = slots_[row].pageIndex;
+            page_.MoveBlock(moving_.pageIndex, target);
+            LayoutSlots(row, target, false);
+            HighLightBlock(row);
+            page_.PageChanged = true;
+        }
+    }
+    blockMoving_ = false;
+    handClosed_ = false;
+}
+
+void BuildCanvasRules::ShredWebBlock()
+{
+    int row = moving_.slotIndex;
+    const int pageIndex = moving_.pageIndex;
+    const int filledRows = static_cast<int>(slots_.size());
+    const int windowStart = pageIndex - row;
+
+    if (row >= 0 && row < filledRows)
+        slots_.erase(slots_.begin() + row);
+    page_.DeleteBlock(pageIndex);
+    const int remaining = page_.Count();
+
+    if (filledRows == kVisibleRows) {
+        if (remaining >= kVisibleRows + windowStart) {
+            LayoutSlots(row, pageIndex, true);
+        } else if (windowStart == 0) {
+            LayoutSlots(filledRows - 2, remaining - 1, false);
+            if (row == kVisibleRows - 1)
+                row = kVisibleRows - 2;
+        } else {
+            LayoutSlots(row, pageIndex, false);
+            SetScrollPosition(scrollBar_.position - 1);
+        }
+    } else {
+        LayoutSlots(filledRows - 2, remaining - 1, false);
+        if (row == filledRows - 1)
+            --row;
+    }
+
+    AnimateShredder();
+    host_.PlayWave("wavShred");
+
+    if (remaining > kVisibleRows) {
+        scrollBar_.visible = true;
+        scrollBar_.maximum = remaining - kVisibleRows;
+    } else {
+        scrollBar_.visible = false;
+    }
+    // The scroll bar keeps naming the first shown block, also when the window was scrolled
+    // during the drag.
+    const int first = slots_.empty() ? 0 : slots_[0].pageIndex;
+    scrollBar_.maximum = std::max(scrollBar_.maximum, first);
+    scrollBar_.position = first;
+    lastScrollPosition_ = first;
+
+    if (row < 0 || slots_.empty()) {
+        host_.ShowBlankPanel();
+    } else {
+        HighLightBlock(std::min(row, LastFilledRow()));
+    }
+}
+
+void BuildCanvasRules::AnimateShredder()
+{
+    timShredder.interval = 125;
+    shredderCounter_ = 0;
+    timShredder.enabled = true;
+}
+
+void BuildCanvasRules::TickShredder()
+{
+    if (shredderCounter_ == kShredderFrames) {
+        shredderFrame_ = -1;
+        shredderCounter_ = 0;
+        timShredder.enabled = false;
+        return;
+    }
+    shredderFrame_ = shredderCounter_;
+    ++shredderCounter_;
+}
+
+// ---- The page column -----------------------------------------------------------------------
+
+void BuildCanvasRules::LayoutSlots(int startRow, int blockIndex, bool addRow)
+{
+    if (addRow && static_cast<int>(slots_.size()) < kVisibleRows)
+        slots_.push_back({});
+    for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
+        slots_[i] = {blockIndex - startRow + i, false};
+    // Every row must show a block of the page; a row without one is dropped.
+    std::erase_if(slots_, [this](const Slot& slot) { return !page_.IsValidIndex(slot.pageIndex); });
+}
+
+void BuildCanvasRules::HighLightBlock(int row)
+{
+    for (Slot& slot : slots_)
+        slot.highlighted = false;
+    highlightedRow_ = row;
+    if (row < 0 || row > LastFilledRow())
+        return;
+    slots_[row].highlighted = true;
+    page_.SelectBlock(slots_[row].pageIndex);
+}
+
+void BuildCanvasRules::ScrollPageDown()
+{
+    if (slots_.empty() || slots_.back().pageIndex >= page_.Count() - 1)
+        return;
+    LayoutSlots(0, slots_[0].pageIndex + 1, slots_.size() < kVisibleRows);
+    HighLightBlock(highlightedRow_ == 0 ? 0 : highlightedRow_ - 1);
+}
+
+void BuildCanvasRules::ScrollPageUp()
+{
+    if (slots_.empty() || slots_[0].pageIndex == 0)
+        return;
+    const bool highlightInLastRow = highlightedRow_ >= LastFilledRow();
+    LayoutSlots(0, slots_[0].pageIndex - 1, slots_.size() < kVisibleRows);
+    HighLightBlock(highlightInLastRow ? highlightedRow_ : highlightedRow_ + 1);
+}
+
+void BuildCanvasRules::SetScrollPosition(int position)
+{
+    position = std::clamp(position, 0, scrollBar_.maximum);
+    if (position == scrollBar_.position)
+        return;
+    scrollBar_.position = position;
+    ScrollBarChange();
+}
+
+void BuildCanvasRules::ScrollBarChange()
+{
+    // One block per change, whatever its size.
+    if (scrollBar_.position > lastScrollPosition_)
+        ScrollPageDown();
+    else if (scrollBar_.position < lastScrollPosition_)
+        ScrollPageUp();
+    lastScrollPosition_ = scrollBar_.position;
+}
+
+void BuildCanvasRules::ScrollBarMoved(int position)
+{
+    SetScrollPosition(position);
+}
+
+void BuildCanvasRules::TickUp()
+{
+    SetScrollPosition(scrollBar_.position - 1);
+}
+
+void BuildCanvasRules::TickDown()
+{
+    SetScrollPosition(scrollBar_.position + 1);
+}
+
+void BuildCanvasRules::EmptyPageColumn()
+{
+    slots_.clear();
+}
+
+void BuildCanvasRules::HidePageScrollBar()
+{
+    scrollBar_.maximum = 0;
+    scrollBar_.position = 0;
+    scrollBar_.visible = false;
+    lastScrollPosition_ = 0;
+}
+
+void BuildCanvasRules::LoadChunk(int index)
+{
+    if (index < kVisibleRows && index == static_cast<int>(slots_.size())) {
+        slots_.push_back({index, false});
+        StopHintBlinking();
+    }
+    const int count = page_.Count();
+    if (count <= kVisibleRows) {
+        scrollBar_.visible = false;
+    } else {
+        scrollBar_.visible = true;
+        scrollBar_.enabled = true;
+        scrollBar_.maximum = count - kVisibleRows;
+    }
+}
+
+// ---- The blinking hint ---------------------------------------------------------------------
+
+void BuildCanvasRules::TickInit()
+{
+    hintShown_ = !hintShown_;
+    timInit.interval = hintShown_ ? 1000 : 500;
+}
+
+void BuildCanvasRules::StopHintBlinking()
+{
+    timInit.enabled = false;
+    hintShown_ = true;
+}
+
+} // namespace vantor

@@ -1,0 +1,34 @@
+#pragma once
+// The program's questions and dialogs as real windows: message boxes headed "Vantor Express",
+// Qt's file and colour dialogs, the program's own open-dialog host forms and its two small
+// forms. Every window is modal to `parent`.
+
+#include "shell/core/UserDialogs.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace vantor {
+
+class QtUserDialogs : public UserDialogs {
+public:
+    explicit QtUserDialogs(QWidget* parent) : parent_(parent) {}
+
+    Answer Message(const MessageRequest& request) override;
+    std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> OpenFileName(const FileDialogRequest& request) override;
+    std::optional<OpenChoice> OpenDocument(const std::string& saveFolder) override;
+    std::optional<std::string> OpenPicture(const std::string& startFolder) override;
+    std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
+    bool HtmlChangeAlert() override;
+    void SaveInformation() override;
+
+    // Help plug-in: opens the help at a topic (the link of "File Save Information").
+    std::function<void(int topic)> showHelpTopic;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace vantor

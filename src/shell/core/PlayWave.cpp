@@ -1,0 +1,17 @@
+#include "shell/core/PlayWave.h"
+
+#include "platform/WavePlayer.h"
+#include "shell/core/Pictures.h"
+#include "shell/core/uRegistry.h"
+
+namespace vantor {
+
+void PlayWave(const QString& name)
+{
+    if (ReadSetting(kSoundsSection, kPlaySoundsSetting) != "Yes") return;
+    const QString path = ResourceWavePath(name);
+    if (path.isEmpty()) return;
+    platform::CurrentWavePlayer().Play(name, path);
+}
+
+} // namespace vantor

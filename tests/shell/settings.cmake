@@ -1,1 +1,0 @@
-vantor_add_test(shell_settings_tests SOURCES uRegistryTest.cpp FoldersTest.cpp StaleFilesTest.cpp LIBS vantor_shell)
