@@ -184,6 +184,7 @@ StyleLoadResult LoadStyles(const std::string& stylesFile)
     if (!read.bytes) {
         StyleLoadResult refused;
         refused.error = read.errorText;
+        refused.notRead = true;
         return refused;
     }
     return ParseStyles(*read.bytes);
