@@ -1,6 +1,7 @@
 #include "images/EpsRenderer.h"
 
 #include "shell/core/Files.h"
+#include "shell/core/StaleFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -96,7 +97,8 @@ EpsRendering RenderEps(const std::string& fileName, std::string_view bytes, std:
     }
     // Everything Ghostscript may touch lives in one private folder that goes away afterwards: the
     // copy it draws, an empty temporary folder of its own, its pictures and its messages.
-    QTemporaryDir work(QDir::tempPath() + "/vantor-eps-XXXXXX");
+    QTemporaryDir work(QDir::tempPath() + "/" + QString::fromLatin1(kEpsWorkFolderPrefix.data(),
+                                                                  qsizetype(kEpsWorkFolderPrefix.size())) + "XXXXXX");
     const QDir workDir(work.path());
     if (!work.isValid() || !workDir.mkdir("tmp") || !workDir.mkdir("out")) {
         result.errorText = kTextNotDrawn;

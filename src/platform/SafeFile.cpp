@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -198,6 +200,30 @@ int RemoveStaleUnfinishedWrites(const std::string& folder, std::chrono::seconds 
         if (::unlink(full.c_str()) == 0) ++removed;
     }
     ::closedir(dir);
+    return removed;
+}
+
+int RemoveStaleWorkFolders(const std::string& folder, std::string_view prefix, std::chrono::seconds age)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    const auto now = std::chrono::system_clock::now();
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string full = folder + "/" + std::string(name);
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (now - std::chrono::system_clock::from_time_t(st.st_mtime) < age) continue;
+        stale.push_back(full);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& path : stale) {
+        std::error_code ec;
+        if (std::filesystem::remove_all(path, ec) != static_cast<std::uintmax_t>(-1) && !ec) ++removed;
+    }
     return removed;
 }
 

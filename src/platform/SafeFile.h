@@ -45,4 +45,9 @@ inline constexpr std::string_view kUnfinishedWriteMarker = ".unfinished-write.";
 // changed more than `age` ago. Returns how many were removed.
 int RemoveStaleUnfinishedWrites(const std::string& folder, std::chrono::seconds age);
 
+// Removes the user's own work folders in `folder` named `prefix` and six more characters (as
+// made from a "prefix" + "XXXXXX" pattern) that were last changed more than `age` ago, with
+// everything in them; links inside are removed, never followed. Returns how many went.
+int RemoveStaleWorkFolders(const std::string& folder, std::string_view prefix, std::chrono::seconds age);
+
 } // namespace vantor

@@ -6,6 +6,7 @@
 #include "shell/core/Folders.h"
 #include "shell/core/Paths.h"
 
+#include <filesystem>
 #include <string>
 
 namespace vantor {
@@ -18,6 +19,9 @@ int RemoveStaleUnfinishedWritesAtStart()
     };
     int removed = 0;
     for (const std::string& folder : folders) removed += RemoveStaleUnfinishedWrites(folder, kStaleUnfinishedWriteAge);
+    std::error_code ec;
+    const std::filesystem::path systemTemp = std::filesystem::temp_directory_path(ec);
+    if (!ec) removed += RemoveStaleWorkFolders(systemTemp.string(), kEpsWorkFolderPrefix, kStaleUnfinishedWriteAge);
     return removed;
 }
 

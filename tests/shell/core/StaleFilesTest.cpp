@@ -24,6 +24,13 @@ TEST(StaleFiles, UnfinishedWritesOfAKilledSaveGoAtStart)
     const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
     const std::string savedConfig = oldConfig ? oldConfig : "";
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    const char* oldTemp = std::getenv("TMPDIR");
+    const std::string savedTemp = oldTemp ? oldTemp : "";
+    setenv("TMPDIR", (root + "/systemtmp").c_str(), 1);
+    // EPS work folders of a drawing that was killed, with what Ghostscript left in them.
+    for (const char* sub : {"systemtmp/vantor-eps-Old123/tmp", "systemtmp/vantor-eps-New123/tmp", "systemtmp/vantor-eps-other/tmp"})
+        fs::create_directories(root + "/" + sub);
+    fs::create_symlink(root + "/program", root + "/systemtmp/vantor-eps-Old123/tmp/link");
 
     const std::string stale[] = {"program/save/.page.wpx.unfinished-write.Ab12Cd",
                                  "program/HTMLFiles/graphics/.cat.jpg.unfinished-write.Zz99Yy",
@@ -39,10 +46,18 @@ TEST(StaleFiles, UnfinishedWritesOfAKilledSaveGoAtStart)
     for (const auto& name : kept) std::ofstream(root + "/" + name) << "keep";
     ::utime((root + "/" + kept[0]).c_str(), &old);
 
-    EXPECT_EQ(RemoveStaleUnfinishedWritesAtStart(), 4);
+    for (const char* folder : {"systemtmp/vantor-eps-Old123", "systemtmp/vantor-eps-other"})
+        ::utime((root + "/" + folder).c_str(), &old);
+
+    EXPECT_EQ(RemoveStaleUnfinishedWritesAtStart(), 5);
     for (const auto& name : stale) EXPECT_FALSE(fs::exists(root + "/" + name)) << name;
     for (const auto& name : kept) EXPECT_TRUE(fs::exists(root + "/" + name)) << name;
+    EXPECT_FALSE(fs::exists(root + "/systemtmp/vantor-eps-Old123"));
+    EXPECT_TRUE(fs::exists(root + "/systemtmp/vantor-eps-New123")); // a drawing may still use it
+    EXPECT_TRUE(fs::exists(root + "/systemtmp/vantor-eps-other/tmp")); // not a name of ours
+    EXPECT_TRUE(fs::exists(root + "/program/save/page.wpx")); // the link was removed, not followed
 
     SetProgramFolder({});
     if (oldConfig) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+    if (oldTemp) setenv("TMPDIR", savedTemp.c_str(), 1); else unsetenv("TMPDIR");
 }
