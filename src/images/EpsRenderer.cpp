@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -135,13 +136,18 @@ EpsRendering RenderEps(const std::string& fileName, std::string_view bytes, std:
         return result;
     }
 
+    // What Ghostscript wrote: its temporary files, its pictures and its messages (not the copy
+    // it reads, whose size is the picture's own business).
+    auto written = [&] {
+        return FolderBytes(workDir.filePath("tmp")) + FolderBytes(workDir.filePath("out")) + QFileInfo(messages).size();
+    };
     QElapsedTimer clock;
     clock.start();
     bool tooMuch = false;
     bool tooLong = false;
     while (!process.waitForFinished(kPollMilliseconds)) {
         if (process.state() == QProcess::NotRunning) break;
-        if (FolderBytes(work.path()) > outputLimit) {
+        if (written() > outputLimit) {
             tooMuch = true;
         } else if (clock.hasExpired(timeLimit.count())) {
             tooLong = true;
@@ -153,7 +159,7 @@ EpsRendering RenderEps(const std::string& fileName, std::string_view bytes, std:
         break;
     }
     if (!tooMuch && process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXFSZ) tooMuch = true;
-    if (!tooMuch && FolderBytes(work.path()) > outputLimit) tooMuch = true;
+    if (!tooMuch && written() >= outputLimit) tooMuch = true;
     if (tooMuch || tooLong) {
         result.errorText = tooMuch ? kTextTooMuchOutput : kTextTooLong;
         return result;

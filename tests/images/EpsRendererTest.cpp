@@ -72,6 +72,17 @@ TEST_F(EpsTest, ADrawingThatNeverEndsIsStopped)
     EXPECT_NE(drawn.errorText.find("too long"), std::string::npos) << drawn.errorText;
 }
 
+TEST_F(EpsTest, ALargeFileOfASmallPictureIsNoFlood)
+{
+    if (!HaveGhostscript()) GTEST_SKIP() << "gs is not on PATH";
+    std::string text = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n";
+    for (int i = 0; i < 40000; ++i) text += "% a comment line that a drawing program might leave in its file\n";
+    text += "0 0 1 setrgbcolor 0 0 20 10 rectfill\n";
+    ASSERT_GT(text.size(), 2u << 20); // more than the output such a small picture may make
+    auto drawn = RenderEps(Write("large.eps", text), text, 1 << 20, 10s);
+    ASSERT_TRUE(drawn.png) << drawn.errorText;
+}
+
 TEST_F(EpsTest, BrokenPostScriptFailsWithGhostscriptsWord)
 {
     if (!HaveGhostscript()) GTEST_SKIP() << "gs is not on PATH";
