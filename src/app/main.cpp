@@ -2,6 +2,7 @@
 // command line, if any.
 #include "shell/Application.h"
 #include "shell/Main.h"
+#include "shell/core/StaleFiles.h"
 #include "shell/core/StringTable.h"
 #include "shell/core/uRegistry.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
     vantor::ApplyProgramLook(app);
     const QStringList arguments = app.arguments();
+    vantor::RemoveStaleUnfinishedWritesAtStart();
 
     // The program's settings key, made here on the first start as an installer would make it;
     // without it no setting could ever be written.

@@ -165,7 +165,10 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     PaintEmDan();
     // A preview file left behind by an earlier run is stale; there may be none.
     static_cast<void>(RemoveFile(SitePreviewFile()));
-    styles_ = LoadStyles(StylesFile()).styles;
+    StyleLoadResult styles = LoadStyles(StylesFile());
+    styles_ = std::move(styles.styles);
+    // A pipe, a device or a huge file in the style list's place is not read; the user is told.
+    if (styles.notRead) dialogs_->Message({MessageIcon::Warning, styles.error, Answer::Ok});
     CreateScreens();
     view_->ShowStyles();
     ConnectHandlers();

@@ -42,6 +42,8 @@
 #include <deque>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace vantor {
 namespace {
 
@@ -153,6 +155,19 @@ TEST_F(MainTest, StartsOnChooseWithTheLayout)
     EXPECT_EQ(ui().lstStyles->count(), 1);
     EXPECT_EQ(ui().lstStyles->item(0)->text(), "[None]");
     EXPECT_TRUE(ui().sbGetPro->isHidden());
+}
+
+// A FIFO in the style list's place once kept the window from ever appearing: it is not read,
+// the window opens without styles and says why.
+TEST_F(MainTest, AStyleListThatIsNoOrdinaryFileIsReportedAndTheWindowOpens)
+{
+    ASSERT_EQ(::mkfifo((folder + "Styles.data").c_str(), 0600), 0);
+    Open();
+    EXPECT_EQ(window->State(), WorkState::Choose);
+    EXPECT_EQ(ui().lstStyles->count(), 1); // "[None]" only
+    ASSERT_EQ(dialogs->Texts().size(), 1u);
+    EXPECT_NE(dialogs->Texts()[0].find("Styles.data"), std::string::npos) << dialogs->Texts()[0];
+    EXPECT_NE(dialogs->Texts()[0].find("not an ordinary file"), std::string::npos) << dialogs->Texts()[0];
 }
 
 TEST_F(MainTest, ToolbarClicks)
