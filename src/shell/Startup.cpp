@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace vantor {
 
@@ -29,6 +30,7 @@ void CreateMainWindow(RunningProgram& program, const StartupOptions& options)
     MainWindowOptions windowOptions;
     windowOptions.DocumentArgument = options.DocumentArgument;
     windowOptions.ProEditorPresent = VantorRunning(*program.editor);
+    windowOptions.Dialogs = options.Dialogs;
     program.main = std::make_unique<TfrmMain>(windowOptions);
     TfrmMain& window = *program.main;
 

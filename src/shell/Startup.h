@@ -14,11 +14,14 @@ namespace vantor {
 class HelpViewer;
 class TfrmMain;
 class TfrmSplash;
+class UserDialogs;
 
 struct StartupOptions {
     std::string DocumentArgument;   // a page document named on the command line
     int SplashWaitMs = 1000;        // the splash's wait before the main window is made
     int EditorCallTimeoutMs = 5000; // the longest wait for an answer of the professional editor
+    // The program's questions and dialogs; real windows when none is given.
+    std::shared_ptr<UserDialogs> Dialogs;
     // Called with the main window once it is made, before it is shown.
     std::function<void(TfrmMain&)> MainWindowCreated;
 };
