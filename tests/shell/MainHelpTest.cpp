@@ -144,6 +144,7 @@ TEST_F(MainHelpTest, ToolboxPicturesAndTheChooseListUseTheirOwnContexts)
 
 TEST_F(MainHelpTest, F1OpensTheFocusedFieldsTopic)
 {
+    window->ShowRedPill(WorkState::Build);
     window->Panels().ShowPanel(kBlockPara);
     auto* text = window->findChild<QWidget*>("txtParagraph");
     ASSERT_TRUE(text && text->isVisible());

@@ -123,6 +123,13 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
     return true;
 }
 
+// The toolbar shows the given picture.
+bool ToolbarShows(TfrmMain& window, const char* name)
+{
+    const QImage shown = window.Form().picToolbar->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    return !shown.isNull() && shown == ResourceImage(name).convertToFormat(QImage::Format_RGB32);
+}
+
 bool WindowTitled(const std::string& start)
 {
     for (const platform::TopLevelWindow& window : platform::TopLevelWindows())
@@ -199,7 +206,7 @@ TEST_F(ProEditorTest, WithTheEditorRunningTheProgramStartsWithoutSplashAndHandsP
     // The editor's site folders are made at start.
     EXPECT_TRUE(QDir(editorTemp.filePath("HTMLFiles/backgrnd")).exists());
     EXPECT_TRUE(QDir(editorTemp.filePath("HTMLFiles/graphics")).exists());
-    EXPECT_EQ(window.Form().picToolbar->pixmap().toImage(), ResourceImage("PX4Toolbar"));
+    EXPECT_TRUE(ToolbarShows(window, "PX4Toolbar"));
 
     OpenSavedPage(window);
     ASSERT_EQ(window.State(), WorkState::Build);
@@ -238,7 +245,7 @@ TEST_F(ProEditorTest, WindowsThatAreNotTheEditorAreNotCounted)
     EXPECT_TRUE(program->splash->WasShown());
     EXPECT_FALSE(program->splash->isVisible());
     EXPECT_FALSE(program->main->ProEditorPresent());
-    EXPECT_EQ(program->main->Form().picToolbar->pixmap().toImage(), ResourceImage("Toolbar"));
+    EXPECT_TRUE(ToolbarShows(*program->main, "Toolbar"));
 }
 
 TEST_F(ProEditorTest, TwoCopiesOfThisProgramDoNotTakeEachOtherForTheEditor)
