@@ -1,11 +1,17 @@
 // The yardstick of the start-up benchmark: a bare Qt program that shows one empty window and
-// prints "painted" when the window is first painted.
+// prints "painted" when the window is first painted. Built a second time linked with the
+// program's libraries (WITH_PROGRAM_LIBRARIES), to tell their loading from the program's own
+// start.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+
+#ifdef WITH_PROGRAM_LIBRARIES
+#include "shell/Startup.h"
+#endif
 
 namespace {
 
@@ -31,6 +37,12 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+#ifdef WITH_PROGRAM_LIBRARIES
+    // Only linked, never called: the program's libraries are loaded as they are for the program.
+    auto* volatile start = &vantor::StartProgram;
+    if (argc > 99)
+        start(vantor::StartupOptions{});
+#endif
     QWidget window;
     window.resize(631, 432);
     FirstPaint watch;

@@ -17,6 +17,7 @@ struct Totals {
     double Mean() const { return runs ? seconds / double(runs) : 0; }
 };
 Totals bare;
+Totals linked;
 Totals program;
 
 void RunToFirstPaint(benchmark::State& state, const QString& executable, const QStringList& args, Totals& totals)
@@ -57,6 +58,13 @@ void BM_BareQtWindow(benchmark::State& state)
 }
 BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The same bare window with the program's libraries loaded: what loading them costs alone.
+void BM_BareQtWindowWithProgramLibraries(benchmark::State& state)
+{
+    RunToFirstPaint(state, STARTUP_BARE_WINDOW_LINKED, {}, linked);
+}
+BENCHMARK(BM_BareQtWindowWithProgramLibraries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void BM_VantorExpressMainWindow(benchmark::State& state)
 {
     RunToFirstPaint(state, STARTUP_PROGRAM, {STARTUP_PROGRAM_FOLDER}, program);
@@ -73,5 +81,8 @@ int main(int argc, char** argv)
     if (bare.runs && program.runs)
         std::printf("start to first paint: bare window %.1f ms, program %.1f ms, ratio %.2f (target 2.00 or less)\n",
                     bare.Mean() * 1000, program.Mean() * 1000, program.Mean() / bare.Mean());
+    if (bare.runs && linked.runs)
+        std::printf("the bare window with the program's libraries: %.1f ms, ratio %.2f\n", linked.Mean() * 1000,
+                    linked.Mean() / bare.Mean());
     return 0;
 }
