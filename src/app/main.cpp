@@ -1,6 +1,7 @@
 // The program: the splash, then the main window over the user's settings, with the page
 // document named on the command line, if any.
 #include "shell/Application.h"
+#include "shell/Main.h"
 #include "shell/Startup.h"
 #include "shell/core/StringTable.h"
 
@@ -14,5 +15,8 @@ int main(int argc, char** argv)
     if (arguments.size() > 1)
         options.DocumentArgument = arguments.at(1).toStdString();
     const std::unique_ptr<vantor::RunningProgram> program = vantor::StartProgram(options);
+    // Without a main window there is nothing to run.
+    if (!program->main)
+        return 1;
     return app.exec();
 }

@@ -76,9 +76,18 @@ void TfrmSplash::Wait(bool editorRunning, const std::string& programFolder, cons
             return;
         ticked = true;
         timWait_->stop();
+        // The wait ends however the main window's creation ends, so that a failure there
+        // cannot leave the splash waiting for ever.
+        struct EndWait {
+            TfrmSplash* splash;
+            QEventLoop* loop;
+            ~EndWait()
+            {
+                splash->hide();
+                loop->quit();
+            }
+        } endWait{this, &wait};
         createMainWindow();
-        hide();
-        wait.quit();
     });
     timWait_->start();
     if (!ticked)
