@@ -7,6 +7,7 @@
 #include "model/BlockPanels.h"
 #include "model/WebBlocks.h"
 #include "shell/core/Folders.h"
+#include "viewer/Htmlview.h"
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
 
@@ -97,6 +98,8 @@ TEST_F(MainHelpTest, WhatsThisShowsTheTopicOfEachControl)
         window->Form().mnuWhatsThis->trigger();
         EXPECT_EQ(PopupPage(), QStringLiteral("%1.html").arg(c.topic));
         EXPECT_TRUE(help->Popup()->isVisible());
+        // The topic's own text is on show: its title, as the page names it.
+        EXPECT_TRUE(help->Popup()->Viewer().DocumentTitle().endsWith(" - Vantor Express Help"));
         EXPECT_EQ(help->Popup()->Note(), "");
         EXPECT_EQ(WindowPage(), "");
         CloseHelp();
