@@ -23,7 +23,7 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
 {
     const auto reply = Own(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // The whole value of a property, or nothing when the window lacks it.
