@@ -55,6 +55,15 @@ void SetNote(QLabel* note, const HelpPageChoice& choice, int topic)
     }
 }
 
+// Over the note above: when the page to show is not there at all (no help folder), says so.
+void NoteMissingHelp(QLabel* note, const std::string& helpFolder, const std::string& page)
+{
+    if (QFileInfo::exists(QString::fromStdString(page)))
+        return;
+    note->setText(QString::fromStdString(MissingHelpNote(helpFolder)));
+    note->show();
+}
+
 bool IsOutsideAddress(const QString& url)
 {
     return url.contains(QStringLiteral("://")) || url.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
@@ -106,12 +115,14 @@ void THelpWindow::ShowTopic(int topic)
 {
     const HelpPageChoice choice = ChooseHelpPage(helpFolder_, topic);
     SetNote(lblNote_, choice, topic);
+    NoteMissingHelp(lblNote_, helpFolder_, choice.file);
     Navigate(QString::fromStdString(choice.file), QString(), true);
 }
 
 void THelpWindow::ShowContents()
 {
     SetNote(lblNote_, HelpPageChoice{}, 0);
+    NoteMissingHelp(lblNote_, helpFolder_, HelpContentsPage(helpFolder_));
     Navigate(QString::fromStdString(HelpContentsPage(helpFolder_)), QString(), true);
 }
 
@@ -207,6 +218,7 @@ void THelpPopup::ShowTopic(int topic, QPoint globalPos)
 {
     const HelpPageChoice choice = ChooseHelpPage(helpFolder_, topic);
     SetNote(lblNote_, choice, topic);
+    NoteMissingHelp(lblNote_, helpFolder_, choice.file);
     ctlHelp_->OpenDocument(QFileInfo(QString::fromStdString(choice.file)).absoluteFilePath());
     // Near the mouse, kept on the screen.
     QPoint at = globalPos + QPoint(8, 8);

@@ -143,6 +143,19 @@ TEST_F(HelpViewerTest, TopicWithoutPageShowsTheContentsWithANote)
     EXPECT_TRUE(popup.Note().contains("99"));
 }
 
+TEST_F(HelpViewerTest, WithoutAnyPagesTheNoteSaysSo)
+{
+    QTemporaryDir empty;
+    THelpWindow window(empty.path().toStdString());
+    window.ShowTopic(12);
+    EXPECT_TRUE(window.Note().contains("help pages are missing"));
+    window.ShowContents();
+    EXPECT_TRUE(window.Note().contains("help pages are missing"));
+    THelpPopup popup(empty.path().toStdString());
+    popup.ShowTopic(12, QPoint(5, 5));
+    EXPECT_TRUE(popup.Note().contains("help pages are missing"));
+}
+
 TEST_F(HelpViewerTest, HelpOfTheProgramMakesEachWindowOnce)
 {
     QWidget owner;

@@ -80,4 +80,9 @@ std::string MissingTopicNote(int topic)
     return "There is no help page for topic " + std::to_string(topic) + " yet; here are the contents.";
 }
 
+std::string MissingHelpNote(const std::string& helpFolder)
+{
+    return "The help pages are missing: there is no " + HelpContentsPage(helpFolder) + ".";
+}
+
 } // namespace vantor

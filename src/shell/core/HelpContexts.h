@@ -47,5 +47,7 @@ HelpPageChoice ChooseHelpPage(const std::string& helpFolder, int topic);
 
 // The one-line note shown above the contents when a topic has no page.
 std::string MissingTopicNote(int topic);
+// The note shown when not even the contents page is there.
+std::string MissingHelpNote(const std::string& helpFolder);
 
 } // namespace vantor
