@@ -238,6 +238,7 @@ void TfrmMain::ConnectHandlers()
     connect(ui_->mnuSounds, &QAction::triggered, this, [this] { mnuSoundsClick(); });
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(ui_->mnuWhatsThis, &QAction::triggered, this, &TfrmMain::WhatsThisChosen);
+    connect(ui_->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     connect(ui_->mnuHelpTopics, &QAction::triggered, this, [this] {
         if (PlugIns.ShowHelpContents)
             PlugIns.ShowHelpContents();

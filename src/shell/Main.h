@@ -142,6 +142,8 @@ public:
     // F1: the full help at the context of the focused control (or of the nearest parent that
     // has one); the contents when none has.
     void HelpKeyPressed();
+    // The Help menu's "&About": the about box, modal.
+    void mnuAboutClick();
 
 signals:
     // The work state has changed (after the screen shows it).

@@ -3,6 +3,7 @@
 #include "shell/Main.h"
 
 #include "shell/core/HelpContexts.h"
+#include "shell/fAbout.h"
 
 #include "ui_frmMain.h"
 
@@ -51,6 +52,12 @@ void TfrmMain::BindWhatsThis()
             });
         }
     }
+}
+
+void TfrmMain::mnuAboutClick()
+{
+    TfrmAbout about(this);
+    about.exec();
 }
 
 void TfrmMain::ShowWhatsThis(int context, QPoint globalPos)
