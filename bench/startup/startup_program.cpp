@@ -35,6 +35,7 @@ int main(int argc, char** argv)
 {
     vantor::VantorApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
+    vantor::ApplyProgramLook(app);
     if (argc > 1)
         vantor::SetProgramFolder(argv[1]);
     FirstPaint watch;

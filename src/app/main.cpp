@@ -9,6 +9,7 @@ int main(int argc, char** argv)
 {
     vantor::VantorApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
+    vantor::ApplyProgramLook(app);
     const QStringList arguments = app.arguments();
 
     vantor::StartupOptions options;

@@ -15,11 +15,13 @@
 #include <QMainWindow>
 #include <QPoint>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
 class QMenu;
+class QPushButton;
 class QMouseEvent;
 class QTimer;
 
@@ -142,8 +144,6 @@ public:
     // F1: the full help at the context of the focused control (or of the nearest parent that
     // has one); the contents when none has.
     void HelpKeyPressed();
-    // The Help menu's "&About": the about box, modal.
-    void mnuAboutClick();
 
 signals:
     // The work state has changed (after the screen shows it).
@@ -174,6 +174,9 @@ private:
     void PaintEmDan();
     void CreateScreens();
     void ConnectHandlers();
+    void CreateToolbarKeys();
+    void ToolbarKeyPressed(int index);
+    bool ToolbarKeyEvent(QObject* watched, QEvent* event);
     void DrawRedPill(WorkState target);
     void WalkTheMascot(WorkState target);
     std::string PageHTMLFile() const;
@@ -211,6 +214,8 @@ private:
     QMenu* popFiles_ = nullptr;
     QTimer* timFlashPage_ = nullptr;
     QTimer* timTopMascot_ = nullptr;
+    static constexpr int kToolbarKeys = 5;
+    std::array<QPushButton*, kToolbarKeys> toolbarKeys_{}; // the toolbar's places for the keyboard
 
     WorkState workState_ = WorkState::Choose;
     std::string documentPath_;
@@ -226,6 +231,7 @@ private:
     bool titleFromProgram_ = false;
     bool firstShow_ = true;
     bool previewFullScreen_ = false;
+    QPoint normalPosition_; // where the window stood before the preview went full screen
     bool imgViewPressed_ = false;
 };
 

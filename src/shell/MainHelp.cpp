@@ -3,7 +3,6 @@
 #include "shell/Main.h"
 
 #include "shell/core/HelpContexts.h"
-#include "shell/fAbout.h"
 
 #include "ui_frmMain.h"
 
@@ -52,12 +51,6 @@ void TfrmMain::BindWhatsThis()
             });
         }
     }
-}
-
-void TfrmMain::mnuAboutClick()
-{
-    TfrmAbout about(this);
-    about.exec();
 }
 
 void TfrmMain::ShowWhatsThis(int context, QPoint globalPos)
