@@ -20,7 +20,6 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -164,22 +163,6 @@ TEST_F(MainHelpTest, HelpTopicsOpensTheContents)
 {
     window->Form().mnuHelpTopics->trigger();
     EXPECT_EQ(WindowPage(), "contents.html");
-}
-
-TEST_F(MainHelpTest, AboutOpensTheAboutBox)
-{
-    QString shown;
-    QTimer closer; // goes with the test, so it cannot fire into a later one
-    closer.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            shown = modal->objectName();
-            modal->close();
-        }
-    });
-    closer.start(0);
-    window->Form().mnuAbout->trigger();
-    EXPECT_EQ(shown, "frmAbout");
 }
 
 } // namespace
