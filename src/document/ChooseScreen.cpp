@@ -156,7 +156,7 @@ ChooseScreen::ChooseScreen(ScreenHost& host, UserDialogs& dialogs, ChooseWidgets
         connect(w_.mnuRename, &QAction::triggered, this, &ChooseScreen::Rename);
     if (w_.mnuFilesWhatsThis)
         connect(w_.mnuFilesWhatsThis, &QAction::triggered, this,
-                [this] { host_.ShowHelpTopic(kChooseListHelpContext); });
+                [this] { host_.ShowHelpPopup(kChooseListHelpContext); });
 }
 
 void ChooseScreen::GetTemplates()

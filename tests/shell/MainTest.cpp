@@ -772,13 +772,16 @@ TEST_F(MainTest, PreviewToggleSpreadsThePreviewOverTheWindowAndBack)
     EXPECT_TRUE(Shows(ui().imgView, "Max_Dis"));
 }
 
-TEST_F(MainTest, FilesMenuWhatsThisOpensTheHelpTopic)
+TEST_F(MainTest, FilesMenuWhatsThisShowsTheListsTopicInThePopup)
 {
     Open();
-    std::vector<int> topics;
-    window->PlugIns.ShowHelpTopic = [&](int topic) { topics.push_back(topic); };
+    std::vector<int> full;
+    std::vector<int> popup;
+    window->PlugIns.ShowHelpTopic = [&](int topic) { full.push_back(topic); };
+    window->PlugIns.ShowHelpPopup = [&](int topic, QPoint) { popup.push_back(topic); };
     ui().mnuFilesWhatsThis->trigger();
-    EXPECT_EQ(topics, std::vector<int>{kChooseListHelpContext});
+    EXPECT_EQ(popup, std::vector<int>{kChooseListHelpContext});
+    EXPECT_TRUE(full.empty());
 }
 
 } // namespace
