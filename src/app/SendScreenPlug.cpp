@@ -68,7 +68,6 @@ SendScreen* PlugSendScreen(TfrmMain& window)
             [&window](int context) { window.ShowHelpTopic(context); },
             [&window](int context, QPoint at) { window.ShowWhatsThis(context, at); });
     };
-    screen->WhatsThis = [&window](int context, QPoint at) { window.ShowWhatsThis(context, at); };
     window.PlugIns.EnterSendScreen = [screen] { screen->Enter(); };
     window.PlugIns.RefreshUploadList = [screen] { screen->RefreshUploadList(); };
     return screen;

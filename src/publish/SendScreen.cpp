@@ -99,9 +99,7 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
                              static_cast<QObject*>(imgUpload_)})
         watched->installEventFilter(this);
     for (QLabel* partner : partners_) partner->installEventFilter(this);
-    // The right button on a control that names a help context shows "What's This?" for it.
-    for (QWidget* child : panel_->findChildren<QWidget*>())
-        if (child->property("tag").isValid()) child->installEventFilter(this);
+    // The right button's "What's This?" on the screen's controls is the main window's.
 
     connect(cmbServers_, &QComboBox::activated, this, [this] { cmbServersChange(); });
     connect(spdEditWWW_, &QToolButton::clicked, this, &SendScreen::spdEditWWWClick);
@@ -316,11 +314,6 @@ bool SendScreen::eventFilter(QObject* watched, QEvent* event)
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if (!press && !release) return QObject::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::RightButton) {
-        const QVariant context = watched->property("tag");
-        if (release && context.isValid() && WhatsThis) WhatsThis(context.toInt(), mouse->globalPosition().toPoint());
-        return context.isValid();
-    }
     if (mouse->button() != Qt::LeftButton) return QObject::eventFilter(watched, event);
     auto* label = static_cast<QLabel*>(watched);
     const bool inside = label->rect().contains(mouse->position().toPoint());

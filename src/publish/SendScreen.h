@@ -9,7 +9,6 @@
 #include "publish/WWWServer.h"
 
 #include <QObject>
-#include <QPoint>
 
 #include <functional>
 #include <string>
@@ -76,8 +75,6 @@ public:
 
     // Opens the server wizard on ServerList (modal). The default runs TfrmServerWizard.
     std::function<void()> EditServerList;
-    // "What's This?" for a control's help context (its "tag") at a screen position.
-    std::function<void(int context, QPoint globalPos)> WhatsThis;
 
     // Entering the screen: the servers, the upload list and the file list.
     void Enter();

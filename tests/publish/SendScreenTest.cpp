@@ -24,9 +24,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -251,7 +253,9 @@ TEST_F(SendScreenTest, GuardsLogoAndLastServer)
     window->ShowRedPill(Send);
     ASSERT_EQ(window->State(), Send);
     ASSERT_TRUE(ui().chkLogo->isChecked());
-    ui().chkLogo->click(); // off: the logo leaves the page, its file and the list
+    // off, clicked with the mouse: the logo leaves the page, its file and the list
+    QTest::mouseClick(ui().chkLogo, Qt::LeftButton, Qt::NoModifier, QPoint(6, ui().chkLogo->height() / 2));
+    EXPECT_FALSE(ui().chkLogo->isChecked());
     EXPECT_EQ(ReadWholeFile(folder + "HTMLFiles/My Page.html")->find("button.gif"), std::string::npos);
     EXPECT_EQ(FileList(), (QStringList{"graphics/cat.gif", "My Page.html"}));
     ui().chkLogo->click(); // on again, before "</BODY>"
@@ -259,15 +263,15 @@ TEST_F(SendScreenTest, GuardsLogoAndLastServer)
     EXPECT_LT(html.find("button.gif"), html.find("</BODY>"));
     EXPECT_EQ(FileList(), (QStringList{"graphics/cat.gif", "graphics/button.gif", "My Page.html"}));
 
-    // The right button on a control: "What's This?" for its context.
-    std::vector<int> contexts;
-    send->WhatsThis = [&](int context, QPoint) { contexts.push_back(context); };
-    for (QWidget* w : {static_cast<QWidget*>(ui().imgUpload), static_cast<QWidget*>(ui().cmbServers)}) {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::RightButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
+    // The right button on a control: the window's "What's This?" for its context.
+    auto* whatsThis = window->findChild<QMenu*>("popWhatsThis");
+    for (const auto& [w, context] : {std::pair<QWidget*, int>{ui().imgUpload, 40}, {ui().cmbServers, 38}}) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(3, 3), w->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(w, &menu);
+        EXPECT_EQ(window->WhatsThisContext(), context) << w->objectName().toStdString();
+        EXPECT_TRUE(whatsThis->isVisible());
+        whatsThis->hide();
     }
-    EXPECT_EQ(contexts, (std::vector<int>{40, 38}));
 }
 
 TEST_F(SendScreenTest, AFailedUploadBringsThePageBack)

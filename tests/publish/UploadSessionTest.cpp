@@ -237,11 +237,18 @@ TEST(UploadSession, LinksOutOfTheSiteAndSpecialFilesAreNotSent)
     QTemporaryDir outside;
     const std::string secret = outside.path().toStdString() + "/secret.txt";
     std::ofstream(secret) << "not for the web";
+    // The list is made while the files are ordinary (as on entering the Send screen); they turn
+    // into a link out of the site and a FIFO before the upload.
+    UploadRun run(site, server.Address());
+    ASSERT_EQ(run.session.Files.size(), 3u);
     fs::remove(site.htmlFolder + "/graphics/cat.gif");
     fs::create_symlink(secret, site.htmlFolder + "/graphics/cat.gif");
     fs::remove(site.htmlFolder + "/backgrnd/clouds.jpg");
     ASSERT_EQ(::mkfifo((site.htmlFolder + "/backgrnd/clouds.jpg").c_str(), 0600), 0);
-    UploadRun run(site, server.Address());
+    // A list made now leaves both out.
+    const UploadList fresh = CollectUploadFiles(site.documentPath, site.htmlFolder);
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].RelativePath, "graphics/Photo One.JPG");
     QElapsedTimer timer;
     timer.start();
     run.session.RunUpload();
