@@ -2,6 +2,7 @@
 // command line, if any.
 #include "shell/Application.h"
 #include "shell/Main.h"
+#include "shell/core/Folders.h"
 #include "shell/core/StringTable.h"
 #include "shell/core/uRegistry.h"
 
@@ -11,7 +12,14 @@ int main(int argc, char** argv)
 {
     vantor::VantorApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
+    // The desktop entry that starts the program, so that the desktop shows its name and icon.
+    app.setDesktopFileName(QStringLiteral("example.vantor_express.VantorExpress"));
     const QStringList arguments = app.arguments();
+
+    // The program folder: the executable's own in the build tree, a per-user folder made from
+    // the shipped contents when the program is installed.
+    for (const std::string& problem : vantor::SetUpProgramFolder().problems)
+        qWarning("Vantor Express: %s", problem.c_str());
 
     // The program's settings key, made here on the first start as an installer would make it;
     // without it no setting could ever be written.

@@ -684,6 +684,62 @@ namespace {
 using enum WorkState;
 
 // Pictures of the four screens at their sizes, written into the build folder for a look.
+// The standard keys run the File menu's items, with the same questions and guards.
+TEST_F(MainTest, StandardShortcutsRunTheMenuItems)
+{
+    const std::string saved = SavedDocument("keys.wpx", 2);
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto press = [&](QKeyCombination key) { QTest::keyClick(window.get(), key.key(), key.keyboardModifiers()); };
+
+    // Ctrl+O: the open dialog; the chosen page opens.
+    dialogs->documents = {OpenChoice{saved, 1}};
+    press(Qt::CTRL | Qt::Key_O);
+    EXPECT_EQ(window->DocumentPath(), saved);
+    EXPECT_EQ(window->ThePage().Count(), 2);
+
+    // Ctrl+S on an opened, unchanged page saves it where it is, without a dialog.
+    ASSERT_FALSE(FileExists(folder + "HTMLFiles/keys.html"));
+    press(Qt::CTRL | Qt::Key_S);
+    EXPECT_TRUE(dialogs->saveRequests.empty());
+    EXPECT_TRUE(FileExists(folder + "HTMLFiles/keys.html"));
+
+    // Ctrl+Shift+S: the save dialog, even for a page with a path.
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    EXPECT_EQ(dialogs->saveRequests.size(), 1u);
+
+    // Ctrl+N on a changed page asks to save first; Cancel keeps the page.
+    window->ThePage().PageChanged = true;
+    press(Qt::CTRL | Qt::Key_N);
+    EXPECT_EQ(Messages(), std::vector<int>{103});
+    EXPECT_EQ(window->ThePage().Count(), 2);
+
+    // Ctrl+Q asks the same question; Cancel keeps the window open, No ends it.
+    press(Qt::CTRL | Qt::Key_Q);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Messages(), (std::vector<int>{103, 103}));
+    dialogs->answers = {Answer::No};
+    press(Qt::CTRL | Qt::Key_Q);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// A disabled menu item is not run by its key either.
+TEST_F(MainTest, ShortcutsFollowTheMenuItemsGuards)
+{
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    int helpTopics = 0;
+    QObject::connect(ui().mnuHelpTopics, &QAction::triggered, [&] { ++helpTopics; });
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(helpTopics, 1);
+
+    ui().mnuSaveAs->setEnabled(false);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs->saveRequests.empty());
+}
+
 TEST_F(MainTest, ScreenshotsOfEachScreen)
 {
     SavedDocument("Family Page.wpt", 4, "template/");

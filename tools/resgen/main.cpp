@@ -7,6 +7,7 @@
 // the "regenerate_resources" build target. --preview also writes 2x enlarged copies of every
 // picture for looking at them.
 
+#include "AppIcon.h"
 #include "Cursors.h"
 #include "GifWriter.h"
 #include "Pictures.h"
@@ -83,6 +84,11 @@ int main(int argc, char** argv)
         const QString relative = QStringLiteral("waves/%1.wav").arg(sound.name);
         if (!WriteBytes(root.filePath(relative), sound.wav)) return Fail(relative);
         entries << relative;
+    }
+    // The program's icon for the desktop, one picture per size of the icon theme (not built in).
+    for (const int size : AppIconSizes()) {
+        const QString relative = QStringLiteral("desktop/icons/%1x%1/example.vantor_express.VantorExpress.png").arg(size);
+        if (!WritePng(root.filePath(relative), AppIcon(size))) return Fail(relative);
     }
     const QString button = QStringLiteral("programfolder/HTMLFiles/graphics/button.gif");
     if (!WriteBytes(root.filePath(button), EncodeGif(LogoButton()))) return Fail(button);
