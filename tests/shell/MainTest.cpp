@@ -748,6 +748,11 @@ TEST_F(MainTest, ScreenshotsOfEachScreen)
     Open(options);
     window->Canvas().Run([](BuildCanvasRules& rules) { rules.HighLightBlock(1); });
     QDir().mkpath(VANTOR_SCREENSHOTS);
+    // Run again at QT_SCALE_FACTOR=2 (a test of its own), the window keeps its layout in logical
+    // pixels and shows the pictures' doubles: the shots are then named "NAME@2x.png".
+    const qreal ratio = window->devicePixelRatioF();
+    const QString suffix = ratio > 1 ? QStringLiteral("@2x") : QString();
+    auto sharp = [&](const QLabel* label) { return label->pixmap().devicePixelRatio() == ratio; };
     struct Shot {
         WorkState state;
         const char* name;
@@ -755,18 +760,25 @@ TEST_F(MainTest, ScreenshotsOfEachScreen)
     for (const Shot shot : {Shot{Build, "build"}, Shot{View, "view"}, Shot{Send, "send"}, Shot{Choose, "choose"}}) {
         window->ShowRedPill(shot.state);
         ASSERT_EQ(window->State(), shot.state);
-        const QImage picture = window->grab().toImage();
-        EXPECT_GE(picture.width(), 631);
-        EXPECT_GE(picture.height(), 432);
-        const QImage client = ui().pnlMain->grab().toImage();
-        EXPECT_EQ(client.size(), QSize(631, 432));
-        EXPECT_TRUE(picture.save(QStringLiteral(VANTOR_SCREENSHOTS "/%1.png").arg(shot.name))) << shot.name;
+        const QPixmap picture = window->grab();
+        EXPECT_GE(picture.deviceIndependentSize().width(), 631);
+        EXPECT_GE(picture.deviceIndependentSize().height(), 432);
+        EXPECT_EQ(picture.size(), (picture.deviceIndependentSize() * ratio).toSize());
+        const QPixmap client = ui().pnlMain->grab();
+        EXPECT_EQ(client.deviceIndependentSize(), QSizeF(631, 432));
+        // The toolbar with the mascot standing on it, and the highlight, at the screen's density.
+        EXPECT_TRUE(sharp(ui().picToolbar)) << shot.name;
+        EXPECT_TRUE(sharp(ui().picRedPill)) << shot.name;
+        if (shot.state == Build)
+            EXPECT_TRUE(sharp(window->Canvas().RowPicture(0)));
+        EXPECT_TRUE(picture.toImage().save(QStringLiteral(VANTOR_SCREENSHOTS "/%1%2.png").arg(shot.name, suffix)))
+            << shot.name;
     }
     window->ShowRedPill(WorkState::View);
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
     ASSERT_TRUE(window->PreviewFullScreen());
     WaitFor([&] { return ui().pnlMain->width() > 631; });
-    EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(VANTOR_SCREENSHOTS "/view-full-screen.png")));
+    EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(VANTOR_SCREENSHOTS "/view-full-screen%1.png").arg(suffix)));
 }
 
 } // namespace
