@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 
 namespace vantor {
@@ -691,36 +692,38 @@ TEST_F(MainTest, StandardShortcutsRunTheMenuItems)
     Open();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    auto press = [&](QKeyCombination key) { QTest::keyClick(window.get(), key.key(), key.keyboardModifiers()); };
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(window.get(), key, modifiers);
+    };
 
     // Ctrl+O: the open dialog; the chosen page opens.
     dialogs->documents = {OpenChoice{saved, 1}};
-    press(Qt::CTRL | Qt::Key_O);
+    press(Qt::Key_O);
     EXPECT_EQ(window->DocumentPath(), saved);
     EXPECT_EQ(window->ThePage().Count(), 2);
 
-    // Ctrl+S on an opened, unchanged page saves it where it is, without a dialog.
-    ASSERT_FALSE(FileExists(folder + "HTMLFiles/keys.html"));
-    press(Qt::CTRL | Qt::Key_S);
+    // Ctrl+S on an opened page saves it where it is, without a dialog.
+    std::filesystem::resize_file(saved, 0);
+    press(Qt::Key_S);
     EXPECT_TRUE(dialogs->saveRequests.empty());
-    EXPECT_TRUE(FileExists(folder + "HTMLFiles/keys.html"));
+    EXPECT_GT(std::filesystem::file_size(saved), 0u);
 
     // Ctrl+Shift+S: the save dialog, even for a page with a path.
-    press(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(dialogs->saveRequests.size(), 1u);
 
     // Ctrl+N on a changed page asks to save first; Cancel keeps the page.
     window->ThePage().PageChanged = true;
-    press(Qt::CTRL | Qt::Key_N);
+    press(Qt::Key_N);
     EXPECT_EQ(Messages(), std::vector<int>{103});
     EXPECT_EQ(window->ThePage().Count(), 2);
 
     // Ctrl+Q asks the same question; Cancel keeps the window open, No ends it.
-    press(Qt::CTRL | Qt::Key_Q);
+    press(Qt::Key_Q);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(Messages(), (std::vector<int>{103, 103}));
     dialogs->answers = {Answer::No};
-    press(Qt::CTRL | Qt::Key_Q);
+    press(Qt::Key_Q);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -769,8 +772,9 @@ TEST_F(MainTest, ScreenshotsOfEachScreen)
         // The toolbar with the mascot standing on it, and the highlight, at the screen's density.
         EXPECT_TRUE(sharp(ui().picToolbar)) << shot.name;
         EXPECT_TRUE(sharp(ui().picRedPill)) << shot.name;
-        if (shot.state == Build)
+        if (shot.state == Build) {
             EXPECT_TRUE(sharp(window->Canvas().RowPicture(0)));
+        }
         EXPECT_TRUE(picture.toImage().save(QStringLiteral(VANTOR_SCREENSHOTS "/%1%2.png").arg(shot.name, suffix)))
             << shot.name;
     }
