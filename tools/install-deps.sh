@@ -11,6 +11,7 @@ packages=(
   fonts-liberation xdg-utils
   googletest libgmock-dev libbenchmark-dev
   python3-pyftpdlib xvfb xauth xdotool dbus
+  desktop-file-utils appstream shared-mime-info dpkg-dev
 )
 
 missing=()

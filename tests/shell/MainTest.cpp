@@ -743,6 +743,43 @@ TEST_F(MainTest, ShortcutsFollowTheMenuItemsGuards)
     EXPECT_TRUE(dialogs->saveRequests.empty());
 }
 
+// As installed: the program folder is the per-user folder made from the shipped contents; a
+// shipped template opens there and the page and its HTML are saved there.
+TEST_F(MainTest, InstalledProgramWorksInItsPerUserFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path prefix = temp.filePath("usr").toStdString();
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share");
+    fs::copy(VANTOR_SOURCE_DIR "/resources/programfolder", prefix / "share/vantor-express", fs::copy_options::recursive);
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", temp.filePath("data").toLocal8Bit());
+    const ProgramFolderChoice choice = ChooseProgramFolder((prefix / "bin").string());
+    if (hadDataHome)
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(choice.perUser);
+    ASSERT_TRUE(choice.problems.empty()) << choice.problems.front();
+    const std::string user = choice.folder;
+    EXPECT_EQ(user, temp.filePath("data/Vantor Express/").toStdString());
+    SetProgramFolder(user);
+
+    Open();
+    EXPECT_EQ(window->HtmlFolder(), user + "HTMLFiles");
+    EXPECT_GT(ui().lvTemplates->count(), 0) << "the shipped templates are listed";
+    window->ChooseScreenOf().DoTemplate(user + "template/Family Page.wpt", false);
+    ASSERT_GT(window->ThePage().Count(), 0);
+    window->ShowRedPill(WorkState::View);
+    dialogs->saveNames = {user + "save/mine.wpx"};
+    ui().mnuSaveAs->trigger();
+    EXPECT_TRUE(FileExists(user + "save/mine.wpx"));
+    const std::optional<std::string> html = ReadWholeFile(user + "HTMLFiles/mine.html");
+    ASSERT_TRUE(html);
+    EXPECT_NE(html->find("<TITLE>"), std::string::npos);
+}
+
 TEST_F(MainTest, ScreenshotsOfEachScreen)
 {
     SavedDocument("Family Page.wpt", 4, "template/");
