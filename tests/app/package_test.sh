@@ -51,6 +51,15 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libgraphicsmagick libc6 libstdc
 done
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
 
+# `cmake --install` gives the same tree under any prefix.
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; }
+while IFS= read -r f; do
+  [ "$f" = "./" ] && continue
+  rel=${f#./usr/}
+  rel=${rel%/}
+  [ -e "$work/prefix/$rel" ] || fail "cmake --install lacks $rel"
+done <"$work/files"
+
 # Unpacked, the command-line companion makes the per-user folder and finds a shipped template.
 dpkg-deb -x "$deb" "$work/root"
 bin=$work/root/usr/bin

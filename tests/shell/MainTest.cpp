@@ -818,7 +818,7 @@ TEST_F(MainTest, ScreenshotsOfEachScreen)
     window->ShowRedPill(WorkState::View);
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
     ASSERT_TRUE(window->PreviewFullScreen());
-    WaitFor([&] { return ui().pnlMain->width() > 631; });
+    EXPECT_TRUE(WaitFor([&] { return ui().pnlMain->width() > 631; }));
     EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(VANTOR_SCREENSHOTS "/view-full-screen%1.png").arg(suffix)));
 }
 
