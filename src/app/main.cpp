@@ -6,14 +6,18 @@
 #include "shell/core/StringTable.h"
 #include "shell/core/uRegistry.h"
 
+#include <QIcon>
 #include <QScreen>
 
 int main(int argc, char** argv)
 {
     vantor::VantorApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
-    // The desktop entry that starts the program, so that the desktop shows its name and icon.
-    app.setDesktopFileName(QStringLiteral("example.vantor_express.VantorExpress"));
+    // The desktop entry that starts the program, so that the desktop shows its name and icon;
+    // the icon, once installed in the icon theme, is the windows' icon too.
+    const QString desktopId = QStringLiteral("example.vantor_express.VantorExpress");
+    app.setDesktopFileName(desktopId);
+    app.setWindowIcon(QIcon::fromTheme(desktopId));
     const QStringList arguments = app.arguments();
 
     // The program folder: the executable's own in the build tree, a per-user folder made from
