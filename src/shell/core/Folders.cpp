@@ -11,7 +11,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <cerrno>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantor {
@@ -81,6 +83,27 @@ std::string problemText(const std::string& what, const std::string& path, const 
     return what + " " + path + ": " + why;
 }
 
+// Makes `folder` and its missing parents readable only by the user (the pages are the user's
+// own); folders that exist keep their permissions.
+std::error_code makePrivateFolders(const fs::path& folder)
+{
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path at = folder.lexically_normal(); !at.empty() && !fs::exists(at, ec); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        const fs::path& at = *it;
+        if (at.filename().empty())
+            continue; // "dir/" names the same folder as "dir"
+        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::error_code(errno, std::generic_category());
+    }
+    return {};
+}
+
 } // namespace
 
 const std::vector<std::string>& ProgramFolderLayout()
@@ -100,7 +123,7 @@ bool IsCompleteProgramFolder(const std::string& folder)
             return false;
     }
     return writable(root) && writable(root / "save") && writable(root / "HTMLFiles") &&
-           writable(root / "template");
+           writable(root / "HTMLFiles/graphics") && writable(root / "HTMLFiles/backgrnd") && writable(root / "template");
 }
 
 std::string ShippedContentsFolder(const std::string& executableFolder)
@@ -127,6 +150,8 @@ ShippedCopyResult CopyShippedContents(const std::string& shippedFolder, const st
     ShippedCopyResult result;
     const fs::path shipped(shippedFolder);
     const fs::path user(userFolder);
+    if (const std::error_code made = makePrivateFolders(user))
+        result.problems.push_back(problemText("cannot make the folder", userFolder, made.message()));
     for (const std::string& entry : ProgramFolderLayout()) {
         if (entry == "Styles.data")
             continue;

@@ -60,7 +60,7 @@ struct ShippedCopyResult {
 };
 
 // Makes `userFolder` a complete program folder from `shippedFolder`: makes the folders of the
-// layout, copies every shipped file the user has never had, and keeps the help topics (the
+// layout (a new per-user folder and missing parents readable only by the user), copies every shipped file the user has never had, and keeps the help topics (the
 // program's own pages) up to date. A file that exists is never overwritten outside "Help/";
 // a shipped file the user deleted after it was copied stays deleted. "Styles.data" is copied
 // only when missing.

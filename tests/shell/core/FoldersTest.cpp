@@ -163,6 +163,10 @@ TEST_F(ProgramFolderSetup, FirstStartMakesThePerUserFolderFromTheShippedContents
     EXPECT_EQ(Read(user / "Help/contents.html"), "help 1");
     EXPECT_FALSE(fs::exists(user / "save/.keep"));
     EXPECT_TRUE(fs::is_directory(user / "save"));
+    // The user's pages are theirs alone, and so is a data folder made for them.
+    for (const fs::path& made : {user, dataHome})
+        EXPECT_EQ(fs::status(made).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+            << made;
 
     // The per-user folder, once complete, is not the executable's: the choice stays per-user.
     EXPECT_TRUE(ChooseProgramFolder((prefix / "bin").string()).perUser);
