@@ -35,10 +35,19 @@ int main(int argc, char** argv)
     if (arguments.size() > 1)
         options.DocumentArgument = arguments.at(1).toStdString();
     vantor::TfrmMain frmMain(options);
-    QObject::connect(&frmMain, &vantor::TfrmMain::quitRequested, &app, [] { QCoreApplication::exit(0); });
+    // A request to quit may come while the window is still being shown (opening the document
+    // on the command line runs the mascot's walk, which handles events): the main event loop
+    // is not running yet then, so the request is remembered and honoured before it starts.
+    bool quitRequested = false;
+    QObject::connect(&frmMain, &vantor::TfrmMain::quitRequested, &app, [&quitRequested] {
+        quitRequested = true;
+        QCoreApplication::exit(0);
+    });
     frmMain.adjustSize();
     if (const QScreen* screen = app.primaryScreen())
         frmMain.move(screen->availableGeometry().center() - frmMain.rect().center());
     frmMain.show();
+    if (quitRequested)
+        return 0;
     return app.exec();
 }

@@ -82,7 +82,9 @@ home=$work/home-program
 mkdir -p "$home"
 user="$home/.local/share/Vantor Express"
 template="$work/root/usr/share/vantor-express/template/Family Page.wpt"
-run_clean "$home" "$bin/vantor-express" "$template" >"$work/program.log" 2>&1 &
+# Started straight from here (not through a function), so that $! is the program itself.
+env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
+  "$bin/vantor-express" "$template" >"$work/program.log" 2>&1 &
 program_pid=$!
 settings="$home/.config/Marlow/Vantor Express.reg"
 for _ in $(seq 100); do
@@ -93,12 +95,23 @@ done
 grep -q 'vantor-express' "$settings" || { cat "$work/program.log"; fail "the program wrote no settings"; }
 [ -f "$user/template/Family Page.wpt" ] || fail "the program did not make the per-user folder"
 [ -f "$user/Styles.data" ] || fail "the per-user folder lacks Styles.data"
+# It ends when asked over the session bus; without a bus it is stopped.
+asked=no
 if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-send >/dev/null; then
-  dbus-send --session --type=method_call --dest=Vantor.Express / Vantor.Express.Quit >/dev/null 2>&1 || true
+  for _ in $(seq 50); do
+    dbus-send --session --print-reply --type=method_call --dest=Vantor.Express / Vantor.Express.Quit \
+      >/dev/null 2>&1 && { asked=yes; break; }
+    sleep 0.1
+  done
 fi
-for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill "$program_pid" 2>/dev/null || true
-wait "$program_pid" 2>/dev/null || true
+if [ "$asked" = yes ]; then
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end when asked to quit"; fi
+  wait "$program_pid" || fail "the program ended with status $?"
+else
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+fi
 program_pid=
 if grep -q 'Vantor Express: ' "$work/program.log"; then cat "$work/program.log"; fail "problems making the folder"; fi
 echo "package: valid"
