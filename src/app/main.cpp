@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 {
     vantor::VantorApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
+    vantor::ApplyProgramLook(app);
     // The desktop entry that starts the program, so that the desktop shows its name and icon;
     // the icon, once installed in the icon theme, is the windows' icon too.
     const QString desktopId = QStringLiteral("example.vantor_express.VantorExpress");

@@ -11,6 +11,7 @@
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -38,14 +39,21 @@ bool HasExtension(const std::filesystem::path& file, std::string_view extension)
 
 void AddFolder(std::vector<TemplateEntry>& entries, const std::string& folder, std::string_view extension, int image)
 {
+    std::vector<TemplateEntry> found;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::filesystem::path& file = it->path();
         if (!HasExtension(file, extension) || !it->is_regular_file(error))
             continue;
         const std::string name = file.filename().string();
-        entries.push_back({StripExtension(name), JoinPath(folder, name), image});
+        found.push_back({StripExtension(name), JoinPath(folder, name), image});
     }
+    // By name, letter case ignored, the same on every run whatever order the folder lists in.
+    std::sort(found.begin(), found.end(), [](const TemplateEntry& a, const TemplateEntry& b) {
+        const int byName = ToDisplayText(a.Caption).compare(ToDisplayText(b.Caption), Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a.Caption < b.Caption;
+    });
+    entries.insert(entries.end(), found.begin(), found.end());
 }
 
 } // namespace
@@ -76,13 +84,18 @@ RenameDecision DecideRename(const std::string& oldCaption, const std::string& ne
     return RenameDecision::Rename;
 }
 
+std::string RenamedDocumentPath(const std::string& path, const std::string& newCaption)
+{
+    const std::string name = ExtractFileName(path);
+    const std::string extension = name.substr(StripExtension(name).size());
+    return JoinPath(ExtractFileDir(path), newCaption + extension);
+}
+
 FileResult RenameDocumentFiles(const std::string& path, const std::string& newCaption)
 {
     if (!FileExists(path))
         return FileResult::FromErrno(ENOENT);
-    const std::string name = ExtractFileName(path);
-    const std::string extension = name.substr(StripExtension(name).size());
-    const std::string newPath = JoinPath(ExtractFileDir(path), newCaption + extension);
+    const std::string newPath = RenamedDocumentPath(path, newCaption);
     if (FileExists(newPath))
         return FileResult::FromErrno(EEXIST);
     if (std::rename(path.c_str(), newPath.c_str()) != 0)
@@ -124,6 +137,12 @@ ChooseScreen::ChooseScreen(ScreenHost& host, UserDialogs& dialogs, ChooseWidgets
     w_.lvTemplates->setSelectionMode(QAbstractItemView::SingleSelection);
     w_.lvTemplates->viewport()->installEventFilter(this);
     connect(w_.lvTemplates, &QListWidget::itemClicked, this, [this] { lvTemplatesClick(); });
+    // Moving through the list with the keys shows each entry's preview, as a click does.
+    connect(w_.lvTemplates, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
+        if (current && !Renaming())
+            lvTemplatesClick();
+    });
+    w_.lvTemplates->installEventFilter(this);
     connect(w_.lvTemplates, &QListWidget::itemDoubleClicked, this, [this] { lvTemplatesDblClick(); });
     connect(w_.lvTemplates->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
@@ -202,6 +221,10 @@ void ChooseScreen::PaintThumbnail(const std::string& bitmap)
 
 void ChooseScreen::DoTemplate(const std::string& path, bool isSavedPage, bool fromStateChange)
 {
+    // Hand edits of the HTML text belong to the page now shown: nothing is replaced unless the
+    // user lets them go.
+    if (!ConfirmDropHtmlEdits(host_, dialogs_))
+        return;
     Page& page = host_.ThePage();
     page.LoadingPage = true;
     host_.SetPanelsNoFocus(true);
@@ -237,12 +260,16 @@ void ChooseScreen::DoTemplate(const std::string& path, bool isSavedPage, bool fr
     page.LoadingPage = false;
 }
 
-void ChooseScreen::LoadSelectedEntry()
+bool ChooseScreen::LoadSelectedEntry()
 {
-    if (const TemplateEntry* entry = SelectedEntry()) {
-        const TemplateEntry chosen = *entry;
-        DoTemplate(chosen.FullPath, chosen.ImageIndex == kSavedPageImage, true);
-    }
+    const TemplateEntry* entry = SelectedEntry();
+    if (!entry)
+        return true;
+    if (!ConfirmDropHtmlEdits(host_, dialogs_))
+        return false;
+    const TemplateEntry chosen = *entry;
+    DoTemplate(chosen.FullPath, chosen.ImageIndex == kSavedPageImage, true);
+    return true;
 }
 
 void ChooseScreen::lvTemplatesClick()
@@ -261,6 +288,14 @@ void ChooseScreen::lvTemplatesDblClick()
 
 bool ChooseScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter opens the chosen entry, as a double click does (not while its caption is edited).
+    if (watched == w_.lvTemplates && event->type() == QEvent::KeyPress && !Renaming()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && SelectedEntry()) {
+            lvTemplatesDblClick();
+            return true;
+        }
+    }
     if (watched == w_.lvTemplates->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -325,7 +360,12 @@ void ChooseScreen::CaptionEditEnded(bool cancelled)
         return;
     case RenameDecision::Rename:
         // A refused rename (the name is taken) shows the old caption again in the rebuilt list.
-        static_cast<void>(RenameDocumentFiles(renameEntry_.FullPath, newCaption));
+        if (RenameDocumentFiles(renameEntry_.FullPath, newCaption) && renameEntry_.FullPath == host_.DocumentPath()) {
+            // The open document was renamed: it is saved under its new name from now on.
+            const std::string renamed = RenamedDocumentPath(renameEntry_.FullPath, newCaption);
+            host_.SetDocumentPath(renamed);
+            host_.SetCaption(renamed);
+        }
         GetTemplates();
         return;
     }

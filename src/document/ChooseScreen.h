@@ -35,7 +35,7 @@ struct TemplateEntry {
 };
 
 // Every "*.wpt" file of the template folder, then every "*.wpx" file of the save folder, each
-// group in the order the file system lists the folder. A missing folder adds nothing.
+// group by name with letter case ignored. A missing folder adds nothing.
 std::vector<TemplateEntry> GetTemplates(const std::string& templateFolder, const std::string& saveFolder);
 
 // A Web Page name may hold none of \ / : * ? " < > |
@@ -50,6 +50,8 @@ enum class RenameDecision {
 };
 RenameDecision DecideRename(const std::string& oldCaption, const std::string& newCaption, bool cancelled);
 
+// The document's path after a rename: its folder + `newCaption` + its old extension.
+std::string RenamedDocumentPath(const std::string& path, const std::string& newCaption);
 // Renames the document to its folder + `newCaption` + its old extension, and its thumbnail
 // beside it. Refuses when a file of the new name exists, so that nothing is overwritten.
 FileResult RenameDocumentFiles(const std::string& path, const std::string& newCaption);
@@ -85,7 +87,9 @@ public:
     // while it leaves the Choose screen; the screen is then not changed from here.
     void DoTemplate(const std::string& path, bool isSavedPage, bool fromStateChange = false);
     // Leaving the Choose screen: loads the selected entry, if any, without changing the state.
-    void LoadSelectedEntry();
+    // False when the user chose to keep the hand edits of the page shown (message 102): then
+    // nothing was loaded and the state change stops.
+    bool LoadSelectedEntry();
 
     void Delete();
     void Rename(); // starts editing the selected caption; the rest runs when the edit ends

@@ -3,6 +3,7 @@
 #include "document/ChooseScreen.h"
 #include "document/PageDocument.h"
 #include "document/Thumbnail.h"
+#include "model/Express.h"
 #include "model/Page.h"
 #include "shell/core/StringTable.h"
 #include "shell/core/TextCodec.h"
@@ -43,15 +44,21 @@ FileDialogRequest FileCommands::DocumentDialog(const std::string& fileName) cons
     return {std::string(kDocumentSaveFilter), "wpx", folders_.SaveFolder, fileName};
 }
 
-// The page as the preview shows it: the HTML text, or, when there is none yet, the page
-// generated with the selected style. The HTML text itself is left as it is, so that the Build
+// The page as the preview shows it. The HTML text itself is left as it is, so that the Build
 // screen never keeps a text that later edits of the blocks would not reach.
 std::optional<std::string> FileCommands::ThumbnailOfPage()
 {
-    std::string html = host_.HTMLText();
-    if (html.empty())
-        html = host_.WithSelectedStyle(host_.GeneratePageHTML());
-    return MakePagePicture(html, folders_.HtmlFolder, imageDecoder);
+    return MakePagePicture(CurrentHTML(), folders_.HtmlFolder, imageDecoder);
+}
+
+// The page's HTML as it stands: the text edited by hand when the user accepted hand edits,
+// otherwise the page made from its blocks with the selected style's BODY tag and the logo. On
+// the Choose and Build screens the HTML text is empty, so it is made here, never taken from there.
+std::string FileCommands::CurrentHTML()
+{
+    if (host_.HtmlEdited())
+        return DeclareCharset(host_.HTMLText());
+    return host_.WithSelectedStyle(host_.GeneratePageHTML());
 }
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -81,7 +88,7 @@ bool FileCommands::SaveBuilder(const std::string& path)
 
 bool FileCommands::SaveFromHTML(const std::string& path)
 {
-    const FileResult written = WriteFileAtomically(path, host_.HTMLText());
+    const FileResult written = WriteFileAtomically(path, CurrentHTML());
     if (!written)
         ReportWriteFailure(dialogs_, path, written.error());
     return written.ok();
@@ -91,6 +98,8 @@ bool FileCommands::SaveFromHTML(const std::string& path)
 
 void FileCommands::New()
 {
+    if (!ConfirmDropHtmlEdits(host_, dialogs_))
+        return;
     const Answer answer = host_.AskForSave();
     if (answer == Answer::Cancel)
         return;

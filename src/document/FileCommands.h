@@ -52,9 +52,12 @@ public:
     // Writes the page document (and its thumbnail); on success the page counts as saved under
     // `path`. A failed write keeps the old file and is told to the user with the reason.
     bool SaveBuilder(const std::string& path);
-    // Writes the HTML text to `path`, replacing the file; a failure is told to the user with the
-    // reason.
+    // Writes the page's current HTML (CurrentHTML) to `path`, replacing the file; a failure is
+    // told to the user with the reason.
     bool SaveFromHTML(const std::string& path);
+    // The page's HTML as it stands: the hand-edited text when the user accepted hand edits,
+    // otherwise the page made from its blocks with the selected style and the logo.
+    std::string CurrentHTML();
     // The HTML file of a document: the site folder + its base name + ".html".
     std::string HtmlFileOf(const std::string& documentPath) const;
 

@@ -58,4 +58,9 @@ public:
     virtual void SelectStyleByName(const std::string& name) = 0;
 };
 
+// Before anything replaces a page whose HTML text was edited by hand: message 102 (Yes, No).
+// Yes drops the hand edits (HtmlEdited is cleared) and returns true; No returns false, and the
+// caller leaves everything as it was. Without hand edits nothing is asked.
+bool ConfirmDropHtmlEdits(ScreenHost& host, UserDialogs& dialogs);
+
 } // namespace vantor

@@ -191,6 +191,8 @@ void BlockPanels::BindText(QLineEdit* edit, std::function<std::string*(TWebChunk
 
 void BlockPanels::BindParagraph(QPlainTextEdit* memo)
 {
+    // Tab and Shift+Tab move to the next and previous field, as in every other box.
+    memo->setTabChangesFocus(true);
     bindings_.push_back({memo, FieldOf(&TBlockPara::Text)});
     const std::size_t at = bindings_.size() - 1;
     connect(memo, &QPlainTextEdit::textChanged, this, [this, at] { StoreText(bindings_[at]); });

@@ -5,6 +5,7 @@
 #include "shell/core/Pictures.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -157,6 +158,11 @@ bool BuildCanvas::eventFilter(QObject* watched, QEvent* event)
             emit whatsThisRequested(context, toolBox_->mapToGlobal(at));
         return true;
     }
+    case QEvent::Wheel:
+        // The wheel over the page column scrolls it as the scroll bar does.
+        if (scrollBar_->isEnabled() && scrollBar_->isVisible())
+            QCoreApplication::sendEvent(scrollBar_, event);
+        return true;
     default:
         return QObject::eventFilter(watched, event);
     }

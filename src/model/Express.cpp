@@ -3,6 +3,7 @@
 #include "shell/core/Strings.h"
 #include "shell/core/Paths.h"
 #include "shell/core/Files.h"
+#include "shell/core/TextCodec.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +21,13 @@ constexpr std::string_view kDescriptionLine =
 constexpr std::string_view kLogoInSite = "graphics/button.gif";
 constexpr std::string_view kSiteFolderName = "HTMLFiles";
 constexpr std::string_view kGraphicsInSite = "graphics";
+
+// The page is UTF-8 throughout: a field still in the old platform's Windows-1252 is converted
+// as the page is made (the document keeps its bytes until the field is edited).
+std::string u8(std::string_view field)
+{
+    return AsUtf8(field);
+}
 
 std::string lineBreaksAsTags(std::string_view text)
 {
@@ -49,7 +57,7 @@ std::string paraPiece(const TBlockPara& b)
     std::string out;
     const std::string word = AlignWord(b.Align);
     if (b.Align != kAlignNone) out.append("<P ALIGN=").append(word).append(">").append(sep);
-    out += lineBreaksAsTags(b.Text);
+    out += lineBreaksAsTags(u8(b.Text));
     if (b.Align != kAlignNone) out.append("</P>").append(sep);
     if (b.Return) out.append("<BR>").append(sep);
     return out;
@@ -59,8 +67,8 @@ std::string linkPiece(const TBlockLink& b)
 {
     std::string out;
     if (b.Align != kAlignNone) out.append("<DIV ALIGN=").append(AlignWord(b.Align)).append(">").append(sep);
-    out.append(b.PreText).append(" <A HREF=\"").append(b.URL).append("\">");
-    out.append(b.LinkText).append("</A> ").append(b.PostText).append(sep);
+    out.append(u8(b.PreText)).append(" <A HREF=\"").append(u8(b.URL)).append("\">");
+    out.append(u8(b.LinkText)).append("</A> ").append(u8(b.PostText)).append(sep);
     if (b.Align != kAlignNone) out.append("</DIV>").append(sep);
     if (b.Return) out.append("<BR>").append(sep);
     return out;
@@ -70,8 +78,8 @@ std::string emailPiece(const TBlockEmail& b)
 {
     std::string out;
     if (b.Align != kAlignNone) out.append("<DIV ALIGN=").append(AlignWord(b.Align)).append(">").append(sep);
-    out.append(b.PreText).append(" <A HREF=\"mailto:").append(b.Address).append("\">");
-    out.append(b.LinkText).append("</A> ").append(b.PostText).append(sep);
+    out.append(u8(b.PreText)).append(" <A HREF=\"mailto:").append(u8(b.Address)).append("\">");
+    out.append(u8(b.LinkText)).append("</A> ").append(u8(b.PostText)).append(sep);
     // No separator after "</DIV>": with the return flag the line reads "</DIV><BR>", which the
     // preview turns into a plain "</P>".
     if (b.Align != kAlignNone) out.append("</DIV>");
@@ -85,12 +93,12 @@ std::string imagePiece(const TBlockImage& b)
     const bool center = b.Align == kAlignCenter;
     const bool link = imageHasLink(b);
     if (center) out.append("<CENTER>").append(sep);
-    if (link) out.append("<A HREF=\"").append(b.LinkURL).append("\">").append(sep);
-    out.append("<IMG SRC=\"").append(backslashesToSlashes(b.FileName)).append("\"");
-    if (!b.Height.empty()) out.append(" HEIGHT=").append(b.Height);
-    if (!b.Width.empty()) out.append(" WIDTH=").append(b.Width);
+    if (link) out.append("<A HREF=\"").append(u8(b.LinkURL)).append("\">").append(sep);
+    out.append("<IMG SRC=\"").append(backslashesToSlashes(u8(b.FileName))).append("\"");
+    if (!b.Height.empty()) out.append(" HEIGHT=").append(u8(b.Height));
+    if (!b.Width.empty()) out.append(" WIDTH=").append(u8(b.Width));
     if (b.Align == kAlignLeft || b.Align == kAlignRight) out.append(" ALIGN=").append(AlignWord(b.Align));
-    if (!b.AltText.empty()) out.append(" ALT=\"").append(b.AltText).append("\"");
+    if (!b.AltText.empty()) out.append(" ALT=\"").append(u8(b.AltText)).append("\"");
     out.append(">").append(sep);
     if (link) out.append("</A>").append(sep);
     if (center) out.append("</CENTER>").append(sep);
@@ -104,7 +112,7 @@ std::string headingPiece(const TBlockHeading& b)
     std::string out = "<H";
     out += level;
     if (b.Align != kAlignNone) out.append(" ALIGN=").append(AlignWord(b.Align));
-    out.append(">").append(b.Text).append("</H");
+    out.append(">").append(u8(b.Text)).append("</H");
     out += level;
     out.append(">").append(sep);
     return out;
@@ -113,7 +121,7 @@ std::string headingPiece(const TBlockHeading& b)
 std::string linePiece(const TBlockLine& b)
 {
     std::string out = "<HR";
-    if (!b.Width.empty()) out.append(" WIDTH=").append(b.Width).append("%");
+    if (!b.Width.empty()) out.append(" WIDTH=").append(u8(b.Width)).append("%");
     out.append(" SIZE=");
     out += RuleSize(b);
     out.append(">").append(sep);
@@ -203,7 +211,7 @@ std::string BuildPageHTML(Page& page, const HtmlOptions& options)
     std::string out;
     out.append("<HTML>").append(sep);
     out.append("<HEAD>").append(sep);
-    out.append("<TITLE>").append(page.PageTitle).append("</TITLE>").append(sep);
+    out.append("<TITLE>").append(u8(page.PageTitle)).append("</TITLE>").append(sep);
     out.append(kGeneratorLine).append(sep);
     out.append(kDescriptionLine).append(sep);
     out.append("</HEAD>").append(sep);
@@ -225,7 +233,23 @@ std::string BuildPageHTML(Page& page, const HtmlOptions& options)
 
     out.append("</BODY>").append(sep);
     out.append("</HTML>").append(sep);
-    return out;
+    return DeclareCharset(std::move(out));
+}
+
+std::string DeclareCharset(std::string html)
+{
+    const bool ascii = std::all_of(html.begin(), html.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return html;
+    const std::string lower = LowerCase(html);
+    const std::size_t head = lower.find("<head>");
+    if (head == std::string::npos) return html;
+    const std::size_t headEnd = lower.find("</head>", head);
+    if (lower.find("charset=", head) < headEnd) return html; // the page names its own
+    std::size_t at = head + std::string_view("<head>").size();
+    if (html.compare(at, 2, "\r\n") == 0) at += 2;
+    else if (at < html.size() && html[at] == '\n') at += 1;
+    html.insert(at, std::string(kCharsetLine) + "\r\n");
+    return html;
 }
 
 std::string PreviewRewrite(std::string_view html)

@@ -32,7 +32,17 @@ struct HtmlOptions {
     std::string EditorFolder;  // the professional editor's folder, holding its HTMLFiles/
 };
 
-// Builds the whole page text and sets every block's HTML on the way.
+// The line that tells a browser that the page is UTF-8.
+inline constexpr std::string_view kCharsetLine =
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">";
+
+// A page that holds any character outside ASCII gets kCharsetLine as the line directly after its
+// "<HEAD>", unless its head names a character set already. A page in plain ASCII, and one
+// without a head, is left as it is.
+std::string DeclareCharset(std::string html);
+
+// Builds the whole page text and sets every block's HTML on the way. The text is UTF-8: fields
+// in Windows-1252 are converted, and a page outside ASCII declares its character set.
 std::string BuildPageHTML(Page& page, const HtmlOptions& options);
 
 // One generator per kind: each sets the chunk's HTML to the block's piece and returns it. A

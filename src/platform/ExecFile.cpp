@@ -70,6 +70,7 @@ bool TExecFile::Execute()
         int openerError = 0;
         QString opener = ResolveProgram(AssociationOpener(), openerError);
         if (opener.isEmpty()) return fail(openerError);
+        if (!Wait) return startOpener(opener, QStringList{command} + parameters);
         if (start(opener, QStringList{command} + parameters)) return true;
         return fail(errorCode_ ? errorCode_ : ENOEXEC);
     }
@@ -110,6 +111,40 @@ bool TExecFile::start(const QString& program, const QStringList& arguments)
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
         if (process.state() != QProcess::NotRunning) loop.exec();
     }
+    return true;
+}
+
+// The opener hands the document to a program and often ends at once; when it finds no program
+// it ends with an error, which must reach the user. So it runs below a small shell that waits
+// for it a few seconds: the shell ends with the opener's exit code, or with 0 when the opener is
+// still busy (it then runs the program itself and carries on alone when the shell ends). An
+// exit code other than 0 raises OnFail later, from the event loop.
+bool TExecFile::startOpener(const QString& opener, const QStringList& arguments)
+{
+    static const QString watch = QStringLiteral(
+        "\"$@\" >/dev/null 2>&1 </dev/null & p=$!\n"
+        "i=0\n"
+        "while [ $i -lt %1 ]; do\n"
+        "  if ! kill -0 $p 2>/dev/null; then wait $p; exit $?; fi\n"
+        "  sleep 0.1; i=$((i+1))\n"
+        "done\n"
+        "exit 0\n");
+    auto* process = new QProcess(this);
+    process->setProgram(QStringLiteral("/bin/sh"));
+    process->setArguments(QStringList{QStringLiteral("-c"), watch.arg(kOpenerWatchTenths), QStringLiteral("sh"), opener} +
+                          arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status == QProcess::NormalExit && exitCode != 0)
+            fail(ENOEXEC);
+    });
+    process->start();
+    if (!process->waitForStarted(-1)) {
+        process->deleteLater();
+        return fail(ENOEXEC);
+    }
+    startedProgram_ = opener;
     return true;
 }
 

@@ -5,7 +5,8 @@
 // shell would, quotes kept together). When that cannot start and Associate is set, the document
 // is handed to the desktop's opener ("xdg-open", looked up on PATH), which starts the program
 // associated with the document's type. When nothing starts, the error code is kept and OnFail
-// is raised. With Wait set, Execute returns only when the started program has ended: wSuspend
+// is raised; an opener that cannot start any program (it ends with an error) raises OnFail a
+// moment later, from the event loop. With Wait set, Execute returns only when the started program has ended: wSuspend
 // blocks, wRegular keeps handling the window's events meanwhile (quitting the program ends the
 // wait).
 
@@ -44,9 +45,12 @@ public:
 
     // Name of the desktop's opener of documents.
     static QString AssociationOpener() { return QStringLiteral("xdg-open"); }
+    // How long, in tenths of a second, an opener started without Wait is watched for a failure.
+    static constexpr int kOpenerWatchTenths = 50;
 
 private:
     bool start(const QString& program, const QStringList& arguments);
+    bool startOpener(const QString& opener, const QStringList& arguments);
     bool fail(int code);
 
     int errorCode_ = 0;

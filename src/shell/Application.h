@@ -6,6 +6,10 @@
 
 namespace vantor {
 
+// One look for every window of the program, its dialogs and message boxes included: the font of
+// text 32 ("Arial") at 11 pixels and the silver window colour.
+void ApplyProgramLook(QApplication& app);
+
 class VantorApplication : public QApplication {
 public:
     VantorApplication(int& argc, char** argv);

@@ -2,6 +2,8 @@
 
 #include "ui_HtmlWarning.h"
 
+#include <QKeyEvent>
+
 #include "shell/core/uRegistry.h"
 #include "shell/core/StringTable.h"
 #include "shell/core/TextCodec.h"
@@ -24,6 +26,46 @@ TfrmHTMLWarn::TfrmHTMLWarn(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     ui->butNo->setText(ToDisplayText(LoadStr(5)));
     connect(ui->butYes, &QPushButton::clicked, this, [this] { Answered(Yes); });
     connect(ui->butNo, &QPushButton::clicked, this, [this] { Answered(No); });
+    // The keys go to the form itself until the user moves to a control with Tab.
+    setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* control : {static_cast<QWidget*>(ui->chkHTML), static_cast<QWidget*>(ui->butYes),
+                             static_cast<QWidget*>(ui->butNo)})
+        control->setFocusPolicy(Qt::TabFocus);
+}
+
+void TfrmHTMLWarn::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    shown_.start();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmHTMLWarn::keyPressEvent(QKeyEvent* event)
+{
+    if (!shown_.isValid() || shown_.elapsed() < kTypingGraceMs) {
+        event->accept(); // typing meant for the HTML text
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Y:
+        Answered(Yes);
+        return;
+    case Qt::Key_N:
+    case Qt::Key_Escape:
+        Answered(No);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The button the user moved to, else the default one, Yes.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+            return;
+        }
+        Answered(Yes);
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
 }
 
 TfrmHTMLWarn::~TfrmHTMLWarn() = default;

@@ -3,6 +3,7 @@
 // from appearing again (the setting "ShowHTMLWarning").
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -32,11 +33,21 @@ public:
     // Whether hand edits are to be asked about: unless "ShowHTMLWarning" is "No".
     static bool Wanted();
 
+    // The alert comes up while the user types in the HTML text. For this long after it shows,
+    // keys are taken as typing that was meant for the text and do nothing here; afterwards Y,
+    // N, Enter and Escape answer it. Space never ticks the box unless the user moved to it.
+    static constexpr int kTypingGraceMs = 1000;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Answered(Answer answer);
 
     std::unique_ptr<Ui::TfrmHTMLWarn> ui;
     Answer answer_ = No;
+    QElapsedTimer shown_;
 };
 
 // Shows the alert modally and returns whether the user allowed the edit.

@@ -11,6 +11,7 @@
 #include "platform/ExecFile.h"
 #include "platform/ProgramService.h"
 #include "shell/MascotWalk.h"
+#include "shell/fAbout.h"
 #include "shell/PaintEmDan.h"
 #include "shell/QtUserDialogs.h"
 #include "shell/ViewScreen.h"
@@ -21,15 +22,21 @@
 #include "shell/core/Pictures.h"
 #include "shell/core/PlayWave.h"
 #include "shell/core/StringTable.h"
+#include "shell/core/Strings.h"
 #include "shell/core/TextCodec.h"
 #include "shell/core/uRegistry.h"
 #include "viewer/Htmlview.h"
 
 #include "ui_frmMain.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -50,7 +57,6 @@ namespace {
 
 // Texts of the string table used by the window.
 constexpr int kUntitled = 33;
-constexpr int kLoseHtmlEdits = 102;
 constexpr int kSaveChangesQuestion = 103;
 constexpr int kMagnifierCaption = 5077;
 constexpr int kBrowserFailed = 5079;
@@ -167,7 +173,9 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     ShowRedPill(WorkState::Choose);
     ui_->sbGetPro->setVisible(ProPromptReached());
     if (HasStr(kMagnifierCaption))
-        ui_->lblMag->setText(ToDisplayText(LoadStr(kMagnifierCaption)) + " Xoom");
+        ui_->lblMag->setText(ToDisplayText(Trim(LoadStr(kMagnifierCaption))) + " Xoom");
+    // The web turns behind the caption: a light backing keeps its beads off the words.
+    ui_->lblMag->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 215); border-radius: 6px;"));
     for (QWidget* partner : {ui_->imgTucowsPage, ui_->imgYourPage, ui_->imgLSmartPage, ui_->imgTTalkPage})
         partner->hide();
     SetCaption(documentPath_);
@@ -214,8 +222,72 @@ void TfrmMain::CreateScreens()
     multiImage_ = std::make_unique<TPMultiImage>([this](const std::string& text) { ShowImageError(*dialogs_, text); });
 }
 
+// The toolbar is one picture; for the keyboard five focusable buttons lie over its places. The
+// mouse passes through them to the picture, whose own rule (x up to 480, x div 140) decides
+// clicks as before. Tab and the arrow keys move between them, Enter or Space press them, and
+// Alt+1 to Alt+5 press them from anywhere in the window.
+void TfrmMain::CreateToolbarKeys()
+{
+    static const char* const kNames[] = {"Choose", "Build", "View", "Send", "Published"};
+    for (int i = 0; i < kToolbarKeys; ++i) {
+        auto* key = new QPushButton(ui_->picToolbar);
+        key->setObjectName(QStringLiteral("spbToolbar%1").arg(i + 1));
+        key->setAccessibleName(QString::fromLatin1(kNames[i]));
+        key->setToolTip(QStringLiteral("%1 (Alt+%2)").arg(QString::fromLatin1(kNames[i])).arg(i + 1));
+        key->setFocusPolicy(Qt::StrongFocus);
+        key->setAttribute(Qt::WA_TransparentForMouseEvents);
+        key->setFlat(true);
+        key->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"
+                                          "QPushButton:focus { border: 2px dotted black; }"));
+        const int left = i * kToolbarButtonPitch;
+        const int width = i == kToolbarKeys - 1 ? 631 - left : kToolbarButtonPitch;
+        key->setGeometry(left, 0, width, kToolbarHeight);
+        key->installEventFilter(this);
+        connect(key, &QPushButton::clicked, this, [this, i] { ToolbarKeyPressed(i); });
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | (Qt::Key_1 + i)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, i] { ToolbarKeyPressed(i); });
+        toolbarKeys_[static_cast<std::size_t>(i)] = key;
+    }
+}
+
+void TfrmMain::ToolbarKeyPressed(int index)
+{
+    if (toolbarBusy_)
+        return;
+    // Published is reached by an upload, not by the toolbar: its place answers only there.
+    const auto target = static_cast<WorkState>(index);
+    if (target == WorkState::Published && workState_ != WorkState::Published)
+        return;
+    ShowRedPill(target);
+}
+
+bool TfrmMain::ToolbarKeyEvent(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto found = std::find(toolbarKeys_.begin(), toolbarKeys_.end(), watched);
+    if (found == toolbarKeys_.end())
+        return false;
+    const int index = static_cast<int>(found - toolbarKeys_.begin());
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Left:
+        toolbarKeys_[static_cast<std::size_t>((index + kToolbarKeys - 1) % kToolbarKeys)]->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Right:
+        toolbarKeys_[static_cast<std::size_t>((index + 1) % kToolbarKeys)]->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ToolbarKeyPressed(index);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TfrmMain::ConnectHandlers()
 {
+    CreateToolbarKeys();
     ui_->picToolbar->installEventFilter(this);
     ui_->imgLogo->installEventFilter(this);
     ui_->imgView->installEventFilter(this);
@@ -236,12 +308,15 @@ void TfrmMain::ConnectHandlers()
     connect(ui_->mnuSounds, &QAction::triggered, this, [this] { mnuSoundsClick(); });
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(ui_->mnuWhatsThis, &QAction::triggered, this, [this] { ShowHelpTopic(whatsThisContext_); });
+    connect(ui_->mnuAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
 }
 
 // ---- Work states ---------------------------------------------------------------------------
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (ToolbarKeyEvent(watched, event))
+        return true;
     if (watched == ui_->picToolbar && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int x = mouse->position().toPoint().x();
@@ -273,12 +348,11 @@ void TfrmMain::ShowRedPill(WorkState target)
 {
     if (target < WorkState::Choose || target > WorkState::Published)
         return;
-    if (workState_ == WorkState::Choose && !page_.LoadingPage)
-        choose_->LoadSelectedEntry();
+    if (workState_ == WorkState::Choose && !page_.LoadingPage && !choose_->LoadSelectedEntry())
+        return;
     if (target == WorkState::Send && !files_->SaveDocument())
         return;
-    if (target == WorkState::Build && htmlEdited_ &&
-        ShowStringMessage(*dialogs_, MessageIcon::Warning, kLoseHtmlEdits, Answer::Yes | Answer::No) != Answer::Yes)
+    if (target == WorkState::Build && !ConfirmDropHtmlEdits(*this, *dialogs_))
         return;
 
     StateChangeGuard guard(*this);

@@ -14,11 +14,13 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
 class QMenu;
+class QPushButton;
 class QMouseEvent;
 class QTimer;
 
@@ -153,6 +155,9 @@ private:
     void PaintEmDan();
     void CreateScreens();
     void ConnectHandlers();
+    void CreateToolbarKeys();
+    void ToolbarKeyPressed(int index);
+    bool ToolbarKeyEvent(QObject* watched, QEvent* event);
     void DrawRedPill(WorkState target);
     void WalkTheMascot(WorkState target);
     std::string PageHTMLFile() const;
@@ -190,6 +195,8 @@ private:
     QMenu* popFiles_ = nullptr;
     QTimer* timFlashPage_ = nullptr;
     QTimer* timTopMascot_ = nullptr;
+    static constexpr int kToolbarKeys = 5;
+    std::array<QPushButton*, kToolbarKeys> toolbarKeys_{}; // the toolbar's places for the keyboard
 
     WorkState workState_ = WorkState::Choose;
     std::string documentPath_;
@@ -205,6 +212,7 @@ private:
     bool titleFromProgram_ = false;
     bool firstShow_ = true;
     bool previewFullScreen_ = false;
+    QPoint normalPosition_; // where the window stood before the preview went full screen
     bool imgViewPressed_ = false;
 };
 

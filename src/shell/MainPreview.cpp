@@ -8,6 +8,8 @@
 
 #include "ui_frmMain.h"
 
+#include <QTimer>
+
 #include <QLayout>
 #include <QMouseEvent>
 
@@ -74,6 +76,8 @@ void TfrmMain::imgViewClick()
 void TfrmMain::ShowPreviewFullScreen()
 {
     previewFullScreen_ = true;
+    // Where the window stood, so that Small puts it back there.
+    normalPosition_ = pos();
     // The window is of fixed size otherwise; full screen lets it grow.
     ui_->pnlMain->setMinimumSize(kMainWidth, kMainHeight);
     ui_->pnlMain->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -128,6 +132,15 @@ void TfrmMain::ShowPreviewNormalSize()
     ui_->pnlLower->move(lowerLeft, ui_->pnlLower->y());
     ui_->bevLine->move(lowerLeft + kPreviewMargin, ui_->bevLine->y());
     ui_->imgView->setPixmap(ResourceBitmap("Max_Up"));
+
+    // Back at its size and where it stood; a window manager that restores the window later
+    // gets the place once more when it has.
+    adjustSize();
+    move(normalPosition_);
+    QTimer::singleShot(0, this, [this, at = normalPosition_] {
+        if (!previewFullScreen_)
+            move(at);
+    });
 }
 
 } // namespace vantor

@@ -70,6 +70,14 @@ Answer QtUserDialogs::Message(const MessageRequest& request)
 {
     QMessageBox box(ToQtIcon(request.icon), ToDisplayText(request.caption), ToDisplayText(request.text),
                     ToQtButtons(request.buttons), parent_);
+    // Y and N press Yes and No (the box's own mnemonics); Escape answers Cancel, or No when
+    // there is no Cancel, as the standard boxes do.
+    if (request.buttons.Has(Answer::Cancel))
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (request.buttons.Has(Answer::No))
+        box.setEscapeButton(QMessageBox::No);
+    else
+        box.setEscapeButton(QMessageBox::Ok);
     const Answer answer = FromQtButton(box.exec());
     if (answer != Answer::None)
         return answer;

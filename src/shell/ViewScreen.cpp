@@ -26,6 +26,7 @@ namespace {
 constexpr int kNoneStyleText = 31;
 constexpr int kPreviewWidth = 609;
 constexpr int kPreviewHeight = 181;
+constexpr int kFontName = 32;
 
 QStringList PreviewLines(const std::string& html)
 {
@@ -40,6 +41,17 @@ void GiveWizardAViewer(TfrmStyleWiz& wizard)
         return;
     auto* viewer = new THTMLViewer(holder);
     viewer->setObjectName(QStringLiteral("ctlHTMLSample"));
+    // The sample viewer: silver, "Arial" at 11, "Courier New" for preformatted text, no
+    // history, no selection, no scroll bars, pictures shown, single border.
+    viewer->SetDefBackground(QColor(0xC0, 0xC0, 0xC0));
+    viewer->SetDefFontName(ToDisplayText(LoadStr(kFontName)));
+    viewer->SetDefFontSize(11);
+    viewer->SetDefPreFontName(QStringLiteral("Courier New"));
+    viewer->SetHistoryMaxCount(0);
+    viewer->SetNoSelect(true);
+    viewer->SetScrollBars(THTMLViewer::ssNone);
+    viewer->SetViewImages(true);
+    viewer->SetBorderStyle(THTMLViewer::bsSingle);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(viewer);

@@ -1,5 +1,6 @@
 #include "styles/BackWiz.h"
 
+#include "shell/core/Pictures.h"
 #include "shell/core/StringTable.h"
 #include "shell/core/TextCodec.h"
 #include "shell/core/Paths.h"
@@ -32,6 +33,7 @@ TfrmStyleWiz::TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std:
       htmlFolder_(std::move(htmlFolder)), stylesFile_(std::move(stylesFile)), dialogs_(dialogs)
 {
     ui->setupUi(this);
+    ui->Image1->setPixmap(ResourceBitmap(QStringLiteral("StyleWizard")));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(417, 295);
     memHTML = new QPlainTextEdit(this);

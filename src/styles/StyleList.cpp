@@ -204,10 +204,18 @@ std::string BuildBodyWithStyle(const TStyleChunk& style)
     return BodyTag(style, ReplaceAll(LowerCase(style.BackImage), "\\", "/"), "#") + "\r\n";
 }
 
+std::size_t PageBodyTag(std::string_view html)
+{
+    // The page's own BODY tag is the first after the head, so that a title holding "<BODY" keeps
+    // its text. As the program writes them, both tags are in capitals.
+    const std::size_t headEnd = html.find("</HEAD>");
+    return html.find("<BODY", headEnd == std::string_view::npos ? 0 : headEnd);
+}
+
 std::string ApplyBodyTag(std::string_view html, const TStyleChunk* style)
 {
     std::string newTag = style ? ReplaceAll(BuildBodyWithStyle(*style), "\r\n", "") : "<BODY>";
-    std::size_t start = html.find("<BODY");
+    std::size_t start = PageBodyTag(html);
     if (start == std::string_view::npos) return std::string(html);
     std::size_t close = html.find('>', start);
     std::string out(html.substr(0, start));

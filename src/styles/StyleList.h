@@ -53,9 +53,12 @@ std::string BuildBodyWithStyle(const TStyleChunk& style);
 // empty, written as given; each colour RRGGBB, after "#" when `colourPrefix` says so.
 std::string BodyTag(const TStyleChunk& colours, std::string_view background, std::string_view colourPrefix);
 
-// The text rewrite of applying a style to the HTML text: the first "<BODY" up to and including
-// the next ">" (or to the end when none follows) becomes `bodyTag`; a text without "<BODY" is
-// returned unchanged. `style` null means no style ("<BODY>").
+// Where the page's own BODY tag starts: the first "<BODY" after "</HEAD>" (anywhere when the text
+// has no "</HEAD>"); npos when there is none.
+std::size_t PageBodyTag(std::string_view html);
+// The text rewrite of applying a style to the HTML text: the page's own BODY tag up to and
+// including the next ">" (or to the end when none follows) becomes the style's tag; a text
+// without a BODY tag is returned unchanged. `style` null means no style ("<BODY>").
 std::string ApplyBodyTag(std::string_view html, const TStyleChunk* style);
 
 // Index of the first style-list-box entry whose text equals `name` without regard to letter

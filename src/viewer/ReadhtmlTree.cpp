@@ -351,9 +351,34 @@ HtmlDocument ParseHtml(const QString& source)
     return builder.Finish(std::move(error));
 }
 
+QString DecodeHtmlBytes(std::string_view bytes)
+{
+    // The character set a page names in its head ("charset=UTF-8" in a META line) decides;
+    // without one, UTF-8 when the bytes are UTF-8, else Windows-1252.
+    const std::string_view head = bytes.substr(0, std::min<std::size_t>(bytes.size(), 4096));
+    std::string lower(head);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    const std::size_t at = lower.find("charset=");
+    if (at != std::string::npos) {
+        std::size_t start = at + 8;
+        while (start < lower.size() && (lower[start] == '"' || lower[start] == '\'' || lower[start] == ' '))
+            ++start;
+        std::size_t end = start;
+        while (end < lower.size() && (std::isalnum(static_cast<unsigned char>(lower[end])) || lower[end] == '-' || lower[end] == '_'))
+            ++end;
+        const std::string name = lower.substr(start, end - start);
+        if (name == "utf-8" || name == "utf8")
+            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (name == "windows-1252" || name == "iso-8859-1" || name == "latin1" || name == "us-ascii")
+            return DecodeWindows1252(bytes);
+    }
+    return ToDisplayText(bytes);
+}
+
 HtmlDocument ParseHtmlBytes(const QByteArray& bytes)
 {
-    return ParseHtml(ToDisplayText(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    return ParseHtml(DecodeHtmlBytes(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
 }
 
 QString DumpTree(const HtmlDocument& doc)

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <string_view>
 // The second stage of the reader: the element tree. The builder closes what HTML 3.2 leaves
 // open (paragraphs, list items, table cells), ignores end tags that close nothing, and keeps the
 // tree shallow enough for the layout: nesting deeper than kMaxNestingDepth and tables nested
@@ -41,6 +43,9 @@ struct HtmlDocument {
 
 HtmlDocument ParseHtml(const QString& source);
 // Bytes as read from a file: UTF-8, or Windows-1252 when they are not valid UTF-8.
+// The text of a page's bytes: the character set its head names ("charset=UTF-8"), else UTF-8
+// when the bytes are UTF-8, else Windows-1252.
+QString DecodeHtmlBytes(std::string_view bytes);
 HtmlDocument ParseHtmlBytes(const QByteArray& bytes);
 
 // An indented outline of the tree, one node a line, for tests and debugging.

@@ -264,6 +264,13 @@ TEST_F(PanelsTest, LoadingPageStoresNothing)
     EXPECT_FALSE(page.PageChanged);
 }
 
+TEST_F(PanelsTest, TabLeavesTheParagraphTextForTheNextField)
+{
+    page.SelectBlock(Add(kBlockPara));
+    auto* text = Find<QPlainTextEdit>("txtParagraph");
+    EXPECT_TRUE(text->tabChangesFocus());
+}
+
 TEST_F(PanelsTest, BlankPanelAfterClearAndRightClickOffersHelp)
 {
     page.SelectBlock(Add(kBlockLine));

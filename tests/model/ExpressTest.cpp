@@ -74,6 +74,32 @@ TEST(Express, WorkedExamplePageComesOutByteForByte)
     EXPECT_EQ(page.Block(4).HTML, lines({"<HR WIDTH=50% SIZE=2>"}));
 }
 
+TEST(Express, ThePageIsUtf8AndDeclaresItWhenItLeavesAscii)
+{
+    // One paragraph typed here (UTF-8), one from a page made on the old platform (Windows-1252:
+    // E9 is "é", E8 "è"), and a title in Windows-1252 too.
+    Page page;
+    page.PageTitle = "Caf\xE9";
+    page.AppendBlock(chunkOf(TBlockPara{"Caf\xC3\xA9 cr\xC3\xA8me", kAlignNone, false}));
+    page.AppendBlock(chunkOf(TBlockPara{"Caf\xE9 cr\xE8me", kAlignNone, false}));
+    const std::string html = BuildPageHTML(page, {});
+    EXPECT_EQ(html, lines({"<HTML>", "<HEAD>", std::string(kCharsetLine), "<TITLE>Caf\xC3\xA9</TITLE>",
+                           "<META NAME=\"Generator\" CONTENT=\"Vantor Express V1.0 (Win95)\">",
+                           "<META NAME=\"Description\" CONTENT=\"Vantor Express Document\">", "</HEAD>", "<BODY>",
+                           "Caf\xC3\xA9 cr\xC3\xA8me", "Caf\xC3\xA9 cr\xC3\xA8me", "</BODY>", "</HTML>"}));
+    // The document keeps its bytes: only the page is converted.
+    EXPECT_EQ(page.Block(1).As<TBlockPara>().Text, "Caf\xE9 cr\xE8me");
+
+    // The line is added once, and never to a page in plain ASCII or one that names its own set.
+    EXPECT_EQ(DeclareCharset(html), html);
+    const std::string ascii = lines({"<HTML>", "<HEAD>", "</HEAD>", "<BODY>", "plain", "</BODY>", "</HTML>"});
+    EXPECT_EQ(DeclareCharset(ascii), ascii);
+    EXPECT_EQ(DeclareCharset("<HTML><HEAD><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></HEAD>\xC3\xA9"),
+              "<HTML><HEAD><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></HEAD>\xC3\xA9");
+    EXPECT_EQ(DeclareCharset("<HTML><HEAD></HEAD>\xC3\xA9"), "<HTML><HEAD>" + std::string(kCharsetLine) + "\r\n</HEAD>\xC3\xA9");
+    EXPECT_EQ(DeclareCharset("no head \xC3\xA9"), "no head \xC3\xA9");
+}
+
 TEST(Express, EmailEndsAlignedReturnOnOneLineWhileLinkUsesTwo)
 {
     const std::string email = htmlOf(TBlockEmail{"Write to", "webmaster", "me", "", kAlignCenter, true});

@@ -4,6 +4,9 @@
 #include "platform/WavePlayer.h"
 #include "shell/core/PlayWave.h"
 #include "shell/core/StringTable.h"
+#include "shell/Application.h"
+#include "shell/HtmlWarning.h"
+#include "shell/QtUserDialogs.h"
 #include "shell/fAbout.h"
 #include "shell/joy.h"
 
@@ -174,4 +177,91 @@ TEST_F(FormsTest, JoyAppearsAfterUploadsUntilSwitchedOff)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(settings.Read("ShowJoy"), "No");
     ShowJoyAfterUpload(nullptr); // returns at once: nothing is shown
+}
+
+TEST_F(FormsTest, TypingOnIntoTheHtmlChangeAlertAnswersNothing)
+{
+    // The alert comes up at the first key typed into the HTML text; the user types on.
+    bool answered = false;
+    bool allowed = true;
+    QTimer::singleShot(0, [&] {
+        auto* alert = qobject_cast<TfrmHTMLWarn*>(QApplication::activeModalWidget());
+        ASSERT_NE(alert, nullptr);
+        QApplication::setActiveWindow(alert);
+        QWidget* keys = alert->focusWidget() ? alert->focusWidget() : alert;
+        QTest::keyClicks(keys, "bc de");
+        QTest::keyClick(keys, Qt::Key_Return);
+        EXPECT_FALSE(alert->chkHTML()->isChecked()) << "the space must not tick the box";
+        EXPECT_TRUE(alert->isVisible()) << "Enter typed on must not answer";
+        // A deliberate answer after a moment: N.
+        QTest::qWait(TfrmHTMLWarn::kTypingGraceMs + 100);
+        QTest::keyClick(keys, Qt::Key_N);
+        answered = !alert->isVisible();
+        if (!answered)
+            alert->reject();
+    });
+    allowed = AskHtmlChangeAlert(nullptr);
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(allowed);
+    EXPECT_NE(settings.Read("ShowHTMLWarning"), "No");
+
+    // Y answers Yes, as in the standard message boxes.
+    QTimer::singleShot(0, [&] {
+        QWidget* alert = QApplication::activeModalWidget();
+        ASSERT_NE(alert, nullptr);
+        QTest::qWait(TfrmHTMLWarn::kTypingGraceMs + 100);
+        QTest::keyClick(alert->focusWidget() ? alert->focusWidget() : alert, Qt::Key_Y);
+        if (alert->isVisible())
+            static_cast<QDialog*>(alert)->reject(); // the test fails below rather than hangs
+    });
+    EXPECT_TRUE(AskHtmlChangeAlert(nullptr));
+}
+
+TEST_F(FormsTest, MessageBoxesAnswerToYNAndEscape)
+{
+    QWidget owner;
+    QtUserDialogs dialogs(&owner);
+    struct Case {
+        Buttons buttons;
+        Qt::Key key;
+        Answer answer;
+    } cases[] = {
+        {Answer::Yes | Answer::No | Answer::Cancel, Qt::Key_Y, Answer::Yes},
+        {Answer::Yes | Answer::No | Answer::Cancel, Qt::Key_N, Answer::No},
+        {Answer::Yes | Answer::No | Answer::Cancel, Qt::Key_Escape, Answer::Cancel},
+        {Answer::Yes | Answer::No, Qt::Key_Escape, Answer::No},
+        {Answer::Ok | Answer::Cancel, Qt::Key_Escape, Answer::Cancel},
+        {Answer::Ok, Qt::Key_Escape, Answer::Ok},
+    };
+    for (const Case& c : cases) {
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, c.key);
+        });
+        EXPECT_EQ(dialogs.Message({MessageIcon::Question, "Go on?", c.buttons}), c.answer) << c.key;
+    }
+}
+
+TEST_F(FormsTest, EveryWindowHasTheProgramsFontAndColour)
+{
+    const QFont oldFont = QApplication::font();
+    const QPalette oldPalette = QApplication::palette();
+    ApplyProgramLook(*qApp);
+    QWidget owner;
+    QtUserDialogs dialogs(&owner);
+    QString family;
+    QColor window;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        family = box->font().family();
+        window = box->palette().color(QPalette::Window);
+        box->close();
+    });
+    dialogs.Message({MessageIcon::Information, "Hello", Answer::Ok});
+    QApplication::setFont(oldFont);
+    QApplication::setPalette(oldPalette);
+    EXPECT_EQ(family, Text(32));
+    EXPECT_EQ(window, QColor(0xC0, 0xC0, 0xC0));
 }

@@ -27,6 +27,9 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QWheelEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -299,6 +302,72 @@ TEST_F(MainTest, LogoWithoutABrowserTellsTheUser)
     EXPECT_EQ(Messages(), std::vector<int>{5079});
 }
 
+TEST_F(MainTest, AnOpenerThatFindsNoBrowserTellsTheUser)
+{
+    // The desktop's opener is there but finds no browser: it ends with an error at once.
+    QTemporaryDir bin;
+    QFile opener(bin.filePath("xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho 'no browser' >&2\nexit 3\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
+    Open();
+    QTest::mouseClick(ui().imgLogo, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return !Messages().empty(); }));
+    window->ShowRedPill(WorkState::View);
+    ui().mnuExternalPreview->trigger();
+    EXPECT_TRUE(WaitFor([&] { return Messages().size() == 2; }));
+    qputenv("PATH", path);
+    EXPECT_EQ(Messages(), (std::vector<int>{5079, 5079}));
+}
+
+TEST_F(MainTest, HelpAboutOpensTheAboutBox)
+{
+    Open();
+    int shown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* about = QApplication::activeModalWidget(); about && about->objectName() == "frmAbout") {
+            ++shown;
+            about->close();
+        }
+    });
+    closer.start(10);
+    ui().mnuAbout->trigger();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainTest, TheToolbarAnswersTheKeyboard)
+{
+    Open();
+    window->SetDocumentPath(SavedDocument("saved.wpx", 1));
+    auto* choose = window->findChild<QPushButton*>("spbToolbar1");
+    ASSERT_NE(choose, nullptr);
+    EXPECT_EQ(choose->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(choose->accessibleName(), "Choose");
+    choose->setFocus();
+    QTest::keyClick(choose, Qt::Key_Right); // Build
+    QTest::keyClick(window->focusWidget(), Qt::Key_Right); // View
+    EXPECT_EQ(window->focusWidget()->objectName(), "spbToolbar3");
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window->State(), WorkState::View);
+    QTest::keyClick(window->findChild<QPushButton*>("spbToolbar2"), Qt::Key_Space);
+    EXPECT_EQ(window->State(), WorkState::Build);
+    QTest::keyClick(window->findChild<QPushButton*>("spbToolbar1"), Qt::Key_Left); // round to Published
+    EXPECT_EQ(window->focusWidget()->objectName(), "spbToolbar5");
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return); // only an upload gets there
+    EXPECT_EQ(window->State(), WorkState::Build);
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+        if (shortcut->key() == QKeySequence(Qt::ALT | Qt::Key_4))
+            emit shortcut->activated();
+    EXPECT_EQ(window->State(), WorkState::Send);
+    // The mouse still goes to the picture and its rule.
+    ClickToolbar(10);
+    EXPECT_EQ(window->State(), WorkState::Choose);
+}
+
 TEST_F(MainTest, MascotWalksOnceToTheChosenButton)
 {
     Open();
@@ -542,6 +611,20 @@ TEST_F(MainTest, NineBlocksScrollByTheScrollBar)
     EXPECT_EQ(window->Canvas().RowPicture(7)->property("pageIndex").toInt(), 8);
     EXPECT_EQ(window->Canvas().Rules().HighlightedRow(), 2);
     EXPECT_EQ(window->ThePage().SelectedIndex(), 3);
+
+    // The wheel over the column scrolls it as the bar does.
+    auto wheel = [&](int delta) {
+        const QPoint at(200, 100);
+        QWheelEvent event(at, ui().pnlToolBox->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ui().pnlToolBox, &event);
+    };
+    wheel(120);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(window->Canvas().RowPicture(0)->property("pageIndex").toInt(), 0);
+    wheel(-120);
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(window->Canvas().RowPicture(0)->property("pageIndex").toInt(), 1);
 }
 
 // ---- The preview's full-screen toggle --------------------------------------------------------
@@ -656,6 +739,14 @@ TEST_F(MainTest, PreviewToggleSpreadsThePreviewOverTheWindowAndBack)
     EXPECT_EQ(ui().panStyles->pos(), QPoint(6, 251));
     EXPECT_EQ(ui().panBackLower->geometry(), QRect(0, 387, 631, 45));
     EXPECT_EQ(ui().bevLine->x(), ui().pnlLower->x() + 2);
+
+    // Full and Small again: the window comes back where it stood.
+    window->move(120, 90);
+    const QPoint stood = window->pos();
+    QTest::mouseClick(ui().imgView, Qt::LeftButton);
+    QTest::mouseClick(ui().imgView, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(window->pos(), stood);
 
     // Leaving the View screen puts the preview back, whatever the size.
     QTest::mouseClick(ui().imgView, Qt::LeftButton);

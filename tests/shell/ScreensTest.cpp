@@ -269,6 +269,81 @@ TEST_F(ScreensTest, ListShowsTemplatesFirstThenSavedPagesWithTheirIcons)
     EXPECT_TRUE(GetTemplates(programFolder + "missing", programFolder + "missing").empty());
 }
 
+TEST_F(ScreensTest, EachGroupIsListedByNameWithLetterCaseIgnored)
+{
+    for (const char* name : {"zoo.wpt", "Apple.wpt", "banana.wpt", "Zebra.wpt"})
+        Write(templateFolder, name, SamplePage("t", 1));
+    for (const char* name : {"b.wpx", "A.wpx"})
+        Write(saveFolder, name, SamplePage("p", 1));
+    std::vector<std::string> captions;
+    for (const TemplateEntry& entry : GetTemplates(templateFolder, saveFolder))
+        captions.push_back(entry.Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Apple", "banana", "Zebra", "zoo", "A", "b"}));
+}
+
+TEST_F(ScreensTest, TheKeyboardMovesThroughTheListAndEnterOpens)
+{
+    Write(templateFolder, "A.wpt", SamplePage("a", 1));
+    Write(templateFolder, "B.wpt", SamplePage("b", 2));
+    choose->GetTemplates();
+    lvTemplates->setFocus();
+    lvTemplates->setCurrentRow(0);
+    imgPreView->hide();
+    QTest::keyClick(lvTemplates, Qt::Key_Down); // the arrow shows the entry's preview
+    EXPECT_EQ(lvTemplates->currentRow(), 1);
+    EXPECT_TRUE(imgPreView->isVisible());
+    QTest::keyClick(lvTemplates, Qt::Key_Return);
+    EXPECT_EQ(host.page.Count(), 2);
+    EXPECT_EQ(host.page.PageTitle, "b");
+    EXPECT_EQ(host.redPills, (std::vector<WorkState>{WorkState::Build}));
+}
+
+TEST_F(ScreensTest, HandEditsAreNeverMixedWithAnotherPage)
+{
+    // A page with accepted hand edits of its HTML text; another page on disk.
+    const std::string other = Write(saveFolder, "Other.wpx", SamplePage("Other", 3));
+    host.page = SamplePage("Mine", 1);
+    host.documentPath = JoinPath(saveFolder, "Mine.wpx");
+    host.caption = "Mine.wpx";
+    view->SetHTMLText("<HTML><BODY>by hand</BODY></HTML>");
+    host.htmlEdited = true;
+    choose->GetTemplates();
+
+    // Open, New and the Choose list all ask message 102 first; No leaves everything as it was.
+    auto unchanged = [&](const char* what) {
+        EXPECT_EQ(dialogs.Texts().back(), LoadStr(102)) << what;
+        EXPECT_EQ(host.page.PageTitle, "Mine") << what;
+        EXPECT_EQ(host.page.Count(), 1) << what;
+        EXPECT_EQ(host.caption, "Mine.wpx") << what;
+        EXPECT_EQ(Memo(), "<HTML><BODY>by hand</BODY></HTML>") << what;
+        EXPECT_TRUE(host.htmlEdited) << what;
+    };
+    dialogs.documents = {OpenChoice{other, 1}};
+    dialogs.answers = {Answer::No};
+    files->Open();
+    unchanged("Open");
+    dialogs.answers = {Answer::No};
+    files->New();
+    unchanged("New");
+    dialogs.answers = {Answer::No};
+    DoubleClick("Other");
+    unchanged("Choose");
+    Select("Other");
+    dialogs.answers = {Answer::No};
+    EXPECT_FALSE(choose->LoadSelectedEntry());
+    unchanged("leaving Choose");
+
+    // Yes lets the hand edits go, and the other page comes whole.
+    dialogs.documents = {OpenChoice{other, 1}};
+    dialogs.answers = {Answer::Yes};
+    files->Open();
+    EXPECT_FALSE(host.htmlEdited);
+    EXPECT_EQ(host.page.PageTitle, "Other");
+    EXPECT_EQ(host.page.Count(), 3);
+    EXPECT_EQ(host.documentPath, other);
+    EXPECT_EQ(host.caption, "Other.wpx");
+}
+
 TEST_F(ScreensTest, TemplateDoubleClickedGivesAnUntitledPageWithItsBlocks)
 {
     Write(templateFolder, "Club.wpt", SamplePage("Our Club", 3), "Sunny");
@@ -428,6 +503,17 @@ TEST_F(RenameTest, GoodNameRenamesTheFileAndItsThumbnail)
     EXPECT_TRUE(FileExists(JoinPath(saveFolder, "Index.wpx")));
     EXPECT_TRUE(FileExists(JoinPath(saveFolder, "Index.wpx.bmp")));
     EXPECT_EQ(Row("Index"), 0);
+    EXPECT_EQ(host.caption, "(none)") << "another page than the open one: the caption stays";
+}
+
+TEST_F(RenameTest, RenamingTheOpenDocumentFollowsItInTheCaption)
+{
+    const std::string path = Write(saveFolder, "Old.wpx", SamplePage("x", 1));
+    host.documentPath = path;
+    choose->GetTemplates();
+    TypeCaption("Index");
+    EXPECT_EQ(host.documentPath, JoinPath(saveFolder, "Index.wpx"));
+    EXPECT_EQ(host.caption, "Index.wpx");
 }
 
 TEST_F(RenameTest, NameOfAnotherFileOverwritesNothing)
@@ -503,7 +589,9 @@ TEST_F(ScreensTest, SaveAsWritesTheDocumentAndAnHtmlFileOfTheSameName)
     files->SaveAs();
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveRequests[0].FileName, JoinPath(saveFolder, "before.wpx"));
-    EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "mypage.html")), std::string()) << "empty on the Build screen";
+    // On the Build screen the HTML text is empty; the file holds the page made from its blocks.
+    EXPECT_EQ(Memo(), "");
+    EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "mypage.html")), host.WithSelectedStyle(host.GeneratePageHTML()));
     EXPECT_EQ(host.caption, "mypage.wpx");
     EXPECT_EQ(host.uploadRefreshes, 1);
     EXPECT_GE(Row("mypage"), 0) << "the Choose list is rebuilt";
@@ -591,14 +679,22 @@ TEST_F(ScreensTest, SendOfAnUnsavedPageShowsMessage100ThenTheDialog)
     EXPECT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(host.documentPath, "");
 
+    // Accepted hand edits are the page's HTML.
     view->SetHTMLText("<HTML><BODY>page</BODY></HTML>");
+    host.htmlEdited = true;
     dialogs.saveNames = {JoinPath(saveFolder, "p.wpx")};
     EXPECT_TRUE(files->SaveDocument());
     EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "p.html")), "<HTML><BODY>page</BODY></HTML>");
 
+    // Without hand edits the HTML file is the page made from its blocks, whatever the text holds.
+    host.htmlEdited = false;
+    EXPECT_TRUE(files->SaveDocument());
+    EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "p.html")), host.WithSelectedStyle(host.GeneratePageHTML()));
+
     // Saved and unchanged: no question, the HTML file is written.
     dialogs.messages.clear();
     view->SetHTMLText("<HTML><BODY>again</BODY></HTML>");
+    host.htmlEdited = true;
     EXPECT_TRUE(files->SaveDocument());
     EXPECT_TRUE(MessageIds().empty());
     EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "p.html")), "<HTML><BODY>again</BODY></HTML>");

@@ -125,6 +125,11 @@ TEST(BodyTag, ApplyRewritesTheFirstBodyTag)
         {"no body here", &s, "no body here"},
         {"<body>lower case is left", &s, "<body>lower case is left"},
         {"x<BODY BGCOLOR=", nullptr, "x<BODY>"},
+        // A title that holds "<BODY" keeps its text: the page's own BODY tag follows the head.
+        {"<HEAD>\r\n<TITLE>The <BODY> tag</TITLE>\r\n</HEAD>\r\n<BODY>\r\n", &s,
+         "<HEAD>\r\n<TITLE>The <BODY> tag</TITLE>\r\n</HEAD>\r\n" + styled + "\r\n"},
+        {"<HEAD><TITLE>Using <BODY</TITLE></HEAD><BODY>x", &s,
+         "<HEAD><TITLE>Using <BODY</TITLE></HEAD>" + styled + "x"},
     };
     for (auto& c : cases) EXPECT_EQ(ApplyBodyTag(c.in, c.style), c.out) << c.in;
 }

@@ -41,6 +41,28 @@ QString TextOf(const QString& html)
 
 } // namespace
 
+TEST(Reader, ThePageNamesItsCharacterSet)
+{
+    struct Case {
+        std::string bytes;
+        QString text;
+    } cases[] = {
+        // Declared UTF-8: read as UTF-8, a stray byte becomes the replacement character.
+        {"<HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\"></HEAD>Caf\xC3\xA9 \xE9",
+         QStringLiteral("Caf\u00E9 \uFFFD")},
+        // Declared Windows-1252: the bytes C3 A9 are two letters.
+        {"<HEAD><META HTTP-EQUIV=Content-Type CONTENT=\"text/html; charset=windows-1252\"></HEAD>\xC3\xA9",
+         QStringLiteral("\u00C3\u00A9")},
+        // Nothing declared: UTF-8 when the bytes are UTF-8, else Windows-1252.
+        {"Caf\xC3\xA9", QStringLiteral("Caf\u00E9")},
+        {"Caf\xE9", QStringLiteral("Caf\u00E9")},
+    };
+    for (const Case& c : cases) {
+        const QString decoded = DecodeHtmlBytes(c.bytes);
+        EXPECT_TRUE(decoded.endsWith(c.text)) << c.bytes << " -> " << decoded.toStdString();
+    }
+}
+
 TEST(Tokenizer, TagsAndAttributesAreMatchedWithoutCaseAndUnknownOnesAreLeftOut)
 {
     EXPECT_EQ(Tokens(u"<p Align=center>Hi<Br></P>"_qs),

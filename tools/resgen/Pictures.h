@@ -24,6 +24,7 @@ PictureList BlockPictures();    // the kinds' bricks (normal, highlighted), titl
 PictureList WebPictures();      // the Send screen's web, arrows, pages and animation frames
 PictureList FramePictures();    // logo, preview mascot, splash, greeting, joy, view toggle, glyphs
 PictureList ProgressFrames();   // frames of the upload progress animation
+PictureList WizardPictures();   // the side pictures of the style wizard and the server wizard
 
 // The logo button that pages link to, 88 x 31.
 QImage LogoButton();

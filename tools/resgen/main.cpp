@@ -68,7 +68,8 @@ int main(int argc, char** argv)
     // Every picture twice: at its size, and at twice its size as "NAME@2x.png" for 200 % screens.
     auto makePictures = [] {
         PictureList pictures;
-        for (PictureList part : {ToolbarPictures(), BlockPictures(), WebPictures(), FramePictures(), ProgressFrames()})
+        for (PictureList part : {ToolbarPictures(), BlockPictures(), WebPictures(), FramePictures(), ProgressFrames(),
+                                  WizardPictures()})
             for (NamedPicture& picture : part) pictures.push_back(std::move(picture));
         return pictures;
     };

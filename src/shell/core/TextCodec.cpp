@@ -59,4 +59,10 @@ std::string FromDisplayText(const QString& text)
     return text.toStdString();
 }
 
+std::string AsUtf8(std::string_view bytes)
+{
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    return DecodeWindows1252(bytes).toStdString();
+}
+
 } // namespace vantor

@@ -14,5 +14,7 @@ char16_t Windows1252Char(unsigned char byte);     // the character a Windows-125
 QString DecodeWindows1252(std::string_view bytes);
 QString ToDisplayText(std::string_view bytes);   // UTF-8, else Windows-1252
 std::string FromDisplayText(const QString& text); // always UTF-8
+// The bytes as UTF-8: unchanged when they are UTF-8 already, else read as Windows-1252.
+std::string AsUtf8(std::string_view bytes);
 
 } // namespace vantor
