@@ -1,13 +1,13 @@
-// The program: the main window over the user's settings, with the page document named on the
-// command line, if any.
+// The program: the splash, then the main window over the user's settings, with the page
+// document named on the command line, if any.
 #include "shell/Application.h"
 #include "shell/Main.h"
+#include "shell/Startup.h"
 #include "shell/core/Folders.h"
+#include "shell/core/StaleFiles.h"
 #include "shell/core/StringTable.h"
-#include "shell/core/uRegistry.h"
 
 #include <QIcon>
-#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -25,30 +25,17 @@ int main(int argc, char** argv)
     // the shipped contents when the program is installed.
     for (const std::string& problem : vantor::SetUpProgramFolder().problems)
         qWarning("Vantor Express: %s", problem.c_str());
+    vantor::RemoveStaleUnfinishedWritesAtStart();
 
-    // The program's settings key, made here on the first start as an installer would make it;
-    // without it no setting could ever be written.
-    {
-        vantor::TVantorReg reg;
-        reg.OpenProductSubKey("", true);
-    }
-    vantor::MainWindowOptions options;
+    vantor::StartupOptions options;
     if (arguments.size() > 1)
         options.DocumentArgument = arguments.at(1).toStdString();
-    vantor::TfrmMain frmMain(options);
-    // A request to quit may come while the window is still being shown (opening the document
-    // on the command line runs the mascot's walk, which handles events): the main event loop
-    // is not running yet then, so the request is remembered and honoured before it starts.
-    bool quitRequested = false;
-    QObject::connect(&frmMain, &vantor::TfrmMain::quitRequested, &app, [&quitRequested] {
-        quitRequested = true;
-        QCoreApplication::exit(0);
-    });
-    frmMain.adjustSize();
-    if (const QScreen* screen = app.primaryScreen())
-        frmMain.move(screen->availableGeometry().center() - frmMain.rect().center());
-    frmMain.show();
-    if (quitRequested)
+    const std::unique_ptr<vantor::RunningProgram> program = vantor::StartProgram(options);
+    // Without a main window there is nothing to run; asked to quit while it was being shown,
+    // the program ends before its event loop starts.
+    if (!program->main)
+        return 1;
+    if (program->quitRequested)
         return 0;
     return app.exec();
 }

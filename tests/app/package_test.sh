@@ -34,7 +34,7 @@ id=example.vantor_express.VantorExpress
 for f in usr/bin/vantor-express usr/bin/vantor-page \
          "usr/share/vantor-express/template/Hobby Page.wpt" "usr/share/vantor-express/template/Hobby Page.wpt.bmp" \
          usr/share/vantor-express/Styles.data usr/share/vantor-express/servers/lakeside.inf \
-         usr/share/vantor-express/HTMLFiles/graphics/button.gif \
+         usr/share/vantor-express/HTMLFiles/graphics/button.gif usr/share/vantor-express/Help/contents.html \
          usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
          usr/share/mime/packages/vantor-express.xml \
          usr/share/icons/hicolor/48x48/apps/$id.png usr/share/icons/hicolor/256x256/apps/$id.png; do
@@ -70,6 +70,7 @@ mkdir -p "$home"
 user="$home/.local/share/Vantor Express"
 run_clean "$home" "$bin/vantor-page" dump "$work/root/usr/share/vantor-express/template/Hobby Page.wpt" >"$work/dump.json"
 [ -f "$user/template/Hobby Page.wpt" ] || fail "vantor-page did not make the per-user folder"
+[ -f "$user/Help/contents.html" ] || fail "the per-user folder lacks the help"
 for d in save HTMLFiles/graphics HTMLFiles/backgrnd servers Help; do
   [ -d "$user/$d" ] || fail "per-user folder lacks $d"
 done

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     auto makePictures = [] {
         PictureList pictures;
         for (PictureList part : {ToolbarPictures(), BlockPictures(), WebPictures(), FramePictures(), ProgressFrames(),
-                                  WizardPictures()})
+                                  WizardPictures(), SplashPictures()})
             for (NamedPicture& picture : part) pictures.push_back(std::move(picture));
         return pictures;
     };
