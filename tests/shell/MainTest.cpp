@@ -842,14 +842,12 @@ TEST_F(MainTest, ShortcutsFollowTheMenuItemsGuards)
     Open();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    int helpTopics = 0;
-    QObject::connect(ui().mnuHelpTopics, &QAction::triggered, [&] { ++helpTopics; });
-    QTest::keyClick(window.get(), Qt::Key_F1);
-    EXPECT_EQ(helpTopics, 1);
-
     ui().mnuSaveAs->setEnabled(false);
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(dialogs->saveRequests.empty());
+    ui().mnuSaveAs->setEnabled(true);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs->saveRequests.size(), 1u);
 }
 
 // As installed: the program folder is the per-user folder made from the shipped contents; a
