@@ -35,5 +35,5 @@ int main(int argc, char** argv)
             std::cerr << "vantor-page: " << problem << '\n';
         folder = choice.folder;
     }
-    return vantor::RunPageTool(args, folder, std::cout, std::cerr);
+    return vantor::RunPageTool(args, folder, std::cin, std::cout, std::cerr);
 }
