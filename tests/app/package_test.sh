@@ -46,7 +46,7 @@ if grep -q '\.keep$' "$work/files"; then fail "placeholder files packed"; fi
 [ "$(dpkg-deb -f "$deb" Package)" = vantor-express ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libgraphicsmagick libc6 libstdc++6 fonts-liberation; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libgraphicsmagick libcurl libc6 libstdc++6 fonts-liberation; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib"
 done
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
