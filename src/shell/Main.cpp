@@ -391,7 +391,8 @@ void TfrmMain::DrawRedPill(WorkState target)
     const RedPill& pill = kRedPills[ToolbarIndex(target)];
     const QPixmap picture = ResourceBitmap(ProEditorPresent() ? pill.proBitmap : pill.bitmap);
     ui_->picRedPill->setPixmap(picture);
-    ui_->picRedPill->setGeometry(pill.left, 0, pill.width, picture.isNull() ? kToolbarHeight : picture.height());
+    ui_->picRedPill->setGeometry(pill.left, 0, pill.width,
+                                 picture.isNull() ? kToolbarHeight : qRound(picture.deviceIndependentSize().height()));
 }
 
 void TfrmMain::WalkTheMascot(WorkState target)
