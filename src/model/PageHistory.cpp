@@ -394,6 +394,11 @@ void PageHistory::StyleChosen()
     const std::string style = CurrentStyle ? CurrentStyle() : std::string();
     if (replaying_ || style == knownStyle_)
         return;
+    // The list had no choice yet: the program chose the first style, not the user.
+    if (knownStyle_.empty()) {
+        knownStyle_ = style;
+        return;
+    }
     std::string before = std::exchange(knownStyle_, style);
     Push(new StyleCommand(*this, true, std::move(before), style));
 }
@@ -477,6 +482,8 @@ void PageHistory::PageReplaced()
 
 void PageHistory::PageSaved()
 {
+    // Typing after a save is a step of its own, so that undoing it comes back to the saved page.
+    EndTyping();
     stack_.setClean();
     FollowCleanState();
 }

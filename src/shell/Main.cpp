@@ -8,6 +8,7 @@
 #include "model/BlockPanels.h"
 #include "model/BuildCanvas.h"
 #include "model/Express.h"
+#include "model/PageHistory.h"
 #include "platform/ExecFile.h"
 #include "platform/ProgramService.h"
 #include "shell/MascotWalk.h"
@@ -169,6 +170,7 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     CreateScreens();
     view_->ShowStyles();
     ConnectHandlers();
+    CreateHistory();
 
     ShowRedPill(WorkState::Choose);
     ui_->sbGetPro->setVisible(ProPromptReached());
@@ -190,6 +192,8 @@ TfrmMain::~TfrmMain()
     // The screens and the canvas watch the window's widgets; the unique_ptr members free them
     // before the widgets go. The page must not call back into a window being taken apart.
     page_.SetView(nullptr);
+    panels_->SetHistory(nullptr);
+    canvas_->SetHistory(nullptr);
 }
 
 // ---- Creation ------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QMenu;
 class QPushButton;
 class QMouseEvent;
@@ -31,6 +32,7 @@ class frmMain;
 namespace vantor {
 
 class BlockPanels;
+class PageHistory;
 class BuildCanvas;
 class ChooseScreen;
 class FileCommands;
@@ -119,6 +121,8 @@ public:
     ViewScreen& ViewScreenOf() { return *view_; }
     ChooseScreen& ChooseScreenOf() { return *choose_; }
     FileCommands& FileCommandsOf() { return *files_; }
+    // The page's Undo and Redo history (MainHistory.cpp).
+    PageHistory& History() { return *history_; }
     Ui::frmMain& Form() { return *ui_; }
     QString AppTitle() const { return appTitle_; }
 
@@ -172,6 +176,12 @@ private:
     void ShowPreviewNormalSize();
     void LayOutFullScreenPreview();
     void spdImgFileClick();
+    // The page's history: the Edit menu, its keys and how the window shows an undone step
+    // (MainHistory.cpp).
+    void CreateHistory();
+    void ShowPageFromHistory(int select);
+    void UpdateEditMenu();
+    void UndoOrRedo(bool undo);
 
     // Members whose order of destruction matters come first and go last: the widgets of the
     // form outlive the screens and the canvas that watch them.
@@ -187,6 +197,9 @@ private:
     std::unique_ptr<ViewScreen> view_;
     std::unique_ptr<ChooseScreen> choose_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<PageHistory> history_;
+    QAction* mnuUndo_ = nullptr;
+    QAction* mnuRedo_ = nullptr;
 
     // Owned by the window as their Qt parent.
     TExecFile* execFile_ = nullptr;      // starts the browser; a failure shows message 5079
