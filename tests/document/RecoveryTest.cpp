@@ -117,6 +117,7 @@ TEST(Recovery, AKillDuringAWriteNeverLeavesABrokenCopy)
     const std::string folder = temp.path().toStdString();
     const std::string a(4 << 20, 'a');
     const std::string b(4 << 20, 'b');
+    int copies = 0;
     for (int round = 0; round < 8; ++round) {
         const pid_t child = ::fork();
         if (child == 0) {
@@ -127,12 +128,17 @@ TEST(Recovery, AKillDuringAWriteNeverLeavesABrokenCopy)
         ::usleep(static_cast<useconds_t>(20000 + 7000 * round));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
+        // Killed before its first write ended, the child leaves no copy at all.
         const std::vector<RecoveredPage> left = RecoveryStore(folder, 0).LeftBehind();
-        ASSERT_EQ(left.size(), 1u);
+        ASSERT_LE(left.size(), 1u);
+        if (left.empty())
+            continue;
+        ++copies;
         const std::string bytes = Read(left[0].file);
         EXPECT_TRUE(bytes == a || bytes == b) << "round " << round << ": " << bytes.size() << " bytes";
         std::filesystem::remove(left[0].file);
     }
+    EXPECT_GT(copies, 0);
 }
 
 TEST(Recovery, TheWriterKeepsTheOrderAsked)
