@@ -6,6 +6,7 @@
 #include "shell/core/uRegistry.h"
 
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -29,5 +30,7 @@ int main(int argc, char** argv)
     if (const QScreen* screen = app.primaryScreen())
         frmMain.move(screen->availableGeometry().center() - frmMain.rect().center());
     frmMain.show();
+    // Pages left unsaved by a crash are offered once the window shows.
+    QTimer::singleShot(0, &frmMain, [&frmMain] { frmMain.OfferRecoveredPages(); });
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "document/ChooseScreen.h"
 #include "document/FileCommands.h"
 #include "document/PageDocument.h"
+#include "document/Recovery.h"
 #include "images/ImageChoice.h"
 #include "images/PMultiImage.h"
 #include "model/BlockPanels.h"
@@ -171,6 +172,7 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     view_->ShowStyles();
     ConnectHandlers();
     CreateHistory();
+    CreateRecovery();
 
     ShowRedPill(WorkState::Choose);
     ui_->sbGetPro->setVisible(ProPromptReached());
@@ -194,6 +196,9 @@ TfrmMain::~TfrmMain()
     page_.SetView(nullptr);
     panels_->SetHistory(nullptr);
     canvas_->SetHistory(nullptr);
+    // The history's stack says it is emptied as it goes; nobody in the window listens any more.
+    QObject::disconnect(&history_->Stack(), nullptr, this, nullptr);
+    QObject::disconnect(&history_->Stack(), nullptr, timRecovery_, nullptr);
 }
 
 // ---- Creation ------------------------------------------------------------------------------
@@ -655,6 +660,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     }
     // The preview file is only the View screen's copy; there may be none.
     static_cast<void>(RemoveFile(SitePreviewFile()));
+    ForgetRecoveryCopy();
     event->accept();
 }
 

@@ -33,6 +33,7 @@ namespace vantor {
 
 class BlockPanels;
 class PageHistory;
+class RecoveryWriter;
 class BuildCanvas;
 class ChooseScreen;
 class FileCommands;
@@ -105,6 +106,9 @@ public:
     bool ToolbarBusy() const { return toolbarBusy_; }
     // Opens a page document as the current page, as at start with a document argument.
     void OpenDocument(const std::string& path);
+    // At start: asks about each recovery copy left by a program that ended without saving, and
+    // opens the first one the user wants (MainRecovery.cpp).
+    void OfferRecoveredPages();
     // The HTML text, set by the program without counting as the user's edit.
     void SetHTMLText(const std::string& html);
 
@@ -182,6 +186,10 @@ private:
     void ShowPageFromHistory(int select);
     void UpdateEditMenu();
     void UndoOrRedo(bool undo);
+    // Recovery copies of the page while it has unsaved changes (MainRecovery.cpp).
+    void CreateRecovery();
+    void WriteRecoveryCopy();
+    void ForgetRecoveryCopy();
 
     // Members whose order of destruction matters come first and go last: the widgets of the
     // form outlive the screens and the canvas that watch them.
@@ -200,6 +208,8 @@ private:
     std::unique_ptr<PageHistory> history_;
     QAction* mnuUndo_ = nullptr;
     QAction* mnuRedo_ = nullptr;
+    std::unique_ptr<RecoveryWriter> recovery_;
+    QTimer* timRecovery_ = nullptr;
 
     // Owned by the window as their Qt parent.
     TExecFile* execFile_ = nullptr;      // starts the browser; a failure shows message 5079
