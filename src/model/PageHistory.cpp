@@ -490,8 +490,10 @@ void PageHistory::PageSaved()
 
 void PageHistory::Clear()
 {
+    // Emptying the stack makes it clean, and the flag would follow.
+    const bool changed = page_.PageChanged;
     stack_.clear();
-    if (page_.PageChanged)
+    if (changed)
         stack_.resetClean();
     knownTitle_ = page_.PageTitle;
     knownStyle_ = CurrentStyle ? CurrentStyle() : std::string();

@@ -13,6 +13,8 @@
 #include "ui_frmMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -87,6 +89,12 @@ void TfrmMain::CreateHistory()
     // The keyboard moves between the page column and the panels.
     connect(canvas_.get(), &BuildCanvas::enterPanelRequested, panels_.get(), &BlockPanels::FocusSelectedBlock);
     connect(panels_.get(), &BlockPanels::backToPageRequested, canvas_.get(), &BuildCanvas::FocusPageColumn);
+    // Reaching the Build screen with the focus nowhere on it, the keys start in the toolbox.
+    connect(this, &TfrmMain::workStateChanged, this, [this](WorkState state) {
+        QWidget* focused = QApplication::focusWidget();
+        if (state == WorkState::Build && (!focused || !ui_->pnlBuild->isAncestorOf(focused)))
+            canvas_->ToolKeys()->setFocus(Qt::OtherFocusReason);
+    });
 
     // Edit, after File: Undo and Redo name their step.
     auto* mnuEdit = new QMenu(QStringLiteral("&Edit"), this);

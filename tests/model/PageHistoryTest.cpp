@@ -172,6 +172,17 @@ TEST(PageHistory, ChangedFlagFollowsTheSavedState)
     EXPECT_TRUE(f.page.PageChanged);
 }
 
+TEST(PageHistory, ClearingKeepsAChangedPageChanged)
+{
+    Fixture f;
+    f.history.AddBlock(0, TBlockLine{});
+    f.history.Clear();
+    EXPECT_TRUE(f.page.PageChanged);
+    f.history.ShredBlock(0);
+    f.history.Stack().undo();
+    EXPECT_TRUE(f.page.PageChanged) << "no state of this history was ever saved";
+}
+
 TEST(PageHistory, HoldsAThousandStepsAndNoMore)
 {
     Fixture f;
