@@ -1,5 +1,7 @@
 #include "app/PageTool.h"
 
+#include "app/PictureCommand.h"
+
 #include "document/PageDocument.h"
 #include "model/Express.h"
 #include "images/ImageLibrary.h"
@@ -14,8 +16,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QBuffer>
+
+#include <cerrno>
+#include <cstring>
 #include <ostream>
+#include <sstream>
 #include <variant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantor {
 
@@ -36,6 +47,10 @@ const char* const kUsage =
     "  render HTML   Render an HTML file as the program's viewer shows it, into a PNG picture.\n"
     "                Needs --width N and --out FILE.png; --height H cuts the picture (default:\n"
     "                the whole page).\n"
+    "  picture FILE  Put a picture into the site folder as the Image block's file button does\n"
+    "                (copied, or converted to JPEG; a different picture of the same name is\n"
+    "                replaced) and print its name relative to the site folder, its width and\n"
+    "                its height, separated by tabs.\n"
     "\n"
     "Options:\n"
     "  --program-folder DIR   The program folder (default: the folder of vantor-page).\n"
@@ -101,6 +116,39 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
 }
 
 QString text(const std::string& bytes) { return ToDisplayText(bytes); }
+
+int runCommand(const std::vector<std::string>& args, const std::string& defaultProgramFolder,
+               std::ostream& out, std::ostream& err);
+
+// Writes an output file whole or not at all; an existing pipe or device (such as /dev/stdout)
+// is written straight, every write checked. Returns why it failed, or nothing.
+std::string WriteOutputFile(const std::string& path, std::string_view bytes)
+{
+    struct stat st {};
+    errno = 0;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return std::strerror(errno);
+        const char* p = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const std::string why = n < 0 ? std::strerror(errno) : "nothing was written";
+                ::close(fd);
+                return why;
+            }
+            p += n;
+            left -= std::size_t(n);
+        }
+        if (::close(fd) != 0) return std::strerror(errno);
+        return {};
+    }
+    if (WriteFileAtomically(path, bytes)) return {};
+    if (errno != 0) return std::strerror(errno);
+    return "the file cannot be made there";
+}
 
 const char* kindName(std::int32_t kind)
 {
@@ -185,10 +233,16 @@ int htmlCommand(LoadedDocument& doc, const std::string& programFolder, bool logo
     return 0;
 }
 
-int filesCommand(const std::string& documentPath, const std::string& programFolder, std::ostream& out)
+int filesCommand(const std::string& documentPath, const std::string& programFolder, std::ostream& out,
+                 std::ostream& err)
 {
-    for (const auto& entry : CollectUploadFiles(documentPath, JoinPath(programFolder, "HTMLFiles")))
-        out << entry.LocalPath << '\t' << entry.RelativePath << '\n';
+    std::string problem;
+    const UploadList list = CollectUploadFiles(documentPath, JoinPath(programFolder, "HTMLFiles"), &problem);
+    if (!problem.empty()) {
+        err << "vantor-page: " << problem << "\n";
+        return 1;
+    }
+    for (const auto& entry : list) out << entry.LocalPath << '\t' << entry.RelativePath << '\n';
     return 0;
 }
 
@@ -205,8 +259,15 @@ int renderCommand(const Options& options, std::ostream& err)
         err << "vantor-page: " << result.error.toStdString() << "\n";
         return 1;
     }
-    if (result.image.isNull() || !result.image.save(QString::fromStdString(options.out), "PNG")) {
-        err << "vantor-page: cannot write " << options.out << "\n";
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (result.image.isNull() || !buffer.open(QIODevice::WriteOnly) || !result.image.save(&buffer, "PNG")) {
+        err << "vantor-page: cannot make the picture for " << options.out << "\n";
+        return 1;
+    }
+    if (std::string problem = WriteOutputFile(options.out, std::string_view(png.constData(), std::size_t(png.size())));
+        !problem.empty()) {
+        err << "vantor-page: cannot write " << options.out << ": " << problem << "\n";
         return 1;
     }
     return 0;
@@ -216,6 +277,26 @@ int renderCommand(const Options& options, std::ostream& err)
 
 int RunPageTool(const std::vector<std::string>& args, const std::string& defaultProgramFolder,
                 std::ostream& out, std::ostream& err)
+{
+    // The command writes into a buffer; what it gave reaches standard output whole, and a
+    // failing write there (a full disk, a closed pipe) is an error like any other.
+    std::ostringstream buffer;
+    const int status = runCommand(args, defaultProgramFolder, buffer, err);
+    const std::string text = buffer.str();
+    errno = 0;
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    if (!out) {
+        err << "vantor-page: cannot write the output: " << std::strerror(errno ? errno : EIO) << "\n";
+        return 1;
+    }
+    return status;
+}
+
+namespace {
+
+int runCommand(const std::vector<std::string>& args, const std::string& defaultProgramFolder,
+               std::ostream& out, std::ostream& err)
 {
     for (const auto& a : args)
         if (a == "--help" || a == "-h") {
@@ -244,11 +325,14 @@ int RunPageTool(const std::vector<std::string>& args, const std::string& default
             err << "vantor-page: " << problem << "\n";
             return 1;
         }
-        return filesCommand(options.file, options.programFolder, out);
+        return filesCommand(options.file, options.programFolder, out, err);
     }
     if (options.command == "render") return renderCommand(options, err);
+    if (options.command == "picture") return PictureCommand(options.file, options.programFolder, out, err);
     err << "vantor-page: unknown command " << options.command << " (see vantor-page --help)\n";
     return 2;
 }
+
+} // namespace
 
 } // namespace vantor

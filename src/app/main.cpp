@@ -1,11 +1,11 @@
-// The program: the main window over the user's settings, with the page document named on the
-// command line, if any.
+// The program: the splash, then the main window over the user's settings, with the page
+// document named on the command line, if any.
 #include "shell/Application.h"
 #include "shell/Main.h"
+#include "shell/Startup.h"
+#include "shell/core/StaleFiles.h"
 #include "shell/core/StringTable.h"
-#include "shell/core/uRegistry.h"
 
-#include <QScreen>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -14,23 +14,16 @@ int main(int argc, char** argv)
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
     vantor::ApplyProgramLook(app);
     const QStringList arguments = app.arguments();
+    vantor::RemoveStaleUnfinishedWritesAtStart();
 
-    // The program's settings key, made here on the first start as an installer would make it;
-    // without it no setting could ever be written.
-    {
-        vantor::TVantorReg reg;
-        reg.OpenProductSubKey("", true);
-    }
-    vantor::MainWindowOptions options;
+    vantor::StartupOptions options;
     if (arguments.size() > 1)
         options.DocumentArgument = arguments.at(1).toStdString();
-    vantor::TfrmMain frmMain(options);
-    QObject::connect(&frmMain, &vantor::TfrmMain::quitRequested, &app, [] { QCoreApplication::exit(0); });
-    frmMain.adjustSize();
-    if (const QScreen* screen = app.primaryScreen())
-        frmMain.move(screen->availableGeometry().center() - frmMain.rect().center());
-    frmMain.show();
+    const std::unique_ptr<vantor::RunningProgram> program = vantor::StartProgram(options);
+    // Without a main window there is nothing to run.
+    if (!program->main)
+        return 1;
     // Pages left unsaved by a crash are offered once the window shows.
-    QTimer::singleShot(0, &frmMain, [&frmMain] { frmMain.OfferRecoveredPages(); });
+    QTimer::singleShot(0, program->main.get(), [window = program->main.get()] { window->OfferRecoveredPages(); });
     return app.exec();
 }

@@ -156,7 +156,7 @@ ChooseScreen::ChooseScreen(ScreenHost& host, UserDialogs& dialogs, ChooseWidgets
         connect(w_.mnuRename, &QAction::triggered, this, &ChooseScreen::Rename);
     if (w_.mnuFilesWhatsThis)
         connect(w_.mnuFilesWhatsThis, &QAction::triggered, this,
-                [this] { host_.ShowHelpTopic(kChooseListHelpContext); });
+                [this] { host_.ShowHelpPopup(kChooseListHelpContext); });
 }
 
 void ChooseScreen::GetTemplates()
@@ -244,8 +244,12 @@ void ChooseScreen::DoTemplate(const std::string& path, bool isSavedPage, bool fr
             DocumentReadCallbacks callbacks;
             callbacks.SelectStyleByName = [this](const std::string& name) { host_.SelectStyleByName(name); };
             callbacks.LoadChunk = [this](int index) { host_.LoadChunk(index); };
-            ReadPageDocument(path, page, callbacks);
-            if (isSavedPage) {
+            const DocumentReadResult read = ReadPageDocument(path, page, callbacks);
+            // A file read only in part opens untitled, so that no save can replace it with
+            // the part that was read.
+            if (read.End != DocumentReadEnd::Complete) {
+                dialogs_.Message({MessageIcon::Warning, IncompleteReadMessage(path, read), Answer::Ok});
+            } else if (isSavedPage) {
                 host_.SetDocumentPath(path);
                 host_.SetCaption(path);
             }

@@ -73,11 +73,14 @@ bool FileCommands::SaveBuilder(const std::string& path)
             choose_.PaintThumbnail(*picture);
         return picture;
     };
-    if (const FileResult written = WritePageDocument(path, page, host_.SelectedStyleText(), pictureShownWhileSaving);
+    FileResult thumbnail = FileResult::Success();
+    if (const FileResult written =
+            WritePageDocument(path, page, host_.SelectedStyleText(), pictureShownWhileSaving, &thumbnail);
         !written) {
         ReportWriteFailure(dialogs_, path, written.error());
         return false;
     }
+    if (!thumbnail) ReportWriteFailure(dialogs_, ThumbnailPath(path), thumbnail.error());
     page.MarkSaved();
     host_.SetDocumentPath(path);
     host_.SetCaption(path);

@@ -2,6 +2,7 @@
 
 #include "shell/core/BinaryIO.h"
 #include "shell/core/Files.h"
+#include "shell/core/Paths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -95,8 +96,9 @@ public:
     {
         if (!ok_) return;
         auto value = in_.readInt32();
-        // The code lives in one byte in memory; the file widens it to an int32.
-        if (value) field = static_cast<AlignCode>(*value); else ok_ = false;
+        // The code lives in one byte in memory; the file widens it to an int32. A code other
+        // than left, center or right is no alignment, never the low byte of a larger number.
+        if (value) field = KnownAlign(*value); else ok_ = false;
     }
     void flag(bool& field)
     {
@@ -223,6 +225,28 @@ DocumentReadResult ReadPageDocument(const std::string& path, Page& page, const D
     return ParsePageDocument(*bytes, page, callbacks);
 }
 
+std::string IncompleteReadMessage(const std::string& path, const DocumentReadResult& result)
+{
+    const std::string name = "\"" + ExtractFileName(path) + "\"";
+    std::string why;
+    switch (result.End) {
+    case DocumentReadEnd::Complete: return {};
+    case DocumentReadEnd::BadHeader: why = name + " is not a Vantor Express page document."; break;
+    case DocumentReadEnd::BadVersion:
+        why = name + " was made by a newer version of Vantor Express, or is damaged: this version cannot read it.";
+        break;
+    default: why = name + " is damaged and could not be read completely."; break;
+    }
+    std::string read;
+    if (result.BlocksRead == 0) {
+        read = " Nothing of it could be read";
+    } else {
+        read = " The first " + std::to_string(result.BlocksRead) + (result.BlocksRead == 1 ? " block was" : " blocks were") +
+               " read and open";
+    }
+    return why + read + " as a new, untitled page. The file itself is kept as it is; saving asks for a new name.";
+}
+
 LoadedDocument LoadPageDocument(const std::string& path)
 {
     LoadedDocument loaded;
@@ -254,20 +278,23 @@ std::string ThumbnailPath(const std::string& documentPath)
 }
 
 FileResult WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
-                             const MakePagePictureHook& makePagePicture)
+                             const MakePagePictureHook& makePagePicture, FileResult* thumbnailWritten)
 {
     if (FileResult written = WriteFileAtomically(path, SerializePageDocument(page, styleName)); !written)
         return written;
     // The thumbnail only serves the Choose screen's preview: failing to write it does not fail
     // the save of the page. A picture that cannot be made removes the old one, which shows the
-    // page as it was.
+    // page as it was. Whatever else stands under the thumbnail's name (a folder, a link) stays.
     if (makePagePicture) {
         const std::string thumbnail = ThumbnailPath(path);
         std::optional<std::string> picture = makePagePicture();
-        if (!picture || !WriteFileAtomically(thumbnail, *picture)) {
+        FileResult written = picture ? WriteFileAtomically(thumbnail, *picture) : FileResult::Success();
+        if (!picture || !written) {
             std::error_code ignored;
-            std::filesystem::remove(thumbnail, ignored);
+            const auto kind = std::filesystem::symlink_status(thumbnail, ignored).type();
+            if (kind == std::filesystem::file_type::regular) std::filesystem::remove(thumbnail, ignored);
         }
+        if (thumbnailWritten) *thumbnailWritten = std::move(written);
     }
     return FileResult::Success();
 }

@@ -64,6 +64,11 @@ DocumentReadResult ParsePageDocument(std::string_view bytes, Page& page,
 DocumentReadResult ReadPageDocument(const std::string& path, Page& page,
                                     const DocumentReadCallbacks& callbacks = {});
 
+// What the user is told when a document could not be read completely (anything but Complete):
+// why, how many blocks were read, that they open as a new untitled page and that the file itself
+// stays as it is.
+std::string IncompleteReadMessage(const std::string& path, const DocumentReadResult& result);
+
 // A page read on its own, without a screen: the blocks and title, plus what the file said.
 struct LoadedDocument {
     Page page;
@@ -83,9 +88,12 @@ std::string ThumbnailPath(const std::string& documentPath);
 
 // Writes the document through a temporary file renamed over the old one; a failure carries the
 // system's reason, and the old file is whole. When `makePagePicture` gives a picture it is
-// written as the thumbnail file; without one no thumbnail is written.
+// written as the thumbnail file; without one no thumbnail is written. Whether a picture could
+// be written there (not so for a folder of that name or a read-only folder) goes into
+// `thumbnailWritten`, when given; the document itself counts as saved either way.
 FileResult WritePageDocument(const std::string& path, const Page& page, std::string_view styleName,
-                             const MakePagePictureHook& makePagePicture = {});
+                             const MakePagePictureHook& makePagePicture = {},
+                             FileResult* thumbnailWritten = nullptr);
 
 // For the Choose screen's preview: when the file starts with the header and a readable version of
 // major number 1, and its thumbnail file exists, the thumbnail's path; else nothing.

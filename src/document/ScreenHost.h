@@ -47,6 +47,8 @@ public:
     virtual void SetHtmlEdited(bool edited) = 0;
     // Opens the help at a topic.
     virtual void ShowHelpTopic(int topic) = 0;
+    // Shows a topic in the small "What's This?" pop-up near the mouse.
+    virtual void ShowHelpPopup(int topic) { ShowHelpTopic(topic); }
 
     // ---- The View screen's HTML text and Styles list
     virtual std::string HTMLText() const = 0;

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVariant>
 
@@ -68,6 +69,22 @@ bool* ReturnOf(TWebChunk& chunk)
                 return nullptr;
         },
         chunk.Record);
+}
+
+// A text box lays a line out again and again while it looks for a place to break a word that
+// is wider than the box; for a word of many thousand characters that takes minutes. Such a text
+// is broken anywhere instead, which costs the same for every length and looks the same where
+// the words are short.
+constexpr qsizetype kLongestWordBrokenAtBoundaries = 1000;
+
+QTextOption::WrapMode WrapModeFor(const QString& text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() || c == u'-' ? 0 : run + 1;
+        if (run > kLongestWordBrokenAtBoundaries) return QTextOption::WrapAnywhere;
+    }
+    return QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
 // The memo shows lines ended by "\n"; the block keeps them ended by CR LF.
@@ -347,7 +364,9 @@ void BlockPanels::ShowBlockInPanel(int index)
     ShowPanel(kind);
     filling_ = true;
     if (const auto* r = std::get_if<TBlockPara>(&record)) {
-        para_->txtParagraph->setPlainText(MemoText(r->Text));
+        const QString text = MemoText(r->Text);
+        para_->txtParagraph->setWordWrapMode(WrapModeFor(text));
+        para_->txtParagraph->setPlainText(text);
         SetAlignButtons(kind, r->Align, r->Return);
     } else if (const auto* r = std::get_if<TBlockLink>(&record)) {
         link_->txtLinkPre->setText(ToDisplayText(r->PreText));

@@ -55,10 +55,10 @@ bool imageHasLink(const TBlockImage& image)
 std::string paraPiece(const TBlockPara& b)
 {
     std::string out;
-    const std::string word = AlignWord(b.Align);
-    if (b.Align != kAlignNone) out.append("<P ALIGN=").append(word).append(">").append(sep);
+    const std::string word = AlignWord(KnownAlign(b.Align));
+    if (KnownAlign(b.Align) != kAlignNone) out.append("<P ALIGN=").append(word).append(">").append(sep);
     out += lineBreaksAsTags(u8(b.Text));
-    if (b.Align != kAlignNone) out.append("</P>").append(sep);
+    if (KnownAlign(b.Align) != kAlignNone) out.append("</P>").append(sep);
     if (b.Return) out.append("<BR>").append(sep);
     return out;
 }
@@ -66,10 +66,10 @@ std::string paraPiece(const TBlockPara& b)
 std::string linkPiece(const TBlockLink& b)
 {
     std::string out;
-    if (b.Align != kAlignNone) out.append("<DIV ALIGN=").append(AlignWord(b.Align)).append(">").append(sep);
+    if (KnownAlign(b.Align) != kAlignNone) out.append("<DIV ALIGN=").append(AlignWord(KnownAlign(b.Align))).append(">").append(sep);
     out.append(u8(b.PreText)).append(" <A HREF=\"").append(u8(b.URL)).append("\">");
     out.append(u8(b.LinkText)).append("</A> ").append(u8(b.PostText)).append(sep);
-    if (b.Align != kAlignNone) out.append("</DIV>").append(sep);
+    if (KnownAlign(b.Align) != kAlignNone) out.append("</DIV>").append(sep);
     if (b.Return) out.append("<BR>").append(sep);
     return out;
 }
@@ -77,12 +77,12 @@ std::string linkPiece(const TBlockLink& b)
 std::string emailPiece(const TBlockEmail& b)
 {
     std::string out;
-    if (b.Align != kAlignNone) out.append("<DIV ALIGN=").append(AlignWord(b.Align)).append(">").append(sep);
+    if (KnownAlign(b.Align) != kAlignNone) out.append("<DIV ALIGN=").append(AlignWord(KnownAlign(b.Align))).append(">").append(sep);
     out.append(u8(b.PreText)).append(" <A HREF=\"mailto:").append(u8(b.Address)).append("\">");
     out.append(u8(b.LinkText)).append("</A> ").append(u8(b.PostText)).append(sep);
     // No separator after "</DIV>": with the return flag the line reads "</DIV><BR>", which the
     // preview turns into a plain "</P>".
-    if (b.Align != kAlignNone) out.append("</DIV>");
+    if (KnownAlign(b.Align) != kAlignNone) out.append("</DIV>");
     if (b.Return) out.append("<BR>").append(sep);
     return out;
 }
@@ -90,14 +90,14 @@ std::string emailPiece(const TBlockEmail& b)
 std::string imagePiece(const TBlockImage& b)
 {
     std::string out;
-    const bool center = b.Align == kAlignCenter;
+    const bool center = KnownAlign(b.Align) == kAlignCenter;
     const bool link = imageHasLink(b);
     if (center) out.append("<CENTER>").append(sep);
     if (link) out.append("<A HREF=\"").append(u8(b.LinkURL)).append("\">").append(sep);
     out.append("<IMG SRC=\"").append(backslashesToSlashes(u8(b.FileName))).append("\"");
     if (!b.Height.empty()) out.append(" HEIGHT=").append(u8(b.Height));
     if (!b.Width.empty()) out.append(" WIDTH=").append(u8(b.Width));
-    if (b.Align == kAlignLeft || b.Align == kAlignRight) out.append(" ALIGN=").append(AlignWord(b.Align));
+    if (KnownAlign(b.Align) == kAlignLeft || KnownAlign(b.Align) == kAlignRight) out.append(" ALIGN=").append(AlignWord(KnownAlign(b.Align)));
     if (!b.AltText.empty()) out.append(" ALT=\"").append(u8(b.AltText)).append("\"");
     out.append(">").append(sep);
     if (link) out.append("</A>").append(sep);
@@ -111,7 +111,7 @@ std::string headingPiece(const TBlockHeading& b)
     const char level = HeadingLevel(b);
     std::string out = "<H";
     out += level;
-    if (b.Align != kAlignNone) out.append(" ALIGN=").append(AlignWord(b.Align));
+    if (KnownAlign(b.Align) != kAlignNone) out.append(" ALIGN=").append(AlignWord(KnownAlign(b.Align)));
     out.append(">").append(u8(b.Text)).append("</H");
     out += level;
     out.append(">").append(sep);

@@ -31,6 +31,12 @@ constexpr AlignCode kAlignLeft = 1;
 constexpr AlignCode kAlignCenter = 2;
 constexpr AlignCode kAlignRight = 3;
 
+// Any other code (a damaged file may hold one) means no alignment.
+constexpr AlignCode KnownAlign(std::int64_t code)
+{
+    return code >= kAlignLeft && code <= kAlignRight ? static_cast<AlignCode>(code) : kAlignNone;
+}
+
 // Default texts of new blocks.
 inline constexpr std::string_view kNoLinkURL = "http://";
 inline constexpr std::string_view kDefaultHeadingSize = "1 (Largest)";

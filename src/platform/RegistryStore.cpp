@@ -1,5 +1,7 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/SafeFile.h"
+
 #include <QtGlobal>
 
 #include <cerrno>
@@ -83,48 +85,11 @@ bool makeFolders(const std::string& folder)
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= std::size_t(n);
-    }
-    return true;
-}
-
-void syncFolder(const std::string& folder)
-{
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Temporary file beside the target, synced, then renamed over it: the old file stays whole
-// until the new one is complete.
+// until the new one is complete. A new settings file is private to the user.
 bool writeFileAtomically(const std::string& path, std::string_view bytes)
 {
-    std::string folder = folderOf(path);
-    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    std::string templ = folder + "/." + name + ".XXXXXX";
-    std::vector<char> temp(templ.begin(), templ.end());
-    temp.push_back('\0');
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.data(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.data());
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    return ReplaceFileAtomically(path, bytes, 0600);
 }
 
 std::string freeBackupName(const std::string& path)

@@ -1,10 +1,16 @@
 #include "publish/Upload.h"
 
+#include "platform/SafeFile.h"
 #include "shell/core/Strings.h"
 #include "shell/core/Paths.h"
 #include "shell/core/Files.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <unordered_set>
+
+#include <sys/stat.h>
 
 namespace vantor {
 
@@ -46,6 +52,43 @@ std::optional<std::string> pathBelow(const std::string& path, const std::string&
     return path.substr(folder.back() == '/' ? folder.size() : folder.size() + 1);
 }
 
+// The real path of a folder or file with every link followed, or nothing when it cannot be resolved.
+std::optional<std::string> realPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
+    return std::string(resolved);
+}
+
+// Whether the file that the upload would read for `path` may be sent: a name where nothing is
+// (not even a broken link) is kept, so that the upload can say the file is missing; anything
+// there must resolve, links followed, to an ordinary file inside the real site folder.
+bool mayBeSent(const std::string& path, const std::string& siteFolder)
+{
+    struct stat link {};
+    const bool there = ::lstat(path.c_str(), &link) == 0;
+    if (!there && errno != ENOENT) return false;
+    const auto site = realPath(siteFolder);
+    // Without a site folder nothing is there to send; the name is kept as the text allows.
+    if (!site) return !there && ::lstat(siteFolder.c_str(), &link) != 0 && errno == ENOENT;
+    if (!there) {
+        // Missing: the nearest folder above it that is there must lie inside the site.
+        std::string folder = path;
+        do {
+            const std::size_t slash = folder.find_last_of('/');
+            if (slash == std::string::npos || slash == 0) return false;
+            folder.erase(slash);
+        } while (::lstat(folder.c_str(), &link) != 0);
+        const auto realFolder = realPath(folder);
+        return realFolder && (*realFolder == *site || pathBelow(*realFolder, *site));
+    }
+    const auto real = realPath(path);
+    if (!real) return false;
+    struct stat target {};
+    if (::stat(real->c_str(), &target) != 0 || !S_ISREG(target.st_mode)) return false;
+    return pathBelow(*real, *site).has_value();
+}
+
 // Adds references of one HTML file to a list, remembering the local paths already listed.
 class Collector {
 public:
@@ -70,6 +113,7 @@ public:
             if (!pathBelow(localPath, siteFolder_)) return false;
         }
         if (!IsSafeRelativeReference(relativePath)) return false;
+        if (!mayBeSent(UploadLocalFile(siteFolder_, ResourceDetail{localPath, relativePath}), siteFolder_)) return false;
         if (!listed_.insert(localPath).second) return false;
         list_.push_back(ResourceDetail{std::move(localPath), std::move(relativePath)});
         return true;
@@ -206,13 +250,18 @@ bool AddReference(std::string_view reference, std::string_view htmlFile, std::st
     return collector.Add(reference);
 }
 
-UploadList CollectUploadFiles(std::string_view documentPath, std::string_view htmlFolder)
+UploadList CollectUploadFiles(std::string_view documentPath, std::string_view htmlFolder, std::string* problem)
 {
     UploadList list;
     if (documentPath.empty()) return list;
     const std::string htmlFile =
         JoinPath(htmlFolder, StripExtension(ExtractFileName(documentPath)) + ".html");
-    const std::string text = RemoveTagComments(LoadTextFile(htmlFile));
+    const OrdinaryFileRead html = ReadOrdinaryFile(htmlFile, kMaxTextFileBytes);
+    if (!html.bytes) {
+        if (problem && html.error != FileReadError::Missing) *problem = html.errorText;
+        return list;
+    }
+    const std::string text = RemoveTagComments(WithCrLfLineEnds(*html.bytes));
     Collector collector(htmlFile, htmlFolder, list);
     scanAttribute(text, "src", collector);
     scanAttribute(text, "background", collector);

@@ -26,8 +26,10 @@ using UploadList = std::vector<ResourceDetail>;
 // The files of the page document's HTML file (its base name + ".html" in the site folder):
 // first those of "src" attributes in page order, then those of "background" attributes. A
 // missing HTML file gives an empty list. An empty document path gives an empty list; the
-// caller keeps its old list in that case.
-UploadList CollectUploadFiles(std::string_view documentPath, std::string_view htmlFolder);
+// caller keeps its old list in that case. An HTML file that is not an ordinary file, or is too
+// large, is not read: the list is empty and `problem`, when given, says why.
+UploadList CollectUploadFiles(std::string_view documentPath, std::string_view htmlFolder,
+                              std::string* problem = nullptr);
 
 // Cuts out every comment ("!--" ... "-->") whose inner text holds a "<" and a ">", from the
 // character before "!--" through "-->"; other comments stay.

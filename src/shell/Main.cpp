@@ -163,14 +163,19 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     };
     ui_->mnuSounds->setChecked(NormalisePlaySounds());
 
+    AssignHelpContext();
     StringEmUp();
     PaintEmDan();
     // A preview file left behind by an earlier run is stale; there may be none.
     static_cast<void>(RemoveFile(SitePreviewFile()));
-    styles_ = LoadStyles(StylesFile()).styles;
+    StyleLoadResult styles = LoadStyles(StylesFile());
+    styles_ = std::move(styles.styles);
+    // A pipe, a device or a huge file in the style list's place is not read; the user is told.
+    if (styles.notRead) dialogs_->Message({MessageIcon::Warning, styles.error, Answer::Ok});
     CreateScreens();
     view_->ShowStyles();
     ConnectHandlers();
+    BindWhatsThis();
     CreateHistory();
     CreateRecovery();
 
@@ -316,8 +321,12 @@ void TfrmMain::ConnectHandlers()
     connect(ui_->mnuExternalPreview, &QAction::triggered, this, [this] { view_->ExternalPreview(*execFile_); });
     connect(ui_->mnuSounds, &QAction::triggered, this, [this] { mnuSoundsClick(); });
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(ui_->mnuWhatsThis, &QAction::triggered, this, [this] { ShowHelpTopic(whatsThisContext_); });
+    connect(ui_->mnuWhatsThis, &QAction::triggered, this, &TfrmMain::WhatsThisChosen);
     connect(ui_->mnuAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
+    connect(ui_->mnuHelpTopics, &QAction::triggered, this, [this] {
+        if (PlugIns.ShowHelpContents)
+            PlugIns.ShowHelpContents();
+    });
 }
 
 // ---- Work states ---------------------------------------------------------------------------
@@ -490,19 +499,47 @@ void TfrmMain::ChangeState(WorkState state)
     emit workStateChanged(state);
 }
 
+const TStyleChunk* TfrmMain::SelectedStyle() const
+{
+    const int style = ui_->lstStyles->currentRow();
+    if (style > 0 && style <= static_cast<int>(styles_.size()))
+        return &styles_[static_cast<std::size_t>(style - 1)];
+    return nullptr;
+}
+
 std::string TfrmMain::GeneratePageHTML()
 {
     HtmlOptions options;
-    const int style = ui_->lstStyles->currentRow();
-    if (style > 0 && style <= static_cast<int>(styles_.size())) {
-        const TStyleChunk& chosen = styles_[static_cast<std::size_t>(style - 1)];
-        options.StyleBodyTag = BuildBodyWithStyle(chosen);
-        options.StyleBackground = chosen.BackImage;
+    if (const TStyleChunk* chosen = SelectedStyle()) {
+        options.StyleBodyTag = BuildBodyWithStyle(*chosen);
+        options.StyleBackground = chosen->BackImage;
     }
     options.Logo = ui_->chkLogo->isChecked();
     options.ProgramFolder = programFolder_;
     options.HtmlFolder = htmlFolder_;
     return BuildPageHTML(page_, options);
+}
+
+std::string TfrmMain::GenerateEditorHTML(const std::string& editorFolder)
+{
+    HtmlOptions options;
+    if (const TStyleChunk* chosen = SelectedStyle()) {
+        options.StyleBodyTag = BuildBodyWithStyle(*chosen);
+        options.StyleBackground = chosen->BackImage;
+    }
+    options.ForEditor = true;
+    options.CopyFiles = true;
+    options.Logo = ui_->chkLogo->isChecked();
+    options.ProgramFolder = programFolder_;
+    options.HtmlFolder = htmlFolder_;
+    options.EditorFolder = editorFolder;
+    return BuildPageHTML(page_, options);
+}
+
+std::string TfrmMain::SelectedStyleBackground() const
+{
+    const TStyleChunk* chosen = SelectedStyle();
+    return chosen ? chosen->BackImage : std::string();
 }
 
 std::string TfrmMain::PageHTMLFile() const
@@ -627,11 +664,6 @@ void TfrmMain::spdImgFileClick()
     findChild<QLineEdit*>("txtImgWidth")->setText(QString::number(picked->width));
 }
 
-void TfrmMain::ShowWhatsThis(int context, QPoint globalPos)
-{
-    whatsThisContext_ = context;
-    popWhatsThis_->popup(globalPos);
-}
 
 // ---- Opening, showing and closing ----------------------------------------------------------
 

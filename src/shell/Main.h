@@ -13,6 +13,7 @@
 #include "styles/StyleList.h"
 
 #include <QMainWindow>
+#include <QPoint>
 
 #include <array>
 #include <functional>
@@ -54,8 +55,11 @@ struct MainWindowPlugIns {
     std::function<void()> RefreshUploadList;
     // Professional editor: exports the page to the editor instead of entering Send.
     std::function<void()> ExportToProEditor;
-    // Help: opens the help at a topic.
+    // Help: opens the full help window at a topic, or at its contents; shows a topic in the
+    // small pop-up near a screen position.
     std::function<void(int topic)> ShowHelpTopic;
+    std::function<void()> ShowHelpContents;
+    std::function<void(int topic, QPoint globalPos)> ShowHelpPopup;
 };
 
 struct MainWindowOptions {
@@ -90,10 +94,16 @@ public:
     // The page's HTML in the ordinary mode, with the logo when "Insert Vantor Express Logo" is
     // ticked.
     std::string GeneratePageHTML() override;
+    // The page's HTML for the professional editor: the style's BODY tag at once, the page's
+    // pictures, the logo and the background copied into the editor's site folder.
+    std::string GenerateEditorHTML(const std::string& editorFolder);
+    // The background picture of the chosen style (none for "[None]").
+    std::string SelectedStyleBackground() const;
     void RefreshUploadList() override;
     bool HtmlEdited() const override { return htmlEdited_; }
     void SetHtmlEdited(bool edited) override { htmlEdited_ = edited; }
     void ShowHelpTopic(int topic) override;
+    void ShowHelpPopup(int topic) override;
     std::string HTMLText() const override;
     std::string WithSelectedStyle(const std::string& html) override;
     std::string SelectedStyleText() override;
@@ -136,6 +146,12 @@ public:
     // Shows "What's This?" for a help context at a screen position; remembers the context.
     void ShowWhatsThis(int context, QPoint globalPos);
     int WhatsThisContext() const { return whatsThisContext_; }
+    // "What's This?" chosen: the remembered context in the pop-up (the Styles list's in the full
+    // help window).
+    void WhatsThisChosen();
+    // F1: the full help at the context of the focused control (or of the nearest parent that
+    // has one); the contents when none has.
+    void HelpKeyPressed();
 
 signals:
     // The work state has changed (after the screen shows it).
@@ -159,7 +175,10 @@ private:
     // CanvasHost
     void PlayWave(std::string_view name) override;
 
+    void AssignHelpContext();
+    void BindWhatsThis();
     void StringEmUp();
+    const TStyleChunk* SelectedStyle() const;
     void PaintEmDan();
     void CreateScreens();
     void ConnectHandlers();

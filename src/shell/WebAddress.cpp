@@ -2,6 +2,7 @@
 
 #include "platform/ExecFile.h"
 #include "shell/core/Files.h"
+#include "shell/core/uRegistry.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -46,7 +47,16 @@ bool SbGetProClick(QAbstractButton* sbGetPro, TExecFile& exec)
 {
     if (auto* push = qobject_cast<QPushButton*>(sbGetPro)) push->setFlat(true);
     else if (auto* tool = qobject_cast<QToolButton*>(sbGetPro)) tool->setAutoRaise(true);
-    return OpenWebAddress(exec, kProfessionalPageAddress);
+    return OpenWebAddress(exec, ProfessionalPageAddress());
+}
+
+std::string ProfessionalPageAddress()
+{
+    const std::string configured = ReadSetting(kGeneralSection, kProfessionalPageSetting);
+    const bool isWebAddress = configured.starts_with("http://") || configured.starts_with("https://");
+    // The address goes into a page the browser opens: a quote or an angle bracket would break out.
+    const bool plain = configured.find_first_of("\"<>\r\n") == std::string::npos;
+    return isWebAddress && plain ? configured : std::string(kProfessionalPageAddress);
 }
 
 } // namespace vantor

@@ -14,6 +14,10 @@ class TExecFile;
 // The maker's product page (the logo) and the professional edition's information page.
 inline constexpr std::string_view kProductPageAddress = "http://www.vantor-express.example/";
 inline constexpr std::string_view kProfessionalPageAddress = "http://www.vantor-express.example/professional/";
+// The setting (section "General") that may name another information page for sbGetPro; an
+// http or https address only, else the built-in one.
+inline constexpr std::string_view kProfessionalPageSetting = "ProfessionalPage";
+std::string ProfessionalPageAddress();
 
 // The small page that sends the browser on to `address` at once: seven lines, each ended by
 // CR LF, and one more line end.

@@ -1,5 +1,6 @@
 #include "styles/StyleList.h"
 
+#include "platform/SafeFile.h"
 #include "shell/core/BinaryIO.h"
 #include "shell/core/StringTable.h"
 #include "shell/core/Strings.h"
@@ -14,6 +15,16 @@ namespace vantor {
 namespace {
 
 constexpr int kNoStyleEntryText = 31; // "[None]"
+
+// A value between double quotes: a quote inside it would end the value and start markup of
+// the style file's choosing.
+std::string quotedAttributeValue(std::string_view value)
+{
+    return ReplaceAll(value, "\"", "&quot;");
+}
+
+// A style list of a thousand styles takes some 100 KB; a larger file is no style list.
+constexpr std::uintmax_t kMaxStylesFileBytes = 16ULL << 20;
 
 struct NamedColour {
     const char* name;
@@ -166,9 +177,17 @@ std::string SerializeStyles(const StyleList& styles)
 
 StyleLoadResult LoadStyles(const std::string& stylesFile)
 {
-    auto bytes = ReadWholeFile(stylesFile);
-    if (!bytes) return {};
-    return ParseStyles(*bytes);
+    // Only an ordinary file of style-list size is read: a pipe would wait for ever, a device
+    // would never end.
+    const OrdinaryFileRead read = ReadOrdinaryFile(stylesFile, kMaxStylesFileBytes);
+    if (read.error == FileReadError::Missing) return {};
+    if (!read.bytes) {
+        StyleLoadResult refused;
+        refused.error = read.errorText;
+        refused.notRead = true;
+        return refused;
+    }
+    return ParseStyles(*read.bytes);
 }
 
 FileResult WriteStylesToFile(const std::string& stylesFile, const StyleList& styles)
@@ -181,7 +200,7 @@ std::string BodyTag(const TStyleChunk& colours, std::string_view background, std
     std::string tag = "<BODY";
     if (!background.empty()) {
         tag += " BACKGROUND=\"";
-        tag += background;
+        tag += quotedAttributeValue(background);
         tag += "\"";
     }
     const std::pair<const char*, TColor> attributes[] = {
@@ -191,8 +210,7 @@ std::string BodyTag(const TStyleChunk& colours, std::string_view background, std
         tag += " ";
         tag += name;
         tag += "=\"";
-        tag += colourPrefix;
-        tag += ColourToHTML(colour);
+        tag += quotedAttributeValue(std::string(colourPrefix) + ColourToHTML(colour));
         tag += "\"";
     }
     tag += ">";

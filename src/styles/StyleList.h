@@ -30,10 +30,12 @@ struct TStyleChunk {
 using StyleList = std::vector<TStyleChunk>;
 
 // Result of reading "Styles.data": the styles read completely, and the conversion error text
-// ("'%s' is not a valid integer value") when a colour text stopped the read.
+// ("'%s' is not a valid integer value") when a colour text stopped the read. A file that is not
+// an ordinary file of style-list size is not read at all: `notRead` is set and `error` says why.
 struct StyleLoadResult {
     StyleList styles;
     std::string error;
+    bool notRead = false;
 };
 
 // Colour texts of the style file: a colour name ("clSilver", any letter case when read), else

@@ -2,11 +2,18 @@
 // Decoded pictures of the viewer. The pictures of the page on show are all kept; when a new page
 // is loaded, the most recently used `capacity` of the old page's pictures stay for the next one.
 // Decoding goes through a hook the program sets (by default Qt's own image reader).
+//
+// A picture is kept once for the file it really is, whatever spelling, link or hard link the page
+// names it by. All kept pixels together stay within a memory budget: a picture larger than its
+// share is kept scaled down (it is drawn stretched back to its size on the page), and one that
+// no longer fits at all keeps only its size, so that the page lays out the same and shows its
+// frame. The page always lays out with the pictures' own sizes.
 
 #include "viewer/LayoutTypes.h"
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <unordered_map>
@@ -27,24 +34,41 @@ public:
     // Reduce decoded pictures to a 256-colour palette (8-bit displays).
     void SetPaletteMode(bool on) { paletteMode_ = on; }
 
+    // The bytes that all kept pixels may take together; one picture gets at most a quarter.
+    void SetMemoryBudget(qint64 bytes) { budget_ = std::max<qint64>(0, bytes); }
+    qint64 memoryBudget() const { return budget_; }
+    qint64 memoryUsed() const { return used_; }
+
     // Starts a new page: the old page's pictures move into the kept set, trimmed to capacity.
     void BeginPage();
     // Forgets every decoded picture (they are decoded again on demand).
     void Clear();
+    // The picture's own size (also when its pixels are kept smaller or not at all).
     QSize ImageSize(const QString& path) override;
+    // The pixels to draw into the picture's place, or nothing when there are none.
     const QImage* Find(const QString& path);
     int decodeCount() const { return decodes_; }
     int keptCount() const { return int(kept_.size()); }
 
+    static constexpr qint64 kDefaultMemoryBudget = 256LL << 20;
+
 private:
-    const QImage* Load(const QString& path);
+    struct Entry {
+        QImage pixels;
+        QSize natural;
+    };
+    const Entry& Load(const QString& path);
+    void Fit(QImage& image);
+    static qint64 BytesOf(const Entry& entry) { return entry.pixels.sizeInBytes(); }
 
     ImageDecoder decoder_;
     int capacity_ = 5;
     bool paletteMode_ = false;
     int decodes_ = 0;
-    std::unordered_map<QString, QImage> page_;             // pictures of the page on show
-    std::list<std::pair<QString, QImage>> kept_;           // most recent first
+    qint64 budget_ = kDefaultMemoryBudget;
+    qint64 used_ = 0;
+    std::unordered_map<QString, Entry> page_;              // pictures of the page on show, by file identity
+    std::list<std::pair<QString, Entry>> kept_;            // most recent first
     std::list<QString> pageOrder_;                         // page pictures, most recent first
 };
 

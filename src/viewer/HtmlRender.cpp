@@ -39,6 +39,7 @@ RenderResult RenderHtmlFile(const QString& fileName, int width, int height, cons
     result.error = doc.error;
 
     HtmlImageCache images(options.decoder);
+    images.SetMemoryBudget(options.imageMemoryBudget);
     QtTextMeasurer measurer;
     LayoutRequest request;
     request.document = &doc;

@@ -13,6 +13,7 @@ namespace vantor {
 struct RenderOptions {
     LayoutSettings settings = ViewScreenSettings();
     ImageDecoder decoder = DecodeWithQt;
+    qint64 imageMemoryBudget = HtmlImageCache::kDefaultMemoryBudget;
 
     // The View screen's viewer: white background, "Arial" 12 points, black text, blue links.
     static LayoutSettings ViewScreenSettings();

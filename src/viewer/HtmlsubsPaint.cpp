@@ -295,8 +295,14 @@ void PaintPage(QPainter& painter, const LaidOutPage& page, const QRect& visible,
                 painter.fillRect(QRect(item.rect.left(), inner.top(), item.border, inner.height()), Rgb(item.colour));
                 painter.fillRect(QRect(inner.right() + 1, inner.top(), item.border, inner.height()), Rgb(item.colour));
             }
-            if (const QImage* image = pictures(page.images[std::size_t(item.image)]); image && !image->isNull())
+            if (const QImage* image = pictures(page.images[std::size_t(item.image)]); image && !image->isNull()) {
                 painter.drawImage(inner, *image);
+            } else if (inner.width() > 1 && inner.height() > 1) {
+                // A picture whose pixels did not fit in the viewer's memory: its frame.
+                painter.setPen(QColor(128, 128, 128));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(inner.adjusted(0, 0, -1, -1));
+            }
             break;
         }
         case ItemKind::AltFrame:

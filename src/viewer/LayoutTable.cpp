@@ -319,6 +319,13 @@ private:
 
         std::vector<int> rowTop(std::size_t(rows + 1), 0), rowHeight(std::size_t(rows), 0);
         const int inset = m_.padding + m_.cellBorder;
+        // The cells whose last row each row is, so that a row's height looks only at its own
+        // cells and the layout stays linear in the number of rows.
+        std::vector<std::vector<int>> endingAt(static_cast<std::size_t>(rows));
+        for (std::size_t i = 0; i < g_.cells.size(); ++i) {
+            const Cell& cell = g_.cells[i];
+            endingAt[std::size_t(cell.row + cell.rowspan - 1)].push_back(int(i));
+        }
         std::size_t next = 0;
         int y = top + m_.border + m_.spacing;
         for (int r = 0; r < rows; ++r) {
@@ -344,9 +351,8 @@ private:
                 cell.contentHeight = std::max(cell.contentHeight, outer - 2 * inset);
             }
             int height = 0;
-            for (const auto& cell : g_.cells) {
-                if (cell.row > r) break;
-                if (cell.row + cell.rowspan - 1 != r) continue;
+            for (const int i : endingAt[std::size_t(r)]) {
+                const Cell& cell = g_.cells[std::size_t(i)];
                 int outer = cell.contentHeight + 2 * inset;
                 height = std::max(height, outer - (y - rowTop[std::size_t(cell.row)]));
             }

@@ -11,8 +11,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace vantor;
 
@@ -158,4 +164,110 @@ TEST_F(PageToolTest, BadFilesAndCommandLines)
     ToolRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--program-folder"), std::string::npos);
+}
+
+// Special files in place of Styles.data or the page's HTML file are not read: no wait, no
+// memory grown without end, and a message.
+TEST_F(PageToolTest, SpecialFilesInPlaceOfStylesOrTheHtmlFileAreRefused)
+{
+    const std::string doc = writeDocument("My Page.wpx", "Clouds");
+    const std::string styles = root + "/Styles.data";
+    const std::string html = root + "/HTMLFiles/My Page.html";
+    using Make = std::function<void(const std::string&)>;
+    const Make fifo = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+    const Make zero = [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); };
+    const Make folder = [](const std::string& path) { std::filesystem::create_directory(path); };
+    const struct {
+        const char* what;
+        Make make;
+    } kinds[] = {{"FIFO", fifo}, {"link to /dev/zero", zero}, {"folder", folder}};
+    for (const auto& kind : kinds) {
+        std::filesystem::remove(styles);
+        kind.make(styles);
+        ToolRun r = run({"html", doc});
+        EXPECT_EQ(r.status, 0) << kind.what; // the page is made, without a style
+        EXPECT_NE(r.out.find("<BODY>"), std::string::npos) << kind.what;
+        EXPECT_NE(r.err.find("Styles.data"), std::string::npos) << kind.what << ": " << r.err;
+        EXPECT_NE(r.err.find("not an ordinary file"), std::string::npos) << kind.what << ": " << r.err;
+
+        std::filesystem::remove(html);
+        kind.make(html);
+        r = run({"files", doc});
+        EXPECT_EQ(r.status, 1) << kind.what;
+        EXPECT_EQ(r.out, "") << kind.what;
+        EXPECT_NE(r.err.find("not an ordinary file"), std::string::npos) << kind.what << ": " << r.err;
+        std::filesystem::remove(html);
+    }
+}
+
+// Output that cannot be written is an error, and leaves no partial file behind.
+TEST_F(PageToolTest, OutputThatCannotBeWrittenFailsTheCommand)
+{
+    const std::string doc = writeDocument("My Page.wpx", "Clouds");
+    ASSERT_TRUE(WriteFileAtomically(root + "/HTMLFiles/My Page.html", "<IMG SRC=\"graphics/cat.gif\">"));
+    const std::string page = root + "/HTMLFiles/red.html";
+    ASSERT_TRUE(WriteFileAtomically(page, "<HTML><BODY BGCOLOR=\"#FF0000\"><P>Text</BODY></HTML>"));
+    for (const char* command : {"dump", "html", "files"}) {
+        std::ofstream full("/dev/full", std::ios::binary);
+        ASSERT_TRUE(full.is_open());
+        std::ostringstream err;
+        EXPECT_EQ(RunPageTool({command, doc}, root, full, err), 1) << command;
+        EXPECT_NE(err.str().find("cannot write"), std::string::npos) << command << ": " << err.str();
+    }
+    ToolRun r = run({"render", page, "--width", "200", "--out", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write /dev/full"), std::string::npos) << r.err;
+
+    // A disk that fills up: the process may write only a few bytes into any file.
+    const std::string png = root + "/red.png";
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    r = run({"render", page, "--width", "200", "--out", png});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write " + png), std::string::npos) << r.err;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        EXPECT_EQ(entry.path().filename().string().find("red.png"), std::string::npos) << entry.path();
+
+    // Where the writes work, the picture is there, and so are pipes and devices that take it.
+    EXPECT_EQ(run({"render", page, "--width", "200", "--out", png}).status, 0);
+    EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
+    EXPECT_EQ(run({"render", page, "--width", "200", "--out", "/dev/null"}).status, 0);
+}
+
+TEST_F(PageToolTest, PicturePutsAPictureIntoTheSiteFolderAsTheFileButtonDoes)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const std::string png = root + "/My Photo.PNG";
+    ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
+
+    ToolRun r = run({"picture", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "graphics/myphoto.jpg\t40\t30\n");
+    EXPECT_TRUE(std::filesystem::exists(root + "/HTMLFiles/graphics/myphoto.png")); // the copy, as the button leaves it
+    EXPECT_EQ(QImage(QString::fromStdString(root + "/HTMLFiles/graphics/myphoto.jpg")).size(), QSize(40, 30));
+
+    // A different picture of the same name is replaced: the question is answered "yes".
+    picture = QImage(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
+    r = run({"picture", png, "--program-folder", root});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "graphics/myphoto.jpg\t20\t10\n");
+
+    // Refused pictures: exit 1 and the reason, nothing on standard output.
+    ASSERT_TRUE(WriteFileAtomically(root + "/fake.png", "not a picture at all"));
+    ASSERT_TRUE(WriteFileAtomically(root + "/notes.txt", "text"));
+    for (const std::string& bad : {root + "/fake.png", root + "/missing.png", root + "/notes.txt"}) {
+        r = run({"picture", bad});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+        EXPECT_NE(r.err.find("vantor-page: "), std::string::npos) << bad;
+    }
 }

@@ -219,7 +219,7 @@ TEST(RecoveryProcess, AKilledProgramLeavesItsEditAndTheNextStartOffersIt)
     Program first(executable, root, port);
     KeyLink keys;
     ASSERT_TRUE(keys.Connect(port));
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(3s); // the splash, then the window
     keys.Key(kAlt, true);
     keys.Press('2');
     keys.Key(kAlt, false);
@@ -243,7 +243,7 @@ TEST(RecoveryProcess, AKilledProgramLeavesItsEditAndTheNextStartOffersIt)
         Program second(executable, root, port2);
         KeyLink keys2;
         ASSERT_TRUE(keys2.Connect(port2));
-        std::this_thread::sleep_for(1500ms);
+        std::this_thread::sleep_for(3s);
         keys2.Press(kReturn); // Yes is the question's default button
         const std::string mine = std::to_string(second.Pid()) + "-Untitled.wpx";
         ASSERT_TRUE(WaitFor([&] {
@@ -265,7 +265,7 @@ TEST(RecoveryProcess, AKilledProgramLeavesItsEditAndTheNextStartOffersIt)
         Program third(executable, root, port3);
         KeyLink keys3;
         ASSERT_TRUE(keys3.Connect(port3));
-        std::this_thread::sleep_for(1500ms);
+        std::this_thread::sleep_for(3s);
         keys3.Key(kAlt, true);
         keys3.Press('n');
         keys3.Key(kAlt, false);

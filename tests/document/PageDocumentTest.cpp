@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,24 @@ TEST(PageDocumentBytes, StringsAndAParaAreWrittenAsTheFormatSays)
     EXPECT_EQ(SerializePageDocument(page, "A"),
               prefix + bytesOf({0xFF, 0xFF, 0xFF, 0xFF}) + int32Bytes(1) + para + int32Bytes(4) + int32Bytes(-1) +
                   "End of Vantor Express File >=)");
+}
+
+TEST(PageDocumentBytes, AlignmentCodesOtherThanOneToThreeReadAsNone)
+{
+    const std::string para = stringBytes("Hi");
+    for (const std::int32_t code : {1, 2, 3, 0, 4, 7, 257, 258, -1, -255, 0x7FFFFFFF}) {
+        Page page;
+        page.PageTitle = "";
+        page.AppendBlock(chunkOf(TBlockPara{"Hi", kAlignNone, false}));
+        std::string bytes = SerializePageDocument(page, "A");
+        const std::size_t at = bytes.find(para);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at + para.size(), 4, int32Bytes(code));
+        Page read;
+        ASSERT_EQ(ParsePageDocument(bytes, read).End, DocumentReadEnd::Complete) << code;
+        const AlignCode expected = code >= 1 && code <= 3 ? AlignCode(code) : kAlignNone;
+        EXPECT_EQ(read.Block(0).As<TBlockPara>().Align, expected) << code;
+    }
 }
 
 TEST(PageDocumentBytes, EmailStoresItsAddressFirst)
@@ -285,6 +304,24 @@ TEST_F(PageDocumentFiles, AThumbnailThatCannotBeMadeLeavesNoOldPictureBehind)
     ASSERT_TRUE(WritePageDocument(path("Page.wpx"), page, "[None]", [] { return std::optional<std::string>(); }));
     EXPECT_FALSE(FileExists(path("Page.wpx.bmp"))); // the old picture showed the page as it was
     EXPECT_EQ(ReadDocumentPreview(path("Page.wpx")), std::nullopt);
+}
+
+TEST_F(PageDocumentFiles, AFolderInTheThumbnailsPlaceIsKeptAndReported)
+{
+    Page page = fullPage();
+    ASSERT_TRUE(std::filesystem::create_directory(path("Page.wpx.bmp")));
+    FileResult thumbnail = FileResult::Success();
+    ASSERT_TRUE(WritePageDocument(path("Page.wpx"), page, "[None]", [] { return std::optional<std::string>("BMpicture"); },
+                                  &thumbnail));
+    EXPECT_TRUE(std::filesystem::is_directory(path("Page.wpx.bmp")));
+    EXPECT_FALSE(thumbnail);
+    EXPECT_FALSE(thumbnail.error().empty());
+    EXPECT_TRUE(LoadPageDocument(path("Page.wpx")).result.Loaded()); // the page itself is saved
+
+    // Without a picture there is nothing to report, and the folder stays all the same.
+    ASSERT_TRUE(WritePageDocument(path("Page.wpx"), page, "[None]", [] { return std::optional<std::string>(); }, &thumbnail));
+    EXPECT_TRUE(std::filesystem::is_directory(path("Page.wpx.bmp")));
+    EXPECT_TRUE(thumbnail);
 }
 
 TEST_F(PageDocumentFiles, MissingFileLoadsNothing)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextOption>
 #include <QToolButton>
 #include <QWidget>
 
@@ -177,6 +178,32 @@ TEST_F(PanelsTest, SelectionRefillsThePanelWithoutCountingAsAnEdit)
     EXPECT_EQ(Shown()->objectName(), "pnlImage");
     EXPECT_EQ(Find<QLineEdit>("txtImgLink")->text(), "http://");
     EXPECT_TRUE(Find<QLineEdit>("txtImgFileName")->hasFocus() || !pnlBuild.isActiveWindow());
+}
+
+// A word far wider than the text box is broken anywhere: looking for word boundaries in it
+// would take the text box minutes. Ordinary text keeps breaking between words.
+TEST_F(PanelsTest, AParagraphOfOneHugeWordIsBrokenAnywhere)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        QTextOption::WrapMode mode;
+    } cases[] = {
+        {"ordinary words", "Some words of a paragraph\r\nand a second line", QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"long text of short words", [] { std::string t; for (int i = 0; i < 10000; ++i) t += "word "; return t; }(),
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"one word of 200,000 letters", std::string(200000, 'x'), QTextOption::WrapAnywhere},
+        {"a huge word after short ones", "short words then " + std::string(5000, 'y'), QTextOption::WrapAnywhere},
+    };
+    for (const auto& c : cases) {
+        const int para = Add(kBlockPara);
+        page.Block(para).As<TBlockPara>().Text = c.text;
+        page.SelectBlock(para);
+        auto* memo = Find<QPlainTextEdit>("txtParagraph");
+        EXPECT_EQ(memo->wordWrapMode(), c.mode) << c.what;
+        EXPECT_EQ(memo->toPlainText().size(), QString::fromStdString(c.text).remove('\r').size()) << c.what;
+        EXPECT_FALSE(page.PageChanged) << c.what;
+    }
 }
 
 TEST_F(PanelsTest, AlignmentGroupAndReturnToggle)

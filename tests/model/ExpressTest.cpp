@@ -160,6 +160,21 @@ TEST(Express, ParagraphAlignmentAndReturn)
     EXPECT_NE(BuildPageHTML(page, {}).find("<BODY>\r\nOne\r\nTwo\r\n</BODY>"), std::string::npos);
 }
 
+TEST(Express, AlignmentCodesOutsideOneToThreeMeanNone)
+{
+    for (int code : {0, 4, 7, 200, 255}) {
+        const auto align = static_cast<AlignCode>(code);
+        const BlockRecord records[] = {TBlockPara{"P", align, false}, TBlockLink{"a", "x.html", "b", "c", align, false},
+                                       TBlockEmail{"a@b", "x", "y", "z", align, false},
+                                       TBlockImage{"a.gif", "", "", "", "", align, false}, TBlockHeading{"2", "H", align, false}};
+        for (const BlockRecord& record : records) {
+            const std::string html = htmlOf(record);
+            EXPECT_EQ(html.find("ALIGN"), std::string::npos) << code << ": " << html;
+            EXPECT_EQ(html.find("CENTER"), std::string::npos) << code << ": " << html;
+        }
+    }
+}
+
 TEST(Express, HeadingAndLine)
 {
     EXPECT_EQ(htmlOf(TBlockHeading{"4 (Small)", "Hi", kAlignNone, true}), lines({"<H4>Hi</H4>"}));

@@ -95,6 +95,23 @@ TEST_F(RegistryStoreTest, WritesAPrivateFileAtomicallyAndReadsItBack)
     EXPECT_EQ(names, (std::vector<std::string>{"Vantor Express.reg", "Vantor Express.reg.lock"}));
 }
 
+// A settings file kept elsewhere and linked into place stays linked, and its target is the
+// file that changes, keeping its mode.
+TEST_F(RegistryStoreTest, ASettingsFileThatIsALinkHasItsTargetUpdated)
+{
+    const std::string elsewhere = dir.path().toStdString() + "/dotfiles/vantor.reg";
+    RegistryStore real{elsewhere};
+    ASSERT_TRUE(real.Update([](RegistryTree& t) { return setText(t, {"General"}, "PlaySounds", "Yes"); }));
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0640), 0);
+    fs::create_directories(folder);
+    fs::create_symlink(elsewhere, file);
+
+    ASSERT_TRUE(store.Update([](RegistryTree& t) { return setText(t, {"General"}, "PlaySounds", "No"); }));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(real.Read().Find({"General"})->FindValue("PlaySounds")->text, "No");
+    EXPECT_EQ(modeOf(elsewhere), 0640u);
+}
+
 TEST_F(RegistryStoreTest, DamagedFileIsKeptAsABackupBeforeTheNextWrite)
 {
     RegistryTree tree;

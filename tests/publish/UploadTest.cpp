@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 using namespace vantor;
 namespace fs = std::filesystem;
 
@@ -146,4 +148,49 @@ TEST(UploadText, ScanFollowsTheOneAttributeItWasGiven)
     ScanAttribute("<IMG SRC=\"graphics/b.gif\"><IMG SRC=\"backgrnd/a.gif\">", "src", page, "/site/HTMLFiles", list);
     ASSERT_EQ(list.size(), 2u); // the background already listed is not added again
     EXPECT_EQ(list[1].RelativePath, "graphics/b.gif");
+}
+
+// Links and special files inside the site folder: only what really is an ordinary file inside
+// the site is listed, whatever the reference's text looks like.
+TEST_F(UploadTest, LinksAndSpecialFilesAreListedOnlyForOrdinaryFilesInside)
+{
+    fs::create_directories(htmlFolder + "/graphics/sub");
+    std::ofstream(htmlFolder + "/graphics/cat.gif") << "GIF89a";
+    std::ofstream(dir.path().toStdString() + "/outside.gif") << "GIF89a";
+    fs::create_symlink("/etc/passwd", htmlFolder + "/passwd");
+    fs::create_symlink("/etc", htmlFolder + "/etc");
+    fs::create_symlink("../../../..", htmlFolder + "/up");
+    fs::create_symlink("/proc/self/environ", htmlFolder + "/environ");
+    fs::create_symlink("/dev/zero", htmlFolder + "/zero.gif");
+    fs::create_symlink("../outside.gif", htmlFolder + "/outside.gif");
+    fs::create_symlink("cat.gif", htmlFolder + "/graphics/alias.gif");
+    fs::create_symlink("..", htmlFolder + "/graphics/sub/back");
+    fs::create_symlink("nothing-there.gif", htmlFolder + "/graphics/broken.gif");
+    ASSERT_EQ(mkfifo((htmlFolder + "/graphics/pipe.gif").c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::string reference;
+        bool listed;
+    } cases[] = {
+        {"ordinary file", "graphics/cat.gif", true},
+        {"missing file", "graphics/later.gif", true},
+        {"link to a file inside", "graphics/alias.gif", true},
+        {"through a folder link inside", "graphics/sub/back/cat.gif", true},
+        {"link to /etc/passwd", "passwd", false},
+        {"folder link to /etc", "etc/passwd", false},
+        {"missing file below a folder link out", "etc/nothing.gif", false},
+        {"link climbing out", "up/etc/passwd", false},
+        {"link to /proc/self/environ", "environ", false},
+        {"link to /dev/zero", "zero.gif", false},
+        {"link to a file beside the site", "outside.gif", false},
+        {"broken link", "graphics/broken.gif", false},
+        {"FIFO", "graphics/pipe.gif", false},
+        {"folder", "graphics/", false},
+        {"folder with a dot", "graphics/.", false},
+        {"folder without a slash", "graphics", false},
+    };
+    for (const Case& c : cases) {
+        const Names expected = c.listed ? Names{c.reference} : Names{};
+        EXPECT_EQ(collect("<img src=\"" + c.reference + "\">"), expected) << c.what;
+    }
 }

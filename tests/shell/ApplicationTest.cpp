@@ -1,6 +1,7 @@
 // The program's application object discards errors that escape from event handlers; this test
 // program makes that application object itself.
 #include "shell/Application.h"
+#include "shell/Splash.h"
 
 #include <QTimer>
 
@@ -40,6 +41,21 @@ TEST(ApplicationTest, ErrorsFromEventHandlersAreDiscardedSilently)
     QCoreApplication::processEvents();
     EXPECT_EQ(receiver.events, 2);
     EXPECT_TRUE(timerRan);
+}
+
+// A failure while the main window is made ends the splash's wait instead of leaving the splash
+// on the screen for ever.
+TEST(ApplicationTest, FailedMainWindowCreationEndsTheSplashsWait)
+{
+    TfrmSplash splash;
+    splash.timWait()->setInterval(0);
+    int attempts = 0;
+    splash.Wait(false, "/nonexistent/", [&] {
+        ++attempts;
+        throw std::runtime_error("no main window");
+    });
+    EXPECT_EQ(attempts, 1);
+    EXPECT_FALSE(splash.isVisible());
 }
 
 } // namespace

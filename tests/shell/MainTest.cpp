@@ -42,6 +42,8 @@
 #include <deque>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace vantor {
 namespace {
 
@@ -153,6 +155,19 @@ TEST_F(MainTest, StartsOnChooseWithTheLayout)
     EXPECT_EQ(ui().lstStyles->count(), 1);
     EXPECT_EQ(ui().lstStyles->item(0)->text(), "[None]");
     EXPECT_TRUE(ui().sbGetPro->isHidden());
+}
+
+// A FIFO in the style list's place once kept the window from ever appearing: it is not read,
+// the window opens without styles and says why.
+TEST_F(MainTest, AStyleListThatIsNoOrdinaryFileIsReportedAndTheWindowOpens)
+{
+    ASSERT_EQ(::mkfifo((folder + "Styles.data").c_str(), 0600), 0);
+    Open();
+    EXPECT_EQ(window->State(), WorkState::Choose);
+    EXPECT_EQ(ui().lstStyles->count(), 1); // "[None]" only
+    ASSERT_EQ(dialogs->Texts().size(), 1u);
+    EXPECT_NE(dialogs->Texts()[0].find("Styles.data"), std::string::npos) << dialogs->Texts()[0];
+    EXPECT_NE(dialogs->Texts()[0].find("not an ordinary file"), std::string::npos) << dialogs->Texts()[0];
 }
 
 TEST_F(MainTest, ToolbarClicks)
@@ -757,13 +772,16 @@ TEST_F(MainTest, PreviewToggleSpreadsThePreviewOverTheWindowAndBack)
     EXPECT_TRUE(Shows(ui().imgView, "Max_Dis"));
 }
 
-TEST_F(MainTest, FilesMenuWhatsThisOpensTheHelpTopic)
+TEST_F(MainTest, FilesMenuWhatsThisShowsTheListsTopicInThePopup)
 {
     Open();
-    std::vector<int> topics;
-    window->PlugIns.ShowHelpTopic = [&](int topic) { topics.push_back(topic); };
+    std::vector<int> full;
+    std::vector<int> popup;
+    window->PlugIns.ShowHelpTopic = [&](int topic) { full.push_back(topic); };
+    window->PlugIns.ShowHelpPopup = [&](int topic, QPoint) { popup.push_back(topic); };
     ui().mnuFilesWhatsThis->trigger();
-    EXPECT_EQ(topics, std::vector<int>{kChooseListHelpContext});
+    EXPECT_EQ(popup, std::vector<int>{kChooseListHelpContext});
+    EXPECT_TRUE(full.empty());
 }
 
 } // namespace

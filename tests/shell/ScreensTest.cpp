@@ -383,6 +383,61 @@ TEST_F(ScreensTest, SavedPageOpensWithItsNameInTheCaption)
     EXPECT_TRUE(host.redPills.empty());
 }
 
+// A document read only in part opens as an untitled page after a message, so that Save asks
+// for a name and the original stays byte for byte.
+TEST_F(ScreensTest, DamagedOrNewerDocumentsOpenUntitledAndSaveNeverReplacesThem)
+{
+    const std::string whole = SerializePageDocument(SamplePage("Mine", 3), "[None]");
+    std::string unknownThird = whole;
+    {   // the kind code of the third block becomes 9
+        Page two = SamplePage("Mine", 2);
+        const std::string firstTwo = SerializePageDocument(two, "[None]");
+        const std::size_t at = firstTwo.size() - 4 - 4 - std::string("End of Vantor Express File >=)").size();
+        unknownThird[at] = '\x09';
+    }
+    std::string newer = whole;
+    newer[std::string("Vantor Express File").size()] = '2'; // version "2.12"
+    const struct {
+        const char* what;
+        std::string bytes;
+        int blocks;
+        const char* says;
+    } cases[] = {
+        {"newer major version", newer, 0, "newer version"},
+        {"unknown kind in the third block", unknownThird, 2, "The first 2 blocks were read"},
+        {"cut short", whole.substr(0, whole.size() - 40), 2, "damaged"},
+        {"garbage", "GIF89a garbage", 0, "not a Vantor Express page document"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = JoinPath(saveFolder, "Damaged.wpx");
+        ASSERT_TRUE(WriteFileAtomically(path, c.bytes));
+        dialogs.messages.clear();
+        dialogs.saveRequests.clear();
+        host.documentPath = "/old/page.wpx";
+        choose->DoTemplate(path, true);
+
+        EXPECT_EQ(host.page.Count(), c.blocks) << c.what;
+        EXPECT_EQ(host.documentPath, "") << c.what;
+        EXPECT_EQ(host.caption, "Untitled") << c.what;
+        ASSERT_EQ(MessageTexts().size(), 1u) << c.what;
+        const std::string text = MessageTexts()[0];
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find("Damaged.wpx"), std::string::npos) << c.what;
+        EXPECT_NE(text.find("kept as it is"), std::string::npos) << c.what;
+
+        files->FileSave(); // no name is given in the dialog
+        EXPECT_EQ(dialogs.saveRequests.size(), 1u) << c.what;
+        EXPECT_EQ(ReadWholeFile(path), c.bytes) << c.what;
+    }
+
+    // A whole document opens under its name without a message.
+    dialogs.messages.clear();
+    const std::string good = Write(saveFolder, "Good.wpx", SamplePage("Good", 2));
+    choose->DoTemplate(good, true);
+    EXPECT_EQ(host.documentPath, good);
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
 TEST_F(ScreensTest, LoadingAChangedPageAsksToSaveAndCancelKeepsThePage)
 {
     Write(templateFolder, "Club.wpt", SamplePage("Our Club", 3));

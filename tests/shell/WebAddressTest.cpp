@@ -55,3 +55,26 @@ TEST_F(ExecFileTest, BottomStripLinksOpenTheirPages)
     EXPECT_TRUE(flatTool.autoRaise());
     EXPECT_EQ(failures, 1);
 }
+
+#include "TempSettings.h"
+
+TEST(ProfessionalPageTest, TheSettingMayNameAnotherWebAddress)
+{
+    TempSettings settings;
+    EXPECT_EQ(ProfessionalPageAddress(), kProfessionalPageAddress); // no setting: "ERROR"
+    const struct {
+        const char* configured;
+        std::string_view used;
+    } cases[] = {
+        {"https://shop.example/pro", "https://shop.example/pro"},
+        {"http://www.example.com/", "http://www.example.com/"},
+        {"", kProfessionalPageAddress},
+        {"file:///etc/passwd", kProfessionalPageAddress},
+        {"www.example.com", kProfessionalPageAddress},
+        {"http://x\"><script>", kProfessionalPageAddress},
+    };
+    for (const auto& c : cases) {
+        settings.Write(kProfessionalPageSetting, c.configured);
+        EXPECT_EQ(ProfessionalPageAddress(), c.used) << c.configured;
+    }
+}

@@ -3,6 +3,8 @@
 #include "shell/core/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <QTemporaryDir>
 
 using namespace vantor;
@@ -112,6 +114,18 @@ TEST(BodyTag, BuiltInOrder)
     TStyleChunk plain;
     plain.BackColour = 0x00336699;
     EXPECT_EQ(BuildBodyWithStyle(plain).rfind("<BODY BGCOLOR=\"#996633\" TEXT=", 0), 0u);
+}
+
+TEST(BodyTag, AQuoteInAValueCannotEndIt)
+{
+    TStyleChunk hostile = clouds();
+    hostile.BackImage = "x.gif\" onload=\"alert(1)\" a=\"";
+    const std::string tag = BuildBodyWithStyle(hostile);
+    EXPECT_EQ(tag.rfind("<BODY BACKGROUND=\"x.gif&quot; onload=&quot;alert(1)&quot; a=&quot;\" BGCOLOR=\"#C0C0C0\"", 0), 0u)
+        << tag;
+    EXPECT_EQ(std::count(tag.begin(), tag.end(), '"'), 12); // six values, each between two quotes
+    EXPECT_EQ(BodyTag(clouds(), "a\"b", "#\""), "<BODY BACKGROUND=\"a&quot;b\" BGCOLOR=\"#&quot;C0C0C0\" TEXT=\"#&quot;000000\" "
+                                                 "LINK=\"#&quot;0000FF\" ALINK=\"#&quot;FF0000\" VLINK=\"#&quot;FF00FF\">");
 }
 
 TEST(BodyTag, ApplyRewritesTheFirstBodyTag)

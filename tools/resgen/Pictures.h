@@ -25,6 +25,7 @@ PictureList WebPictures();      // the Send screen's web, arrows, pages and anim
 PictureList FramePictures();    // logo, preview mascot, splash, greeting, joy, view toggle, glyphs
 PictureList ProgressFrames();   // frames of the upload progress animation
 PictureList WizardPictures();   // the side pictures of the style wizard and the server wizard
+PictureList SplashPictures();   // the program's icon, given to the application by the splash
 
 // The logo button that pages link to, 88 x 31.
 QImage LogoButton();

@@ -64,7 +64,8 @@ int main(int argc, char** argv)
 
     QStringList entries;
     PictureList pictures;
-    for (PictureList part : {ToolbarPictures(), BlockPictures(), WebPictures(), FramePictures(), ProgressFrames(), WizardPictures()})
+    for (PictureList part : {ToolbarPictures(), BlockPictures(), WebPictures(), FramePictures(), ProgressFrames(),
+                              WizardPictures(), SplashPictures()})
         for (NamedPicture& picture : part) pictures.push_back(std::move(picture));
     for (const NamedPicture& picture : pictures) {
         const QString relative = QStringLiteral("pictures/%1.png").arg(picture.name);

@@ -2,6 +2,8 @@
 
 #include "shell/core/Paths.h"
 
+#include "platform/SafeFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -60,12 +62,17 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
 
 std::string LoadTextFile(const std::string& fileName)
 {
-    auto bytes = ReadWholeFile(fileName);
-    if (!bytes) return {};
+    // Only an ordinary file of text size: a pipe would wait for ever, a device never ends.
+    auto read = ReadOrdinaryFile(fileName, kMaxTextFileBytes);
+    if (!read.bytes) return {};
+    return WithCrLfLineEnds(*read.bytes);
+}
+
+std::string WithCrLfLineEnds(std::string_view s)
+{
     // Lines end at CR LF, LF or a lone CR; each line comes back followed by CR LF.
     std::string out;
-    out.reserve(bytes->size() + bytes->size() / 32);
-    const std::string& s = *bytes;
+    out.reserve(s.size() + s.size() / 32);
     std::size_t i = 0;
     while (i < s.size()) {
         std::size_t j = i;
@@ -96,38 +103,10 @@ FileResult FileResult::FromErrno(int code)
 
 FileResult WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode)
 {
-    std::string folder = ExtractFileDir(path);
-    std::string hidden = ".";
-    hidden += ExtractFileName(path);
-    hidden += ".XXXXXX";
-    std::string templ = JoinPath(folder.empty() ? "." : folder, hidden);
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return FileResult::FromErrno(errno);
-    int error = 0;
-    auto check = [&error](bool ok) {
-        if (!ok && error == 0) error = errno ? errno : EIO;
-        return ok;
-    };
-    bool ok = check(::fchmod(fd, mode) == 0);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = check(false); break; }
-        p += n;
-        left -= std::size_t(n);
-    }
-    ok = ok && check(::fsync(fd) == 0);
-    ok = check(::close(fd) == 0) && ok;
-    ok = ok && check(::rename(name.data(), path.c_str()) == 0);
-    if (!ok) {
-        ::unlink(name.data());
-        return FileResult::FromErrno(error);
-    }
-    return FileResult::Success();
+    // Beside the file, or beside the target of a link; the replaced file's mode and group stay.
+    errno = 0;
+    if (ReplaceFileAtomically(path, bytes, mode)) return FileResult::Success();
+    return FileResult::FromErrno(errno ? errno : EIO);
 }
 
 FileResult CopyFileReplacing(const std::string& from, const std::string& to)

@@ -3,6 +3,7 @@
 // synced and renamed over the target, so a failed write leaves the old file whole. Results of
 // file operations carry the system's error text and must be looked at.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,11 @@ private:
 
 std::string TempFolder();       // private per-user folder, trailing "/"
 std::string TempPreviewFile();  // TempFolder + "~pgxpreview.html"
-[[nodiscard]] std::string LoadTextFile(const std::string& fileName); // lines each ended by CR LF; "" if missing
+// Lines each ended by CR LF; "" if missing. Only an ordinary file of at most kMaxTextFileBytes
+// is read.
+[[nodiscard]] std::string LoadTextFile(const std::string& fileName);
+[[nodiscard]] std::string WithCrLfLineEnds(std::string_view text); // the same for text already read
+inline constexpr std::uintmax_t kMaxTextFileBytes = 64ULL << 20;
 
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
 FileResult WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);

@@ -1,0 +1,74 @@
+#include "shell/ProEditor.h"
+
+#include "platform/ProEditorLink.h"
+#include "shell/Main.h"
+#include "shell/core/Files.h"
+#include "shell/core/Paths.h"
+#include "shell/core/UserDialogs.h"
+
+#include <filesystem>
+
+namespace vantor {
+
+namespace {
+
+constexpr int kEditorUnreachable = 5084;
+constexpr const char* kEditorSite = "HTMLFiles";
+constexpr const char* kEditorGraphics = "HTMLFiles/graphics";
+constexpr const char* kEditorBackgrounds = "HTMLFiles/backgrnd";
+
+void MakeFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+}
+
+} // namespace
+
+bool VantorRunning(const platform::ProEditorLink& link)
+{
+    if (!platform::ProEditorWindowOpen())
+        return false;
+    if (const std::optional<std::string> folder = link.GetAppPath()) {
+        MakeFolder(JoinPath(*folder, kEditorBackgrounds));
+        MakeFolder(JoinPath(*folder, kEditorGraphics));
+    }
+    return true;
+}
+
+std::string EditorHtmlFile(const std::string& editorFolder, const std::string& documentPath)
+{
+    return JoinPath(JoinPath(editorFolder, kEditorSite), StripExtension(ExtractFileName(documentPath)) + ".html");
+}
+
+bool ExportToProEditor(TfrmMain& window, const platform::ProEditorLink& link)
+{
+    UserDialogs& dialogs = window.Dialogs();
+    const std::optional<std::string> folder = link.GetAppPath();
+    if (!folder) {
+        ShowStringMessage(dialogs, MessageIcon::Error, kEditorUnreachable, Answer::Ok);
+        window.close();
+        return false;
+    }
+    const std::string file = EditorHtmlFile(*folder, window.DocumentPath());
+    if (FileExists(file) &&
+        dialogs.Message({MessageIcon::Warning, "The HTML file " + file + " already exists. Do you wish to overwrite it?",
+                         Answer::Yes | Answer::No}) != Answer::Yes)
+        return true;
+
+    const std::string html = window.GenerateEditorHTML(*folder);
+    MakeFolder(JoinPath(*folder, kEditorSite));
+    if (const FileResult written = WriteFileAtomically(file, html); !written) {
+        ReportWriteFailure(dialogs, file, written.error());
+        return true;
+    }
+    std::string told = "The HTML file " + file + " has been created and can now be opened within Vantor Professional.\n" +
+                       "Any related images have been copied to the " + JoinPath(*folder, kEditorGraphics) + " directory.";
+    if (const std::string background = window.SelectedStyleBackground(); !background.empty())
+        told += "\nThe backround image " + background + " has been copied to the " +
+                JoinPath(*folder, kEditorBackgrounds) + " directory.";
+    dialogs.Message({MessageIcon::Information, told, Answer::Ok});
+    return true;
+}
+
+} // namespace vantor

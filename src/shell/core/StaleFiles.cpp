@@ -1,0 +1,28 @@
+#include "shell/core/StaleFiles.h"
+
+#include "platform/RegistryStore.h"
+#include "platform/SafeFile.h"
+#include "shell/core/Files.h"
+#include "shell/core/Folders.h"
+#include "shell/core/Paths.h"
+
+#include <filesystem>
+#include <string>
+
+namespace vantor {
+
+int RemoveStaleUnfinishedWritesAtStart()
+{
+    const std::string folders[] = {
+        ProgramFolder(), HtmlFolder(), GraphicsFolder(), BackgroundFolder(), TemplateFolder(), SaveFolder(),
+        ExtractFileDir(platform::RegistryStore::DefaultFilePath()), TempFolder(),
+    };
+    int removed = 0;
+    for (const std::string& folder : folders) removed += RemoveStaleUnfinishedWrites(folder, kStaleUnfinishedWriteAge);
+    std::error_code ec;
+    const std::filesystem::path systemTemp = std::filesystem::temp_directory_path(ec);
+    if (!ec) removed += RemoveStaleWorkFolders(systemTemp.string(), kEpsWorkFolderPrefix, kStaleUnfinishedWriteAge);
+    return removed;
+}
+
+} // namespace vantor
