@@ -176,12 +176,13 @@ private:
     int fd_ = -1;
 };
 
+// The copies in a folder; a write cut short leaves only a hidden temporary file, never a copy.
 std::vector<fs::path> Files(const fs::path& folder)
 {
     std::vector<fs::path> files;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && !entry.path().filename().string().starts_with("."))
             files.push_back(entry.path());
     return files;
 }
