@@ -205,6 +205,7 @@ private:
     void ShowPageFromHistory(int select);
     void UpdateEditMenu();
     void UndoOrRedo(bool undo);
+    void NameControls();
     // Recovery copies of the page while it has unsaved changes (MainRecovery.cpp).
     void CreateRecovery();
     void WriteRecoveryCopy();

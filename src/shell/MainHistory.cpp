@@ -96,6 +96,8 @@ void TfrmMain::CreateHistory()
             canvas_->ToolKeys()->setFocus(Qt::OtherFocusReason);
     });
 
+    NameControls();
+
     // Edit, after File: Undo and Redo name their step.
     auto* mnuEdit = new QMenu(QStringLiteral("&Edit"), this);
     mnuEdit->setObjectName("mnuEdit");
@@ -112,6 +114,32 @@ void TfrmMain::CreateHistory()
     connect(&history_->Stack(), &QUndoStack::cleanChanged, this, &TfrmMain::UpdateEditMenu);
     connect(this, &TfrmMain::workStateChanged, this, &TfrmMain::UpdateEditMenu);
     UpdateEditMenu();
+}
+
+// Names for a screen reader of the window's controls that show no text of their own.
+void TfrmMain::NameControls()
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"txtTitle", "Page title"},
+        {"lstStyles", "Styles"},
+        {"memHTML", "HTML text of the page"},
+        {"ctlHTML", "Preview of the page"},
+        {"pagePreview", "Preview"},
+        {"lvTemplates", "Templates and saved pages"},
+        {"cmbServers", "Server"},
+        {"spdEditWWW", "Edit the server"},
+        {"lstFiles", "Files to upload"},
+        {"sbGetPro", "Vantor Professional"},
+        {"spdImgFile", "Choose a picture"},
+    };
+    for (auto [objectName, name] : names)
+        if (auto* control = findChild<QWidget*>(QString::fromLatin1(objectName)); control && control->accessibleName().isEmpty())
+            control->setAccessibleName(QString::fromLatin1(name));
+    if (auto* title = findChild<QWidget*>("txtTitle"))
+        title->setAccessibleDescription(QStringLiteral("The title a browser shows for the page."));
+    // The memo only names the shredder's pictures; nobody types in it.
+    if (auto* buzzsaw = findChild<QWidget*>("memBuzzsaw"))
+        buzzsaw->setFocusPolicy(Qt::NoFocus);
 }
 
 void TfrmMain::UpdateEditMenu()

@@ -14,6 +14,7 @@
 
 #include "ui_frmMain.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -269,6 +270,19 @@ TEST_F(HistoryKeysTest, UndoAndRedoThroughTheEditMenuAndItsKeys)
     ASSERT_EQ(window->State(), WorkState::Choose);
     EXPECT_FALSE(mnuRedo->isEnabled());
     static_cast<void>(saved);
+}
+
+// A screen reader names every control the keyboard reaches.
+TEST_F(HistoryKeysTest, EveryControlTheKeysReachHasAName)
+{
+    Open();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        if (w->focusPolicy() == Qt::NoFocus || w->objectName().isEmpty() || w->objectName().startsWith("qt_") ||
+            (button && !button->text().isEmpty()))
+            continue;
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+    }
 }
 
 } // namespace
