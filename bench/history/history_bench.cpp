@@ -87,6 +87,34 @@ void Memory(benchmark::State& state)
 }
 BENCHMARK(Memory)->Arg(PageHistory::kStepLimit)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The heaviest step: a whole page loaded (New, Open, a template) keeps the page before and the
+// page after. A full history of such steps on pages of 200 blocks.
+void MemoryOfLoads(benchmark::State& state)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Page page;
+        FillPage(page);
+        Page other;
+        FillPage(other);
+        PageSnapshot loaded;
+        for (const TWebChunk& chunk : other.PageBlocks())
+            loaded.blocks.push_back(chunk.Record);
+        const std::size_t before = HeapInUse();
+        {
+            PageHistory history(page);
+            for (int i = 0; i < PageHistory::kStepLimit; ++i) {
+                loaded.title = "Loaded " + std::to_string(i);
+                history.ReplacePage(loaded, "Open");
+            }
+            bytes = HeapInUse() - before;
+        }
+    }
+    state.counters["history MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    state.counters["bytes per step"] = static_cast<double>(bytes) / PageHistory::kStepLimit;
+}
+BENCHMARK(MemoryOfLoads)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void UndoAll(benchmark::State& state)
 {
     for (auto _ : state) {

@@ -245,8 +245,9 @@ private:
 
 class ReplaceCommand final : public PageCommand {
 public:
-    ReplaceCommand(PageHistory& history, bool done, PageSnapshot before, PageSnapshot after, const std::string& text)
-        : PageCommand(history, done, text), before_(std::move(before)), after_(std::move(after))
+    ReplaceCommand(PageHistory& history, bool done, const PageSnapshot& before, const PageSnapshot& after,
+                   const std::string& text)
+        : PageCommand(history, done, text), before_(history.Keep(before)), after_(history.Keep(after))
     {
     }
     int Redo(Page&) override
@@ -261,8 +262,8 @@ public:
     }
 
 private:
-    PageSnapshot before_;
-    PageSnapshot after_;
+    StoredPage before_;
+    StoredPage after_;
 };
 
 } // namespace
@@ -428,13 +429,27 @@ PageSnapshot PageHistory::Snapshot() const
     return snapshot;
 }
 
-void PageHistory::PutBack(const PageSnapshot& snapshot)
+StoredPage PageHistory::Keep(const PageSnapshot& snapshot)
+{
+    StoredPage kept{{}, snapshot.title, snapshot.style, snapshot.documentPath};
+    kept.blocks.reserve(snapshot.blocks.size());
+    for (std::size_t i = 0; i < snapshot.blocks.size(); ++i) {
+        if (i < lastKept_.blocks.size() && *lastKept_.blocks[i] == snapshot.blocks[i])
+            kept.blocks.push_back(lastKept_.blocks[i]);
+        else
+            kept.blocks.push_back(std::make_shared<const BlockRecord>(snapshot.blocks[i]));
+    }
+    lastKept_ = kept;
+    return kept;
+}
+
+void PageHistory::PutBack(const StoredPage& snapshot)
 {
     const bool loading = page_.LoadingPage;
     page_.LoadingPage = true;
     page_.ClearPage();
-    for (const BlockRecord& record : snapshot.blocks)
-        page_.AppendBlock(TWebChunk(record));
+    for (const auto& record : snapshot.blocks)
+        page_.AppendBlock(TWebChunk(*record));
     page_.PageTitle = snapshot.title;
     knownTitle_ = snapshot.title;
     knownStyle_ = snapshot.style;
@@ -473,7 +488,7 @@ void PageHistory::PageReplaced()
         text = after.blocks.empty() ? "New Page" : "Load Template";
     else
         text += after.documentPath.substr(after.documentPath.find_last_of('/') + 1);
-    stack_.push(new ReplaceCommand(*this, true, std::move(beforeReplace_), std::move(after), text));
+    stack_.push(new ReplaceCommand(*this, true, beforeReplace_, after, text));
     beforeReplace_ = {};
     if (!changed)
         stack_.setClean();
@@ -493,6 +508,7 @@ void PageHistory::Clear()
     // Emptying the stack makes it clean, and the flag would follow.
     const bool changed = page_.PageChanged;
     stack_.clear();
+    lastKept_ = {};
     if (changed)
         stack_.resetClean();
     knownTitle_ = page_.PageTitle;

@@ -15,6 +15,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ struct PageSnapshot {
     std::string style;
     std::string documentPath;
     bool operator==(const PageSnapshot&) const = default;
+};
+
+// A whole page as a step keeps it: the records are shared with the page kept before wherever
+// they are the same, so that loading pages costs memory only for what differs.
+struct StoredPage {
+    std::vector<std::shared_ptr<const BlockRecord>> blocks;
+    std::string title;
+    std::string style;
+    std::string documentPath;
 };
 
 // Which part of a block an edit changed; consecutive edits of the same field of the same block
@@ -102,7 +112,8 @@ public:
 
     // Used by the commands.
     void Show(int select);
-    void PutBack(const PageSnapshot& snapshot);
+    void PutBack(const StoredPage& stored);
+    StoredPage Keep(const PageSnapshot& snapshot);
     void SetKnownStyle(const std::string& style) { knownStyle_ = style; }
     void SetKnownTitle(const std::string& title) { knownTitle_ = title; }
     void SetReplaying(bool on) { replaying_ = on; }
@@ -118,6 +129,7 @@ private:
     PageSnapshot beforeReplace_;
     std::string knownStyle_;
     std::string knownTitle_;
+    StoredPage lastKept_; // the page kept last, whose records later pages share
 };
 
 } // namespace vantor

@@ -159,6 +159,10 @@ void TfrmMain::UndoOrRedo(bool undo)
 {
     if (toolbarBusy_ || !(workState_ == WorkState::Build || workState_ == WorkState::View))
         return;
+    // Not in the middle of a drag: the block in the hand belongs to the page as it is.
+    const BuildCanvasRules& rules = canvas_->Rules();
+    if (rules.ToolDragging() || rules.BlockMoving())
+        return;
     // Hand edits of the HTML text belong to the page as it is; a step back lets them go first,
     // with the same question as going back to the Build screen.
     if (workState_ == WorkState::View && htmlEdited_ && !ConfirmDropHtmlEdits(*this, *dialogs_))

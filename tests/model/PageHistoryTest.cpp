@@ -204,7 +204,7 @@ TEST(PageHistory, RandomRunUndoesToTheStartAndRedoesToTheEnd)
     for (int i = 0; i < steps; ++i) {
         const int count = f.page.Count();
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(std::max(n, 1))); };
-        switch (pick(count < 3 ? 2 : 7)) {
+        switch (pick(count < 3 ? 2 : 8)) {
         case 0:
         case 1:
             f.history.AddBlock(pick(count + 1), BlockRecord(std::in_place_index<0>, Para("n" + std::to_string(i))));
@@ -226,6 +226,14 @@ TEST(PageHistory, RandomRunUndoesToTheStartAndRedoesToTheEnd)
         case 6:
             f.history.SetStyle("s" + std::to_string(pick(5)));
             break;
+        case 7: {
+            // Another page loaded: this one without a block somewhere.
+            PageSnapshot other = f.history.Snapshot();
+            other.blocks.erase(other.blocks.begin() + pick(count));
+            other.title = "loaded " + std::to_string(i);
+            f.history.ReplacePage(other, "Open");
+            break;
+        }
         }
     }
     ASSERT_GT(f.history.Stack().count(), 1000);
