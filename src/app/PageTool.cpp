@@ -5,10 +5,16 @@
 #include "document/PageDocument.h"
 #include "model/Express.h"
 #include "images/ImageLibrary.h"
+#include "publish/ServerWizardRules.h"
 #include "publish/Upload.h"
-#include "shell/core/TextCodec.h"
-#include "shell/core/Paths.h"
+#include "publish/UploadSession.h"
+#include "publish/WWWServer.h"
 #include "shell/core/Files.h"
+#include "shell/core/Paths.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/Strings.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/uRegistry.h"
 #include "styles/StyleList.h"
 #include "viewer/HtmlRender.h"
 
@@ -20,6 +26,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <istream>
 #include <ostream>
 #include <sstream>
 #include <variant>
@@ -51,6 +58,19 @@ const char* const kUsage =
     "                (copied, or converted to JPEG; a different picture of the same name is\n"
     "                replaced) and print its name relative to the site folder, its width and\n"
     "                its height, separated by tabs.\n"
+    "  publish DOC --server NAME\n"
+    "                Write the page's HTML file into the site folder, as the View screen does,\n"
+    "                and upload it and the files it uses to the server NAME by FTP. Progress\n"
+    "                goes to standard error; the exit status is 0 only when everything was sent.\n"
+    "  servers list  Print the user's WWW servers, one a line: name, address, directory, login\n"
+    "                name, URL and \"flat\" or \"folders\", separated by tabs (no passwords).\n"
+    "  servers add NAME --address HOST[:PORT] --user LOGIN [--directory DIR] [--url URL]\n"
+    "                [--flat] [--isp PROFILE]\n"
+    "                Add the server NAME, or replace the one of that name. The password is the\n"
+    "                first line of standard input (never an argument). Without --url the address\n"
+    "                is made as the server wizard makes it.\n"
+    "  servers remove NAME\n"
+    "                Remove the server NAME.\n"
     "\n"
     "Options:\n"
     "  --program-folder DIR   The program folder (default: the folder of vantor-page).\n"
@@ -64,6 +84,9 @@ const char* const kUsage =
 struct Options {
     std::string command;
     std::string file;
+    std::string name; // servers add/remove
+    std::string address, user, directory, url, isp, server;
+    bool flat = false;
     std::string programFolder;
     bool logo = true;
     int width = 0;
@@ -100,6 +123,19 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
             if (!value(options.programFolder)) return "--program-folder needs a folder";
         } else if (a == "--out") {
             if (!value(options.out)) return "--out needs a file name";
+        } else if (a == "--address" || a == "--user" || a == "--directory" || a == "--url" || a == "--isp" ||
+                   a == "--server") {
+            std::string& into = a == "--address" ? options.address
+                                : a == "--user"  ? options.user
+                                : a == "--directory" ? options.directory
+                                : a == "--url"   ? options.url
+                                : a == "--isp"   ? options.isp
+                                                 : options.server;
+            if (!value(into)) return a + " needs a value";
+        } else if (a == "--flat") {
+            options.flat = true;
+        } else if (a == "--password") {
+            return "the password is read from standard input, never given as an argument";
         } else if (a == "--width" || a == "--height") {
             if (!value(number) || !parseNumber(number, a == "--width" ? options.width : options.height))
                 return a + " needs a whole number of pixels";
@@ -109,6 +145,16 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
             positional.push_back(a);
         }
     }
+    if (!positional.empty() && positional[0] == "servers") {
+        if (positional.size() < 2) return "servers needs list, add NAME or remove NAME";
+        options.command = "servers " + positional[1];
+        if (positional[1] == "list" && positional.size() == 2) return {};
+        if ((positional[1] == "add" || positional[1] == "remove") && positional.size() == 3) {
+            options.name = positional[2];
+            return {};
+        }
+        return "servers needs list, add NAME or remove NAME";
+    }
     if (positional.size() != 2) return "expected a command and one file";
     options.command = positional[0];
     options.file = positional[1];
@@ -117,7 +163,7 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
 
 QString text(const std::string& bytes) { return ToDisplayText(bytes); }
 
-int runCommand(const std::vector<std::string>& args, const std::string& defaultProgramFolder,
+int runCommand(const std::vector<std::string>& args, const std::string& defaultProgramFolder, std::istream& in,
                std::ostream& out, std::ostream& err);
 
 // Writes an output file whole or not at all; an existing pipe or device (such as /dev/stdout)
@@ -246,6 +292,156 @@ int filesCommand(const std::string& documentPath, const std::string& programFold
     return 0;
 }
 
+// The page's HTML file as the View screen writes it: the blocks, the style's BODY tag, the logo.
+std::string pageHtml(LoadedDocument& doc, const std::string& programFolder, bool logo, std::ostream& err)
+{
+    std::ostringstream html;
+    htmlCommand(doc, programFolder, logo, html, err);
+    return html.str();
+}
+
+int serversList(std::ostream& out)
+{
+    TVantorReg reg;
+    for (const std::string& name : ServerKeyNames(reg)) {
+        const tWWWServerType server = ReadServerEntry(reg, name);
+        if (server.Name.empty()) continue;
+        out << server.Name << '\t' << server.Address << '\t' << server.Directory << '\t' << server.UserName << '\t'
+            << server.URL << '\t' << (server.FlatDir ? "flat" : "folders") << '\n';
+    }
+    return 0;
+}
+
+int serversAdd(const Options& options, const std::string& programFolder, std::istream& in, std::ostream& err)
+{
+    TVantorReg reg;
+    TServerList servers;
+    TISPProfileList profiles;
+    LoadServerList(reg, JoinPath(programFolder, "servers"), servers, profiles);
+
+    tWWWServerType server;
+    server.Name = options.name;
+    server.ISP = options.isp;
+    const int profileIndex = options.isp.empty() ? -1 : FindISPProfile(profiles, options.isp);
+    const ISPDetails* profile = profileIndex >= 0 ? &profiles[std::size_t(profileIndex)] : nullptr;
+    server.Address = options.address.empty() && profile ? profile->Address : options.address;
+    server.UserName = options.user;
+    server.Directory = options.directory.empty() && profile ? profile->Directory : options.directory;
+    server.FlatDir = options.flat || (profile && !profile->CreateDir);
+    if (server.Name.empty() || server.Address.empty() || server.UserName.empty()) {
+        err << "vantor-page: servers add needs a name, --address and --user (see vantor-page --help)\n";
+        return 2;
+    }
+    if (!ParseFtpAddress(server.Address)) {
+        err << "vantor-page: " << server.Address << " is not a host name or HOST:PORT\n";
+        return 2;
+    }
+    std::getline(in, server.Password);
+    if (!server.Password.empty() && server.Password.back() == '\r') server.Password.pop_back();
+    server.URL = !options.url.empty() ? options.url
+                                      : BuildURL(profile, server.Address, server.UserName, server.Directory, "");
+
+    bool replaced = false;
+    for (tWWWServerType& existing : servers)
+        if (existing.Name == server.Name) {
+            existing = server;
+            replaced = true;
+        }
+    if (!replaced) servers.push_back(server);
+    if (!SaveServerList(reg, servers)) {
+        err << "vantor-page: cannot write the settings file " << reg.SettingsFile() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int serversRemove(const Options& options, const std::string& programFolder, std::ostream& err)
+{
+    TVantorReg reg;
+    TServerList servers;
+    TISPProfileList profiles;
+    LoadServerList(reg, JoinPath(programFolder, "servers"), servers, profiles);
+    const auto before = servers.size();
+    std::erase_if(servers, [&](const tWWWServerType& s) { return s.Name == options.name; });
+    if (servers.size() == before) {
+        err << "vantor-page: no server named " << options.name << "\n";
+        return 1;
+    }
+    if (!SaveServerList(reg, servers)) {
+        err << "vantor-page: cannot write the settings file " << reg.SettingsFile() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// Progress of the upload as lines on standard error.
+class StderrUploadView : public UploadSessionView {
+public:
+    explicit StderrUploadView(std::ostream& err) : err_(err) {}
+    void ShowStatus(const std::string& text) override { err_ << "vantor-page:" << text << '\n'; }
+    void ShowMessage(const std::string& text) override
+    {
+        err_ << "vantor-page: " << ReplaceAll(text, "\r\n", " ") << '\n';
+    }
+    void ShowProgress(int position, int maximum) override
+    {
+        position_ = position;
+        maximum_ = maximum;
+    }
+    void FileStarted(const std::string&, const std::string& remote) override
+    {
+        err_ << "vantor-page: [" << position_ << "/" << maximum_ << "] " << remote << '\n';
+    }
+    void FileFailed(const std::string& remote, const std::string& error) override
+    {
+        err_ << "vantor-page: " << remote << " not sent: " << error << '\n';
+    }
+
+private:
+    std::ostream& err_;
+    int position_ = 0, maximum_ = 0;
+};
+
+int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& err)
+{
+    if (options.server.empty()) {
+        err << "vantor-page: publish needs --server NAME (see vantor-page --help)\n";
+        return 2;
+    }
+    TVantorReg reg;
+    TServerList servers;
+    TISPProfileList profiles;
+    LoadServerList(reg, JoinPath(options.programFolder, "servers"), servers, profiles);
+    const tWWWServerType* server = nullptr;
+    for (const tWWWServerType& s : servers)
+        if (!s.Name.empty() && s.Name == options.server) server = &s;
+    if (!server)
+        for (const tWWWServerType& s : servers)
+            if (!server && !s.Name.empty() && LowerCase(s.Name) == LowerCase(options.server)) server = &s;
+    if (!server) {
+        err << "vantor-page: " << LoadStr(35) << " (no server named " << options.server << ")\n";
+        return 1;
+    }
+
+    const std::string htmlFolder = JoinPath(options.programFolder, "HTMLFiles");
+    const std::string pageFile = JoinPath(htmlFolder, StripExtension(ExtractFileName(options.file)) + ".html");
+    if (!WriteFileAtomically(pageFile, pageHtml(doc, options.programFolder, options.logo, err))) {
+        err << "vantor-page: cannot write " << pageFile << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+
+    FtpClient ftp;
+    StderrUploadView view(err);
+    UploadSession session(ftp, view);
+    session.Server = *server;
+    session.DocumentPath = options.file;
+    session.HtmlFolder = htmlFolder;
+    session.Files = CollectUploadFiles(options.file, htmlFolder);
+    session.RunUpload();
+    session.Close();
+    return session.UploadSucceeded ? 0 : 1;
+}
+
 int renderCommand(const Options& options, std::ostream& err)
 {
     if (options.width < 1 || options.out.empty()) {
@@ -278,10 +474,17 @@ int renderCommand(const Options& options, std::ostream& err)
 int RunPageTool(const std::vector<std::string>& args, const std::string& defaultProgramFolder,
                 std::ostream& out, std::ostream& err)
 {
+    std::istringstream noInput;
+    return RunPageTool(args, defaultProgramFolder, noInput, out, err);
+}
+
+int RunPageTool(const std::vector<std::string>& args, const std::string& defaultProgramFolder, std::istream& in,
+                std::ostream& out, std::ostream& err)
+{
     // The command writes into a buffer; what it gave reaches standard output whole, and a
     // failing write there (a full disk, a closed pipe) is an error like any other.
     std::ostringstream buffer;
-    const int status = runCommand(args, defaultProgramFolder, buffer, err);
+    const int status = runCommand(args, defaultProgramFolder, in, buffer, err);
     const std::string text = buffer.str();
     errno = 0;
     out.write(text.data(), std::streamsize(text.size()));
@@ -295,7 +498,7 @@ int RunPageTool(const std::vector<std::string>& args, const std::string& default
 
 namespace {
 
-int runCommand(const std::vector<std::string>& args, const std::string& defaultProgramFolder,
+int runCommand(const std::vector<std::string>& args, const std::string& defaultProgramFolder, std::istream& in,
                std::ostream& out, std::ostream& err)
 {
     for (const auto& a : args)
@@ -329,6 +532,17 @@ int runCommand(const std::vector<std::string>& args, const std::string& defaultP
     }
     if (options.command == "render") return renderCommand(options, err);
     if (options.command == "picture") return PictureCommand(options.file, options.programFolder, out, err);
+    if (options.command == "publish") {
+        LoadedDocument doc;
+        if (std::string problem = loadDocument(options.file, doc); !problem.empty()) {
+            err << "vantor-page: " << problem << "\n";
+            return 1;
+        }
+        return publishCommand(options, doc, err);
+    }
+    if (options.command == "servers list") return serversList(out);
+    if (options.command == "servers add") return serversAdd(options, options.programFolder, in, err);
+    if (options.command == "servers remove") return serversRemove(options, options.programFolder, err);
     err << "vantor-page: unknown command " << options.command << " (see vantor-page --help)\n";
     return 2;
 }

@@ -1,5 +1,6 @@
 // The program: the splash, then the main window over the user's settings, with the page
 // document named on the command line, if any.
+#include "app/SendScreenPlug.h"
 #include "shell/Application.h"
 #include "shell/Main.h"
 #include "shell/Startup.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     vantor::StartupOptions options;
     if (arguments.size() > 1)
         options.DocumentArgument = arguments.at(1).toStdString();
+    // The Send screen and the upload plug into the window before it is shown.
+    options.MainWindowCreated = [](vantor::TfrmMain& window) { vantor::PlugSendScreen(window); };
     const std::unique_ptr<vantor::RunningProgram> program = vantor::StartProgram(options);
     // Without a main window there is nothing to run.
     if (!program->main)

@@ -27,5 +27,5 @@ int main(int argc, char** argv)
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     std::string folder = ec ? std::string(".") : exe.parent_path().string();
-    return vantor::RunPageTool(args, folder, std::cout, std::cerr);
+    return vantor::RunPageTool(args, folder, std::cin, std::cout, std::cerr);
 }

@@ -8,6 +8,10 @@
 #include "shell/fAbout.h"
 #include "shell/joy.h"
 #include "styles/BackWiz.h"
+#include "app/SendScreenPlug.h"
+#include "publish/fUpload.h"
+#include "publish/serverwiz.h"
+#include "shell/core/uRegistry.h"
 
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
@@ -134,6 +138,7 @@ TEST_F(LabelFitTest, EveryTextFitsItsPlace)
     MainWindowOptions options;
     options.Dialogs = std::shared_ptr<UserDialogs>(&dialogs, [](UserDialogs*) {});
     TfrmMain main(options);
+    PlugSendScreen(main);
     main.setObjectName("frmMain");
     main.show();
     check(&main);
@@ -160,6 +165,22 @@ TEST_F(LabelFitTest, EveryTextFitsItsPlace)
     TfrmJoy joy;
     joy.show();
     check(&joy);
+    main.SetDocumentPath(folder + "save/page.wpx");
+    main.ShowRedPill(WorkState::Send);
+    check(&main);
+
+    TServerList servers;
+    TVantorReg reg;
+    TfrmServerWizard serverWizard(servers, {}, reg, dialogs);
+    serverWizard.show();
+    auto* pages = serverWizard.findChild<QStackedWidget*>("PageControl1");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        check(&serverWizard);
+    }
+    TfrmUpload upload(dialogs);
+    upload.show();
+    check(&upload);
 
     for (const std::string& misfit : misfits)
         ADD_FAILURE() << misfit;

@@ -1,0 +1,15 @@
+#pragma once
+// Plugs the Send screen and the upload into the main window: the screen works on the window's
+// panel pnlSend, is entered through the window's plug-ins (EnterSendScreen, RefreshUploadList)
+// and asks its questions through the window's dialogs.
+
+namespace vantor {
+
+class SendScreen;
+class TfrmMain;
+
+// Creates the Send screen as a child of the window and connects it; returns it (owned by the
+// window).
+SendScreen* PlugSendScreen(TfrmMain& window);
+
+} // namespace vantor

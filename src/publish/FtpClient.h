@@ -1,0 +1,106 @@
+#pragma once
+// The FTP client of the upload, over libcurl.
+//
+// Every operation blocks until it has finished, but the waiting keeps the calling thread's Qt
+// event loop running (a nested QEventLoop) while the work runs on a worker thread, so a window
+// stays responsive and its Cancel button is handled. A second operation started from an event
+// handler while one waits is refused (error kBusy). After every operation LastError holds 0 or a
+// positive code (libcurl's result codes, or the codes below) and LastErrorText the reason.
+//
+// One control connection is kept for the whole session: Connect opens it and logs in, the
+// other operations reuse it, Disconnect logs out and closes it. Passive mode is used first; when
+// the server refuses passive mode the client switches to active mode for the rest of the
+// session. Cancel, from any thread or from an event handler while an operation waits, stops it
+// within a poll interval (10 ms) and closes the connection.
+//
+// Remote paths are relative to the current remote directory (the login directory at first) and
+// may contain "/"; they are escaped for libcurl, so spaces, "%", "#" and non-ASCII bytes are
+// sent as written. Paths holding control characters are refused (kBadName).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantor {
+
+// The host and port of a server address: "host", "host:port", "[v6]", "[v6]:port" or a bare
+// IPv6 address; an "ftp://" in front and a "/" at the end are dropped. Port 21 by default.
+struct FtpHostPort {
+    std::string host; // without brackets
+    int port = 21;
+};
+std::optional<FtpHostPort> ParseFtpAddress(std::string_view address);
+// The URL authority for a host and port: "host:21", "[::1]:2121".
+std::string FtpAuthority(const FtpHostPort& hostPort);
+// A remote path escaped for an FTP URL, segment by segment ("/" kept).
+std::string EscapeFtpPath(std::string_view path);
+
+class FtpClient {
+public:
+    // Error codes of our own, beside libcurl's (which are below 100).
+    static constexpr int kBusy = 901;          // another operation is waiting
+    static constexpr int kNotConnected = 902;  // no Connect yet, or the connection was closed
+    static constexpr int kBadName = 903;       // an address or path that cannot be sent
+    static constexpr int kCommandFailed = 904; // the server refused a directory command
+    static constexpr int kCancelled = 905;     // stopped by Cancel
+
+    FtpClient();
+    ~FtpClient();
+    FtpClient(const FtpClient&) = delete;
+    FtpClient& operator=(const FtpClient&) = delete;
+
+    std::string HostAddress;
+    std::string UserName;
+    std::string Password;
+    bool Binary = false; // transfer type of the next transfers: image (true) or ASCII (false)
+    std::string LocalFile;
+    std::string RemoteFile;
+    int TimeoutSeconds = 30; // a server that says nothing for this long fails the operation
+
+    int LastError = 0;
+    std::string LastErrorText;
+
+    // Raised (on the calling thread) when the connection has been closed by Disconnect or Cancel.
+    std::function<void()> OnDisconnect;
+
+    bool Connected() const;
+    // Whether an operation is waiting.
+    bool Busy() const;
+
+    // Opens the control connection to HostAddress and logs in.
+    [[nodiscard]] bool Connect();
+    // Creates a directory relative to the current remote directory.
+    [[nodiscard]] bool MakeDirectory(std::string_view path);
+    // Enters a directory relative to the current remote directory.
+    [[nodiscard]] bool ChangeDirectory(std::string_view path);
+    // Stores LocalFile under RemoteFile with the current transfer type.
+    [[nodiscard]] bool Store();
+    // Stops the operation in progress, if any; safe from any thread.
+    void Cancel();
+    // Logs out and closes the connection. While an operation waits it cancels it instead; the
+    // connection closes when the operation returns.
+    void Disconnect();
+    // Releases what the client still holds: the connection and the session's state.
+    void Reset();
+
+    // The passive-or-active choice in force (for tests and the log).
+    bool ActiveMode() const;
+    // Bytes sent by the last Store.
+    long long TransferredBytes() const;
+
+    struct Impl;
+
+private:
+    // Runs one request prepared by `prepare` while the caller waits; sets LastError and
+    // LastErrorText from its libcurl result and returns that result (or -1 when cancelled, the
+    // connection then closed). `response` receives the last reply code of the server.
+    int Execute(const std::function<void()>& prepare, long* response = nullptr);
+    bool RunCommand(const std::string& command, const std::string& what);
+    bool Refuse(int code, std::string text);
+
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace vantor

@@ -1,0 +1,341 @@
+#include "publish/SendScreen.h"
+
+#include "model/Express.h"
+#include "publish/fUpload.h"
+#include "shell/core/Pictures.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/Files.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Strings.h"
+#include "shell/core/UserDialogs.h"
+#include "shell/core/uRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+
+namespace vantor {
+
+namespace {
+
+constexpr int kNoServerText = 35;
+constexpr int kNotSavedText = 34;
+constexpr int kPartnerCaption = 5077;
+constexpr int kYourPageCaption = 5078;
+const char* const kPartnerNames[4] = {" LookSmart", " Tucows", " TechTalk", " Xoom"};
+const char* const kPartnerObjects[5] = {"imgLSmartPage", "imgTucowsPage", "imgTTalkPage", "imgXoomPage",
+                                        "imgYourPage"};
+const char* const kPartnerPictures[5] = {"Web_LSmart", "Web_Tucows", "Web_TTalk", "Web_Xoom", "Web_Your"};
+
+template <typename T>
+T* Child(QWidget* panel, const char* name)
+{
+    return panel->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Draws the named bitmap into a picture control's own picture (made at the control's size, or
+// grown to hold the bitmap, when it has none) with its top-left corner at (x, y).
+void DrawLabelBitmap(QLabel* picture, const QString& name, int x, int y)
+{
+    const QPixmap bitmap = ResourceBitmap(name);
+    if (!picture || bitmap.isNull()) return;
+    QPixmap canvas = picture->pixmap();
+    const QSize needed(qMax(picture->width(), x + bitmap.width()), qMax(picture->height(), y + bitmap.height()));
+    if (canvas.isNull()) {
+        canvas = QPixmap(needed);
+        canvas.fill(Qt::transparent);
+    } else if (canvas.width() < x + bitmap.width() || canvas.height() < y + bitmap.height()) {
+        QPixmap larger(needed.expandedTo(canvas.size()));
+        larger.fill(Qt::transparent);
+        QPainter copy(&larger);
+        copy.drawPixmap(0, 0, canvas);
+        copy.end();
+        canvas = larger;
+    }
+    vantor::DrawResourceBitmap(canvas, name, x, y);
+    picture->setPixmap(canvas);
+    picture->update();
+}
+
+QTimer* MakeTimer(QObject* parent, const char* name, int interval)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(interval);
+    return timer;
+}
+
+} // namespace
+
+SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host, TVantorReg& reg,
+                       std::string serversFolder, QObject* parent)
+    : QObject(parent), host_(host), reg_(reg), serversFolder_(std::move(serversFolder)), panel_(panel),
+      cmbServers_(Child<QComboBox>(panel, "cmbServers")), spdEditWWW_(Child<QToolButton>(panel, "spdEditWWW")),
+      lstFiles_(Child<QListWidget>(panel, "lstFiles")), chkLogo_(Child<QCheckBox>(panel, "chkLogo")),
+      imgWebBack_(Child<QLabel>(panel, "imgWebBack")), imgUploadLeft_(Child<QLabel>(panel, "imgUploadLeft")),
+      imgUploadRight_(Child<QLabel>(panel, "imgUploadRight")), imgUpload_(Child<QLabel>(panel, "imgUpload")),
+      lblMag_(Child<QLabel>(panel, "lblMag")), timFlashPage_(flashTimer),
+      timWebAn_(MakeTimer(this, "timWebAn", 250)), timUpload_(MakeTimer(this, "timUpload", 50))
+{
+    for (int i = 0; i < 5; ++i) partners_[i] = Child<QLabel>(panel, kPartnerObjects[i]);
+    LoadServerList(reg_, serversFolder_, ServerList, ISPProfileList);
+
+    imgWebBack_->setPixmap(ResourceBitmap(QStringLiteral("Web_Back")));
+    imgUploadLeft_->setPixmap(ResourceBitmap(QStringLiteral("Web_LeftUp")));
+    imgUploadRight_->setPixmap(ResourceBitmap(QStringLiteral("Web_RightUp")));
+    DrawLabelBitmap(imgUpload_, QStringLiteral("Web_Page"), 0, 0);
+    for (int i = 0; i < 5; ++i) {
+        if (!partners_[i]->pixmap().isNull()) continue;
+        partners_[i]->setPixmap(ResourceBitmap(QString::fromLatin1(kPartnerPictures[i])));
+    }
+    for (QObject* watched : {static_cast<QObject*>(imgUploadLeft_), static_cast<QObject*>(imgUploadRight_),
+                             static_cast<QObject*>(imgUpload_)})
+        watched->installEventFilter(this);
+    for (QLabel* partner : partners_) partner->installEventFilter(this);
+    // The right button's "What's This?" on the screen's controls is the main window's.
+
+    connect(cmbServers_, &QComboBox::activated, this, [this] { cmbServersChange(); });
+    connect(spdEditWWW_, &QToolButton::clicked, this, &SendScreen::spdEditWWWClick);
+    connect(chkLogo_, &QCheckBox::clicked, this, &SendScreen::chkLogoClick);
+    connect(timUpload_, &QTimer::timeout, this, &SendScreen::timUploadTimer);
+    connect(timWebAn_, &QTimer::timeout, this, &SendScreen::timWebAnTimer);
+    if (timFlashPage_) connect(timFlashPage_, &QTimer::timeout, this, &SendScreen::timFlashPageTimer);
+}
+
+SendScreen::~SendScreen() = default;
+
+void SendScreen::Enter()
+{
+    Rules.Enter();
+    panel_->show();
+    imgUpload_->show();
+    ShowServers();
+    RefreshUploadList();
+}
+
+void SendScreen::RefreshUploadList()
+{
+    const std::string document = host_.DocumentPath();
+    if (!document.empty()) Files = CollectUploadFiles(document, host_.HtmlFolder());
+    UpdateFileList();
+}
+
+void SendScreen::ShowServers()
+{
+    filling_ = true;
+    cmbServers_->clear();
+    const std::vector<std::string> names = ServerComboNames(ServerList);
+    for (const std::string& name : names) cmbServers_->addItem(ToDisplayText(name));
+    std::string last;
+    if (!names.empty() && reg_.OpenProductSubKey(kWWWServersKey, false)) {
+        last = reg_.ReadString(kLastServerValue);
+        reg_.CloseKey();
+    }
+    cmbServers_->setCurrentIndex(SelectServerIndex(names, last));
+    filling_ = false;
+}
+
+const tWWWServerType* SendScreen::SelectedServer() const
+{
+    const int index = cmbServers_->currentIndex();
+    const std::vector<std::string> names = ServerComboNames(ServerList);
+    if (index < 0 || index >= static_cast<int>(names.size())) return nullptr;
+    return ServerNamed(ServerList, names[static_cast<size_t>(index)]);
+}
+
+void SendScreen::cmbServersChange()
+{
+    if (filling_) return;
+    QCoreApplication::processEvents();
+    const tWWWServerType* server = SelectedServer();
+    if (reg_.OpenProductSubKey(kWWWServersKey, true)) {
+        reg_.WriteString(kLastServerValue, server ? server->Name : std::string());
+        reg_.CloseKey();
+    }
+    QCoreApplication::processEvents();
+}
+
+void SendScreen::spdEditWWWClick()
+{
+    if (EditServerList) EditServerList();
+    ShowServers();
+}
+
+void SendScreen::UpdateFileList()
+{
+    lstFiles_->clear();
+    for (const std::string& entry : SendFileListEntries(Files, host_.DocumentPath()))
+        lstFiles_->addItem(ToDisplayText(entry));
+}
+
+void SendScreen::chkLogoClick()
+{
+    const std::string html =
+        ToggleLogo(host_.HTMLText(), chkLogo_->isChecked(), LogoFragment(kMakerHomePage));
+    host_.SetHTMLText(html);
+    const std::string document = host_.DocumentPath();
+    if (!document.empty()) {
+        const std::string file = JoinPath(host_.HtmlFolder(), StripExtension(ExtractFileName(document)) + ".html");
+        if (const FileResult written = WriteFileAtomically(file, html); !written)
+            ReportWriteFailure(host_.Dialogs(), file, written.error());
+    }
+    RefreshUploadList();
+}
+
+void SendScreen::imgUploadClick()
+{
+    if (timUpload_->isActive()) return; // the animation runs: one upload at a time
+    if (cmbServers_->count() == 0) {
+        ShowStringMessage(host_.Dialogs(), MessageIcon::Information, kNoServerText, Answer::Ok);
+        return;
+    }
+    if (host_.DocumentPath().empty()) {
+        ShowStringMessage(host_.Dialogs(), MessageIcon::Information, kNotSavedText, Answer::Ok);
+        return;
+    }
+    flash_ = true;
+    Rules.UploadStep = 0;
+    timUpload_->start();
+}
+
+void SendScreen::DrawWebFrame(const WebFrame& frame)
+{
+    if (!frame.picture.empty())
+        DrawLabelBitmap(imgWebBack_, QString::fromStdString(frame.picture), frame.x, frame.y);
+}
+
+void SendScreen::timUploadTimer()
+{
+    host_.LockWindow(true);
+    DrawLabelBitmap(imgWebBack_, QStringLiteral("Web_Back"), 0, 0);
+    const WebFrame frame = Rules.UploadTick();
+    if (frame.hidePage) imgUpload_->hide();
+    DrawWebFrame(frame);
+    if (frame.playSound) host_.PlayWave("wavUpload");
+    imgWebBack_->repaint();
+    if (!frame.finished) {
+        host_.LockWindow(false);
+        return;
+    }
+    timUpload_->stop();
+    host_.LockWindow(false);
+    if (UploadFiles()) {
+        host_.ShowPublished();
+        host_.ShowUploadSuccessful();
+        Rules.UploadSucceeded();
+        DisplayMagnifier();
+        host_.AdvanceProPrompt();
+    } else {
+        imgUpload_->show();
+    }
+}
+
+bool SendScreen::UploadFiles()
+{
+    const tWWWServerType* server = SelectedServer();
+    if (!server) return false;
+    TfrmUpload upload(host_.Dialogs(), panel_->window());
+    upload.SetServer(*server);
+    upload.SetPage(host_.DocumentPath(), host_.HtmlFolder(), Files);
+    upload.exec();
+    return upload.UploadSucceeded();
+}
+
+void SendScreen::timFlashPageTimer()
+{
+    DrawLabelBitmap(imgUpload_, flash_ ? QStringLiteral("Web_PageFlash") : QStringLiteral("Web_Page"), 0, 0);
+    imgUpload_->repaint();
+    flash_ = !flash_;
+}
+
+void SendScreen::imgUploadLeftClick()
+{
+    Rules.RotateLeft = true;
+    timWebAn_->start();
+    host_.PlayWave("wavWebTurn");
+}
+
+void SendScreen::imgUploadRightClick()
+{
+    Rules.RotateLeft = false;
+    timWebAn_->start();
+    host_.PlayWave("wavWebTurn");
+}
+
+void SendScreen::timWebAnTimer()
+{
+    host_.LockWindow(true);
+    const WebFrame frame = Rules.RotateTick();
+    if (frame.hidePartners)
+        for (QLabel* partner : partners_) partner->hide();
+    DrawWebFrame(frame);
+    imgWebBack_->repaint();
+    if (frame.finished) {
+        timWebAn_->stop();
+        DisplayMagnifier();
+    }
+    host_.LockWindow(false);
+}
+
+void SendScreen::DisplayMagnifier()
+{
+    const int shown = static_cast<int>(Rules.DisplayMagnifier());
+    for (QLabel* partner : partners_) partner->hide();
+    partners_[shown]->show();
+    partners_[shown]->raise();
+    lblMag_->setText(shown == 4 ? ToDisplayText(LoadStr(kYourPageCaption))
+                                : ToDisplayText(Trim(LoadStr(kPartnerCaption))) +
+                                      QString::fromLatin1(kPartnerNames[shown]));
+}
+
+void SendScreen::imgPartnerClick(int partner)
+{
+    if (partner >= 0 && partner < 4) host_.OpenWebAddress(kPartnerAddresses[partner]);
+}
+
+void SendScreen::imgYourPageClick()
+{
+    if (!Rules.UploadDone) return;
+    const tWWWServerType* server = SelectedServer();
+    if (!server) return;
+    host_.OpenWebAddress(YourPageAddress(server->URL, host_.DocumentPath()));
+}
+
+bool SendScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (!press && !release) return QObject::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return QObject::eventFilter(watched, event);
+    auto* label = static_cast<QLabel*>(watched);
+    const bool inside = label->rect().contains(mouse->position().toPoint());
+    if (watched == imgUploadLeft_ || watched == imgUploadRight_) {
+        const bool left = watched == imgUploadLeft_;
+        label->setPixmap(ResourceBitmap(QString::fromLatin1(left ? (press ? "Web_LeftDn" : "Web_LeftUp")
+                                                                  : (press ? "Web_RightDn" : "Web_RightUp"))));
+        label->repaint();
+        if (release && inside) left ? imgUploadLeftClick() : imgUploadRightClick();
+        return true;
+    }
+    if (!release || !inside) return press;
+    if (watched == imgUpload_) {
+        imgUploadClick();
+        return true;
+    }
+    for (int i = 0; i < 5; ++i)
+        if (watched == partners_[i]) {
+            i == 4 ? imgYourPageClick() : imgPartnerClick(i);
+            return true;
+        }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vantor

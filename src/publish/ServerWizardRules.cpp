@@ -1,0 +1,398 @@
+#include "publish/ServerWizardRules.h"
+
+#include "shell/core/Files.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Strings.h"
+
+namespace vantor {
+
+bool IsGeoCitiesName(std::string_view name)
+{
+    return LowerCase(name) == "geocities";
+}
+
+std::string BuildURL(const ISPDetails* profile, std::string_view address, std::string_view login,
+                     std::string_view directoryText, std::string_view urlText)
+{
+    if (!profile) {
+        std::string url = "http://";
+        url.append(address);
+        url.append("/~");
+        url.append(login);
+        url.push_back('/');
+        return url;
+    }
+    if (IsGeoCitiesName(profile->Name))
+        return ReplaceAllNoCase(ReplaceAllNoCase(profile->URL, "%neighbourhood%", directoryText), "%geonumber%",
+                                urlText);
+    return ReplaceAllNoCase(profile->URL, "%login%", login);
+}
+
+} // namespace vantor
+
+namespace vantor {
+
+ServerWizardRules::ServerWizardRules(const TServerList& serverList, const TISPProfileList& profiles)
+    : Working(serverList), profiles_(profiles)
+{
+}
+
+tWWWServerType& ServerWizardRules::Current()
+{
+    return currentIndex_ < 0 ? newServer_ : Working[static_cast<size_t>(currentIndex_)];
+}
+
+const tWWWServerType& ServerWizardRules::Current() const
+{
+    return currentIndex_ < 0 ? newServer_ : Working[static_cast<size_t>(currentIndex_)];
+}
+
+std::vector<std::string> ServerWizardRules::ListNames() const
+{
+    std::vector<std::string> names;
+    for (const tWWWServerType& server : Working)
+        if (!server.Name.empty()) names.push_back(server.Name);
+    return names;
+}
+
+std::vector<std::string> ServerWizardRules::IspEntries(const std::string& common) const
+{
+    std::vector<std::string> entries{common};
+    for (const ISPDetails& profile : profiles_) entries.push_back(profile.Name);
+    return entries;
+}
+
+const ISPDetails* ServerWizardRules::ChosenProfile() const
+{
+    if (IspEntry <= 0 || IspEntry > static_cast<int>(profiles_.size())) return nullptr;
+    return &profiles_[static_cast<size_t>(IspEntry - 1)];
+}
+
+bool ServerWizardRules::ChosenIsGeoCities() const
+{
+    const ISPDetails* profile = ChosenProfile();
+    return profile && IsGeoCitiesName(profile->Name);
+}
+
+bool ServerWizardRules::ChosenIsGeoCitiesExactly() const
+{
+    const ISPDetails* profile = ChosenProfile();
+    return profile && profile->Name == "GeoCities";
+}
+
+void ServerWizardRules::SetMode(ServerWizardMode mode)
+{
+    Mode = mode;
+}
+
+void ServerWizardRules::SetBox(WizardBox box, const std::string& text, bool loading)
+{
+    switch (box) {
+    case WizardBox::Name: Boxes.name = text; break;
+    case WizardBox::Address: Boxes.address = text; break;
+    case WizardBox::Login: Boxes.login = text; break;
+    case WizardBox::Password: Boxes.password = text; break;
+    case WizardBox::Directory: Boxes.directory = text; break;
+    case WizardBox::URL: Boxes.url = text; break;
+    }
+    if (loading) return;
+    tWWWServerType& server = Current();
+    switch (box) {
+    case WizardBox::Name: server.Name = text; break;
+    case WizardBox::Address: server.Address = text; break;
+    case WizardBox::Login: server.UserName = text; break;
+    case WizardBox::Password: server.Password = text; break;
+    case WizardBox::Directory: (ChosenIsGeoCities() ? server.ExtendedA : server.Directory) = text; break;
+    case WizardBox::URL: (ChosenIsGeoCities() ? server.ExtendedB : server.URL) = text; break;
+    }
+    ListChanged = true;
+}
+
+void ServerWizardRules::SetFlat(bool flat, bool loading)
+{
+    Boxes.flat = flat;
+    if (loading) return;
+    Current().FlatDir = flat;
+    ListChanged = true;
+}
+
+void ServerWizardRules::EditBox(WizardBox box, const std::string& text)
+{
+    SetBox(box, text, false);
+}
+
+void ServerWizardRules::EditFlat(bool flat)
+{
+    SetFlat(flat, false);
+}
+
+void ServerWizardRules::ShowFinish()
+{
+    Controls.nextVisible = false;
+    Controls.finishVisible = true;
+}
+
+void ServerWizardRules::ClearServer()
+{
+    SetBox(WizardBox::Name, "", false);
+    SetBox(WizardBox::Address, "", false);
+    SetBox(WizardBox::Login, "", false);
+    SetBox(WizardBox::Password, "", false);
+    IspEntry = 0;
+    SetBox(WizardBox::Directory, "public_html", false);
+    SetBox(WizardBox::URL, "", false);
+}
+
+void ServerWizardRules::ClearFields()
+{
+    for (WizardBox box : {WizardBox::Name, WizardBox::Address, WizardBox::Login, WizardBox::Password})
+        SetBox(box, "", true);
+    SetBox(WizardBox::Directory, "public_html", true);
+    SetBox(WizardBox::URL, "", true);
+}
+
+void ServerWizardRules::Next()
+{
+    Controls.backEnabled = true;
+    Controls.nextVisible = Controls.finishVisible = true;
+    Controls.deleteVisible = true;
+    Controls.lblModify = Controls.lblDelete = false;
+    switch (Page) {
+    case ServerWizardPage::Welcome:
+        if (Mode == ServerWizardMode::Add) {
+            newServer_ = tWWWServerType();
+            currentIndex_ = -1;
+            appended_ = false;
+            ClearServer();
+            Page = ServerWizardPage::Isp;
+        } else if (Mode == ServerWizardMode::Modify) {
+            Controls.deleteVisible = false;
+            Controls.lblDelDesc = false;
+            Controls.lblModify = Controls.lblModDesc = true;
+            Page = ServerWizardPage::ServerList;
+        } else {
+            Controls.lblModDesc = false;
+            Controls.lblDelDesc = Controls.lblDelete = true;
+            Page = ServerWizardPage::ServerList;
+            ShowFinish();
+        }
+        break;
+    case ServerWizardPage::Isp: {
+        Controls.addressReadOnly = false;
+        Controls.loginEnabled = true;
+        Controls.geoCitiesLabels = ChosenIsGeoCitiesExactly();
+        if (const ISPDetails* profile = ChosenProfile()) {
+            SelectedProfile = IspEntry - 1;
+            Current().ISP = profile->Name;
+            SetBox(WizardBox::Name, Mode == ServerWizardMode::Add ? profile->Name : Current().Name, false);
+            SetBox(WizardBox::Address, profile->Address, false);
+            Controls.addressReadOnly = true;
+            if (!profile->Login) Controls.loginEnabled = false;
+        } else {
+            const tWWWServerType server = Current();
+            SetBox(WizardBox::Name, server.Name, false);
+            SetBox(WizardBox::Address, server.Address, false);
+            SetBox(WizardBox::Directory, server.Directory, false);
+            SetBox(WizardBox::URL, server.URL, false);
+        }
+        Page = ServerWizardPage::Details;
+        Controls.focusName = true;
+        ShowFinish();
+        break;
+    }
+    case ServerWizardPage::ServerList:
+        IspEntry = FindISPProfile(profiles_, Current().ISP) + 1;
+        Page = ServerWizardPage::Isp;
+        break;
+    case ServerWizardPage::Details:
+    case ServerWizardPage::Advanced:
+        break;
+    }
+    if (Page == ServerWizardPage::Welcome) Controls.backEnabled = false;
+}
+
+void ServerWizardRules::Back()
+{
+    Controls.nextVisible = true;
+    Controls.finishVisible = false;
+    Controls.deleteVisible = false;
+    Controls.lblModify = Controls.lblDelete = Controls.lblDelDesc = Controls.lblModDesc = false;
+    switch (Page) {
+    case ServerWizardPage::Isp:
+        if (Mode == ServerWizardMode::Add) {
+            Page = ServerWizardPage::Welcome;
+        } else if (Mode == ServerWizardMode::Modify) {
+            Controls.lblModDesc = Controls.lblModify = true;
+            Page = ServerWizardPage::ServerList;
+        } else {
+            Controls.lblDelDesc = true;
+        }
+        break;
+    case ServerWizardPage::Details:
+        Page = ServerWizardPage::Isp;
+        break;
+    case ServerWizardPage::Advanced:
+        Page = ServerWizardPage::Details;
+        Controls.focusName = true;
+        ShowFinish();
+        break;
+    case ServerWizardPage::ServerList:
+        Page = ServerWizardPage::Welcome;
+        break;
+    case ServerWizardPage::Welcome:
+        break;
+    }
+    if (Page == ServerWizardPage::Welcome) Controls.backEnabled = false;
+}
+
+int ServerWizardRules::CheckFields() const
+{
+    if (Boxes.name.empty()) return 620;
+    if (Boxes.address.empty()) return 621;
+    if (Boxes.login.empty()) return 622;
+    return 0;
+}
+
+std::string ServerWizardRules::BuildURL() const
+{
+    if (const ISPDetails* profile = ChosenProfile())
+        return vantor::BuildURL(profile, Current().Address, Boxes.login, Boxes.directory, Boxes.url);
+    return vantor::BuildURL(nullptr, Current().Address, Current().UserName, "", "");
+}
+
+int ServerWizardRules::Advanced()
+{
+    if (const int problem = CheckFields()) return problem;
+    Controls.advancedEnabled = true;
+    const bool add = Mode == ServerWizardMode::Add;
+    if (!ChosenProfile()) {
+        if (Boxes.url.empty() && add) SetBox(WizardBox::URL, BuildURL(), false);
+        const std::string directory = Current().Directory;
+        SetBox(WizardBox::Directory, directory.empty() && add ? "public_html" : directory, false);
+        SetFlat(Current().FlatDir, false);
+    } else if (ChosenIsGeoCities()) {
+        const tWWWServerType server = Current();
+        SetBox(WizardBox::Directory, server.ExtendedA, false);
+        SetBox(WizardBox::URL, server.ExtendedB, false);
+        SetFlat(!ChosenProfile()->CreateDir, false);
+    } else {
+        Controls.advancedEnabled = false;
+        SetBox(WizardBox::Directory, ChosenProfile()->Directory, false);
+        SetBox(WizardBox::URL, BuildURL(), false);
+        SetFlat(!ChosenProfile()->CreateDir, false);
+    }
+    Page = ServerWizardPage::Advanced;
+    AdvancedVisited = true;
+    return 0;
+}
+
+void ServerWizardRules::ChooseIsp(int entry)
+{
+    IspEntry = entry;
+    if (!ChosenProfile()) {
+        Controls.advancedEnabled = true;
+        const std::string directory = Current().Directory;
+        SetBox(WizardBox::Directory, directory.empty() ? "public_html" : directory, false);
+    } else {
+        Controls.advancedEnabled = false;
+    }
+}
+
+int ServerWizardRules::WorkingIndexOfListEntry(int listIndex) const
+{
+    int listed = -1;
+    for (size_t i = 0; i < Working.size(); ++i)
+        if (!Working[i].Name.empty() && ++listed == listIndex) return static_cast<int>(i);
+    return -1;
+}
+
+void ServerWizardRules::ShowMyDetails()
+{
+    const tWWWServerType server = Current();
+    SetBox(WizardBox::Name, server.Name, true);
+    SetBox(WizardBox::Address, server.Address, true);
+    SetBox(WizardBox::Directory, server.Directory, true);
+    SetBox(WizardBox::Login, server.UserName, true);
+    SetBox(WizardBox::Password, server.Password, true);
+    IspEntry = FindISPProfile(profiles_, server.ISP) + 1;
+    SetBox(WizardBox::URL, Boxes.url.empty() ? server.URL : BuildURL(), true);
+}
+
+void ServerWizardRules::SelectServer(int listIndex)
+{
+    const int index = WorkingIndexOfListEntry(listIndex);
+    if (index < 0) return;
+    ListSelection = listIndex;
+    currentIndex_ = index;
+    ShowMyDetails();
+}
+
+void ServerWizardRules::MoveListed(int from, int to)
+{
+    const int a = WorkingIndexOfListEntry(from);
+    const int b = WorkingIndexOfListEntry(to);
+    if (a < 0 || b < 0) return;
+    std::swap(Working[static_cast<size_t>(a)], Working[static_cast<size_t>(b)]);
+    if (currentIndex_ == a) currentIndex_ = b;
+    else if (currentIndex_ == b) currentIndex_ = a;
+    // Selected again: the first entry whose text equals the moved name in any letter case.
+    const std::string moved = LowerCase(Working[static_cast<size_t>(b)].Name);
+    const std::vector<std::string> names = ListNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (LowerCase(names[i]) == moved) {
+            ListSelection = static_cast<int>(i);
+            break;
+        }
+    ListChanged = true;
+}
+
+void ServerWizardRules::MoveUp()
+{
+    if (ListSelection > 0) MoveListed(ListSelection, ListSelection - 1);
+}
+
+void ServerWizardRules::MoveDown()
+{
+    const int count = static_cast<int>(ListNames().size());
+    if (ListSelection >= 0 && ListSelection < count - 1) MoveListed(ListSelection, ListSelection + 1);
+}
+
+void ServerWizardRules::Delete()
+{
+    const int index = WorkingIndexOfListEntry(ListSelection);
+    if (index < 0) return;
+    Working.erase(Working.begin() + index);
+    ListSelection = -1;
+    newServer_ = tWWWServerType();
+    currentIndex_ = -1;
+    ClearFields();
+    ListChanged = true;
+}
+
+void ServerWizardRules::FinishAdd()
+{
+    if (Mode != ServerWizardMode::Add) return;
+    if (!AdvancedVisited) Current().URL = BuildURL();
+    if (ChosenIsGeoCities()) {
+        tWWWServerType& server = Current();
+        server.Directory = ChosenProfile()->Directory;
+        server.ExtendedA = Boxes.directory;
+        server.ExtendedB = Boxes.url;
+        server.URL = BuildURL();
+    }
+    // The record joins the list once, also when Finish is pressed again after Cancel.
+    if (!appended_ && currentIndex_ < 0) {
+        Working.push_back(newServer_);
+        currentIndex_ = static_cast<int>(Working.size()) - 1;
+        appended_ = true;
+    }
+}
+
+void ServerWizardRules::WriteServerInfo(TServerList& serverList, TVantorReg& reg)
+{
+    serverList = Working;
+    (void)SaveServerList(reg, serverList); // a store that cannot be written is not reported
+    ListChanged = false;
+}
+
+} // namespace vantor

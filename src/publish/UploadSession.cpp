@@ -1,0 +1,226 @@
+#include "publish/UploadSession.h"
+
+#include "shell/core/StringTable.h"
+#include "shell/core/Files.h"
+#include "shell/core/Paths.h"
+#include "shell/core/Strings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace vantor {
+
+namespace {
+
+// Texts of the upload (the string table's numbers).
+enum Text {
+    kCancelledText = 203,
+    kConnectingText = 204,
+    kDirectoryFailedText = 205,
+    kCheckDirectoryText = 206,
+    kUploadingText = 207,
+    kUploadErrorText = 208,
+    kDisconnectingText = 209,
+    kDisconnectedText = 210,
+    kCompletedText = 211,
+    kLoginFailedText = 212,
+};
+
+std::string ExtensionOf(std::string_view path)
+{
+    const std::string name = ExtractFileName(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+} // namespace
+
+UploadSession::UploadSession(FtpClient& ftp, UploadSessionView& view) : ftp_(ftp), view_(view)
+{
+    ftp_.OnDisconnect = [this] {
+        if (!Cancelled) SetStatus(LoadStr(kDisconnectedText));
+    };
+}
+
+void UploadSession::SetStatus(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size() + 1);
+    line.push_back(' ');
+    line.append(text);
+    view_.ShowStatus(line);
+}
+
+void UploadSession::SetTransferType(std::string_view extension)
+{
+    if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
+    const std::string ext = LowerCase(extension);
+    const bool ascii = ext == "html" || ext == "htm" || ext == "txt" || ext == "doc" || ext == "shtml";
+    if (ftp_.Binary == ascii) ftp_.Binary = !ascii;
+}
+
+std::string UploadSession::PageFileName() const
+{
+    return StripExtension(ExtractFileName(DocumentPath)) + ".html";
+}
+
+std::string UploadSession::RemotePageName(std::string_view pageFileName)
+{
+    return ReplaceAll(pageFileName, " ", "");
+}
+
+std::string UploadSession::RemoteFileName(const ResourceDetail& entry, bool flat)
+{
+    std::string remote = UploadRemoteName(entry);
+    if (flat) {
+        remote = ReplaceAllNoCase(remote, "backgrnd/", "");
+        remote = ReplaceAllNoCase(remote, "graphics/", "");
+    }
+    return remote;
+}
+
+std::string UploadSession::FlatPageText(std::string_view html)
+{
+    return ReplaceAllNoCase(ReplaceAllNoCase(html, "graphics/", ""), "backgrnd/", "");
+}
+
+bool UploadSession::ConnectToServer()
+{
+    ftp_.LastError = 0;
+    SetStatus(LoadStr(kConnectingText) + Server.Address);
+    ftp_.HostAddress = Server.Address;
+    ftp_.UserName = Server.UserName;
+    ftp_.Password = Server.Password;
+    ftp_.LastError = 0;
+    (void)ftp_.Connect(); // judged by LastError below
+    if (ftp_.LastError > 0 && !Cancelled) {
+        view_.ShowMessage(LoadStr(kLoginFailedText));
+        ftp_.LastError = 0;
+        return false;
+    }
+    SetStatus(LoadStr(kConnectingText) + Server.Address);
+    if (!Server.Directory.empty() && !Cancelled) {
+        if (!Server.FlatDir) {
+            (void)ftp_.MakeDirectory(Server.Directory); // a directory that exists already is no failure
+            ftp_.LastError = 0;
+        }
+        (void)ftp_.ChangeDirectory(Server.Directory);
+    }
+    if (ftp_.LastError > 0 && !Cancelled) {
+        view_.ShowMessage(LoadStr(kDirectoryFailedText) + "\r\n" + LoadStr(kCheckDirectoryText));
+        ftp_.Cancel();
+        return false;
+    }
+    return !Cancelled;
+}
+
+// Whether the file, with every link followed, lies inside the site folder.
+static bool InsideFolder(const std::string& file, const std::string& folder)
+{
+    std::error_code error;
+    const fs::path real = fs::canonical(file, error);
+    if (error) return true; // a missing file fails when it is read
+    const fs::path root = fs::canonical(folder, error);
+    if (error) return false;
+    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return mismatch.first == root.end();
+}
+
+void UploadSession::SendOne(const std::string& local, const std::string& remote)
+{
+    if (!InsideFolder(local, HtmlFolder)) { // a link out of the site folder is never followed
+        ftp_.LastError = FtpClient::kBadName;
+        ftp_.LastErrorText = local + " lies outside the site folder.";
+        view_.FileStarted(local, remote);
+        view_.FileFailed(remote, ftp_.LastErrorText);
+        return;
+    }
+    ftp_.LocalFile = local;
+    ftp_.RemoteFile = remote;
+    SetTransferType(ExtensionOf(local));
+    view_.FileStarted(local, remote);
+    if (!ftp_.Store()) view_.FileFailed(remote, ftp_.LastErrorText);
+}
+
+bool UploadSession::SendFiles()
+{
+    const int total = static_cast<int>(Files.size()) + 1;
+    int position = 0;
+    view_.ShowProgress(position, total);
+    SetStatus(LoadStr(kUploadingText));
+    const std::string page = PageFileName();
+    std::string source = JoinPath(HtmlFolder, page);
+    bool ok = true;
+    try {
+        if (Server.FlatDir) {
+            const std::optional<std::string> html = ReadWholeFile(source);
+            if (!html) throw std::runtime_error("cannot read " + source);
+            source = JoinPath(HtmlFolder, StripExtension(page) + ".nodir.html");
+            if (!WriteFileAtomically(source, FlatPageText(*html)))
+                throw std::runtime_error("cannot write " + source);
+        } else {
+            (void)ftp_.MakeDirectory("graphics"); // existing folders are no failure
+            (void)ftp_.MakeDirectory("backgrnd");
+            ftp_.LastError = 0;
+        }
+
+        view_.ShowProgress(++position, total);
+        SendOne(source, RemotePageName(page));
+        if (ftp_.LastError != 0) {
+            view_.ShowMessage(LoadStr(kUploadErrorText));
+            ok = false;
+        } else {
+            // Every file is tried; one that fails makes the upload fail, even when a later one
+            // is sent (the client's error code tells only of the last file).
+            for (const ResourceDetail& entry : Files) {
+                view_.ShowProgress(++position, total);
+                SendOne(UploadLocalFile(HtmlFolder, entry), RemoteFileName(entry, Server.FlatDir));
+                if (ftp_.LastError != 0) ok = false;
+                if (Cancelled) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        SetStatus(LoadStr(kDisconnectingText));
+        ftp_.Disconnect();
+        SetStatus(LoadStr(kCompletedText));
+    } catch (const std::exception&) {
+        if (!Cancelled) {
+            view_.ShowMessage(LoadStr(kUploadErrorText));
+            if (ftp_.Connected()) ftp_.Disconnect();
+        }
+        ok = false;
+    }
+    return ok;
+}
+
+void UploadSession::RunUpload()
+{
+    UploadSucceeded = false;
+    if (ConnectToServer() && !Cancelled) {
+        const bool sent = SendFiles();
+        UploadSucceeded = sent && !Cancelled;
+    }
+}
+
+void UploadSession::Cancel()
+{
+    Cancelled = true;
+    if (ftp_.Connected()) ftp_.Disconnect();
+    ftp_.Cancel();
+    ftp_.Reset();
+    SetStatus(LoadStr(kCancelledText));
+    UploadSucceeded = false;
+}
+
+void UploadSession::Close()
+{
+    if (ftp_.Connected()) ftp_.Disconnect();
+    ftp_.Reset();
+}
+
+} // namespace vantor

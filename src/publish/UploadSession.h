@@ -1,0 +1,75 @@
+#pragma once
+// The upload of a page and its files to one WWW server: the rules of the upload window, without
+// the window. The window (TfrmUpload) and `vantor-page publish` both drive this class and show
+// what it reports through UploadSessionView.
+//
+// Remote layout: the page in the server's directory under its file name with the spaces
+// removed; the listed files below it under their relative paths in lower case. With the flat
+// layout (FlatDir) no directory is created, every file lands in the server's directory, and the
+// page sent is a copy ("<name>.nodir.html" in the site folder) without the "graphics/" and
+// "backgrnd/" prefixes.
+
+#include "publish/FtpClient.h"
+#include "publish/Upload.h"
+#include "publish/WWWServer.h"
+
+#include <string>
+#include <string_view>
+
+namespace vantor {
+
+class UploadSessionView {
+public:
+    virtual ~UploadSessionView() = default;
+    // The status line (the text already has its leading space).
+    virtual void ShowStatus(const std::string& text) = 0;
+    // A message box with an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+    virtual void ShowProgress(int position, int maximum) = 0;
+    // A file is about to be sent (for progress lines); `local` is the file read.
+    virtual void FileStarted(const std::string& local, const std::string& remote) { (void)local, (void)remote; }
+    // A file could not be sent (the client's error text).
+    virtual void FileFailed(const std::string& remote, const std::string& error) { (void)remote, (void)error; }
+};
+
+class UploadSession {
+public:
+    UploadSession(FtpClient& ftp, UploadSessionView& view);
+
+    tWWWServerType Server;    // a copy of the chosen server
+    std::string DocumentPath; // the page document; the page is its base name + ".html"
+    std::string HtmlFolder;   // the site folder
+    UploadList Files;         // the files the page uses
+
+    bool Cancelled = false;
+    bool UploadSucceeded = false;
+
+    // Connects, sends, disconnects; UploadSucceeded tells whether everything was sent.
+    void RunUpload();
+    [[nodiscard]] bool ConnectToServer();
+    [[nodiscard]] bool SendFiles();
+    // ASCII for "html", "htm", "txt", "doc" and "shtml" (any letter case), image type otherwise.
+    void SetTransferType(std::string_view extension);
+    void SetStatus(std::string_view text);
+    // The Cancel button: stops what waits, closes the connection, never a success.
+    void Cancel();
+    // The window closes: the connection is closed and released.
+    void Close();
+
+    // The page's file name ("My Page.html") and the name it is stored under ("MyPage.html").
+    std::string PageFileName() const;
+    static std::string RemotePageName(std::string_view pageFileName);
+    // The remote name of a listed file: lower case, and without its folders for the flat layout.
+    static std::string RemoteFileName(const ResourceDetail& entry, bool flat);
+    // The page text for the flat layout: every "graphics/" and then "backgrnd/" removed, in any
+    // letter case.
+    static std::string FlatPageText(std::string_view html);
+
+private:
+    void SendOne(const std::string& local, const std::string& remote);
+
+    FtpClient& ftp_;
+    UploadSessionView& view_;
+};
+
+} // namespace vantor

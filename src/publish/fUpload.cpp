@@ -1,0 +1,136 @@
+#include "publish/fUpload.h"
+
+#include "ui_fUpload.h"
+
+#include "shell/core/Pictures.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+#include "shell/core/UserDialogs.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace vantor {
+
+namespace {
+
+QString Text(int id) { return ToDisplayText(LoadStr(id)); }
+
+} // namespace
+
+TfrmUpload::TfrmUpload(UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TfrmUpload>()), dialogs_(dialogs)
+{
+    ui_->setupUi(this);
+    // A dialog border without a close box: Cancel is the only way to stop early.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(349, 188);
+    setModal(true);
+    QPalette silver = palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(silver);
+    setAutoFillBackground(true);
+    QFont font(Text(32));
+    font.setPixelSize(11);
+    setFont(font);
+    setWindowTitle(Text(200));
+    ui_->lblUpProgress->setText(Text(201));
+    ui_->lblUpFTPStat->setText(Text(202));
+    ui_->butCancel->setText(Text(7));
+
+    const QList<QPixmap> frames = ResourceAnimation(QStringLiteral("ProgressAvi"));
+    animTimer_ = new QTimer(this);
+    animTimer_->setInterval(100);
+    connect(animTimer_, &QTimer::timeout, this, [this, frames] {
+        if (frames.isEmpty()) return;
+        ui_->animProgress->setPixmap(frames.at(animFrame_ % frames.size()));
+        ++animFrame_;
+    });
+    if (!frames.isEmpty()) ui_->animProgress->setPixmap(frames.first());
+    animTimer_->start();
+
+    timInit_ = new QTimer(this);
+    timInit_->setObjectName(QStringLiteral("timInit"));
+    timInit_->setInterval(100);
+    connect(timInit_, &QTimer::timeout, this, &TfrmUpload::timInitTimer);
+    timInit_->start();
+
+    connect(ui_->butCancel, &QPushButton::clicked, this, &TfrmUpload::butCancelClick);
+}
+
+TfrmUpload::~TfrmUpload()
+{
+    FormClose();
+}
+
+void TfrmUpload::SetPage(const std::string& documentPath, const std::string& htmlFolder, const UploadList& files)
+{
+    session_.DocumentPath = documentPath;
+    session_.HtmlFolder = htmlFolder;
+    session_.Files = files;
+}
+
+void TfrmUpload::timInitTimer()
+{
+    timInit_->stop(); // the upload runs once
+    RunUpload();
+}
+
+void TfrmUpload::RunUpload()
+{
+    session_.RunUpload();
+    finished_ = true;
+    close();
+}
+
+void TfrmUpload::butCancelClick()
+{
+    if (finished_) return;
+    session_.Cancel();
+    QCoreApplication::processEvents();
+    finished_ = true;
+    close();
+}
+
+void TfrmUpload::FormClose()
+{
+    if (closed_) return;
+    closed_ = true;
+    animTimer_->stop();
+    session_.Close();
+}
+
+void TfrmUpload::closeEvent(QCloseEvent* event)
+{
+    if (!finished_) { // only the upload's end or Cancel close the window
+        event->ignore();
+        return;
+    }
+    if (!ftp_.Busy()) FormClose();
+    QDialog::closeEvent(event);
+    done(session_.UploadSucceeded ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TfrmUpload::reject()
+{
+    if (finished_) QDialog::reject(); // the Escape key does not stop an upload
+}
+
+void TfrmUpload::ShowStatus(const std::string& text)
+{
+    ui_->lblFTPStatus->setText(ToDisplayText(text));
+}
+
+void TfrmUpload::ShowMessage(const std::string& text)
+{
+    dialogs_.Message({MessageIcon::Information, text, Answer::Ok, LoadStr(5000)});
+}
+
+void TfrmUpload::ShowProgress(int position, int maximum)
+{
+    ui_->pbProgress->setRange(0, maximum);
+    ui_->pbProgress->setValue(position);
+}
+
+} // namespace vantor

@@ -1,0 +1,65 @@
+#pragma once
+// The upload window: sends the page and its files to one server a moment after it is shown,
+// shows the progress and the FTP status, and closes itself. UploadSucceeded() tells the Send
+// screen whether everything was sent. The upload's rules are in UploadSession.
+
+#include "publish/FtpClient.h"
+#include "publish/UploadSession.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QTimer;
+
+namespace Ui {
+class TfrmUpload;
+}
+
+namespace vantor {
+
+class UserDialogs;
+
+class TfrmUpload : public QDialog, private UploadSessionView {
+    Q_OBJECT
+public:
+    // The upload's messages go to `dialogs`.
+    explicit TfrmUpload(UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~TfrmUpload() override;
+
+    // Set before the window is shown.
+    void SetServer(const tWWWServerType& server) { session_.Server = server; }
+    void SetPage(const std::string& documentPath, const std::string& htmlFolder, const UploadList& files);
+
+    bool UploadSucceeded() const { return session_.UploadSucceeded; }
+    bool Cancelled() const { return session_.Cancelled; }
+    FtpClient& Ftp() { return ftp_; }
+
+    void butCancelClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void timInitTimer();
+    void RunUpload();
+    void FormClose();
+
+    // UploadSessionView
+    void ShowStatus(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowProgress(int position, int maximum) override;
+
+    std::unique_ptr<Ui::TfrmUpload> ui_;
+    UserDialogs& dialogs_;
+    FtpClient ftp_;
+    UploadSession session_{ftp_, *this};
+    QTimer* timInit_ = nullptr;
+    QTimer* animTimer_ = nullptr;
+    int animFrame_ = 0;
+    bool finished_ = false;
+    bool closed_ = false;
+};
+
+} // namespace vantor

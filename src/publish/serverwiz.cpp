@@ -1,0 +1,282 @@
+#include "publish/serverwiz.h"
+
+#include "ui_serverwiz.h"
+
+#include "shell/core/Pictures.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/TextCodec.h"
+
+#include <QMouseEvent>
+
+namespace vantor {
+
+namespace {
+
+QString Text(int id) { return ToDisplayText(LoadStr(id)); }
+
+void SetTextIfDifferent(QLineEdit* edit, const std::string& text)
+{
+    const QString shown = ToDisplayText(text);
+    if (edit->text() != shown) edit->setText(shown);
+}
+
+} // namespace
+
+TfrmServerWizard::TfrmServerWizard(TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
+                                   UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TfrmServerWizard>()), serverList_(serverList), reg_(reg),
+      dialogs_(dialogs), rules_(serverList, profiles)
+{
+    ui_->setupUi(this);
+    FormCreate();
+    ConnectHandlers();
+}
+
+TfrmServerWizard::~TfrmServerWizard() = default;
+
+void TfrmServerWizard::FormCreate()
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(417, 287);
+    QPalette silver = palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(silver);
+    setAutoFillBackground(true);
+    QFont font(Text(32));
+    font.setPixelSize(11);
+    setFont(font);
+    setWindowTitle(Text(699));
+    ui_->lbl1->setText(Text(600));
+    ui_->lbl2->setText(Text(601));
+    ui_->lbl3->setText(Text(602));
+    ui_->RadioButton1->setText(Text(603));
+    ui_->RadioButton2->setText(Text(604));
+    ui_->RadioButton3->setText(Text(605));
+    ui_->Label1->setText(Text(627));
+    ui_->Label2->setText(Text(628));
+    ui_->lblISP->setText(Text(610));
+    ui_->lblName->setText(Text(607));
+    ui_->lblServer->setText(Text(606));
+    ui_->butAdvanced->setText(Text(2));
+    ui_->grpAdvanced->setTitle(Text(611));
+    ui_->lblModDesc->setText(Text(614));
+    ui_->lblDelDesc->setText(Text(615));
+    ui_->lblModify->setText(Text(617));
+    ui_->lblDelete->setText(Text(616));
+    ui_->butDelete->setText(Text(9));
+    ui_->butHelp->setText(Text(8));
+    ui_->BackButt->setText(Text(1));
+    ui_->NextButt->setText(Text(0));
+    ui_->FinishButt->setText(Text(3));
+    ui_->CancelButt->setText(Text(7));
+    // The wizard's side picture, the same on every page.
+    const QPixmap side = ResourceBitmap(QStringLiteral("ServerWizard"));
+    for (QLabel* picture : {ui_->imgtab1, ui_->imgtabISP, ui_->imgtab2, ui_->imgtab3, ui_->imgtab4})
+        picture->setPixmap(side);
+
+    refreshing_ = true;
+    for (const std::string& entry : rules_.IspEntries(LoadStr(629)))
+        ui_->cmbServerType->addItem(ToDisplayText(entry));
+    refreshing_ = false;
+    ui_->PageControl1->setCurrentWidget(ui_->tab1);
+
+    Refresh();
+}
+
+Answer TfrmServerWizard::Ask(int textId, Buttons buttons, int captionId)
+{
+    return dialogs_.Message({MessageIcon::Question, LoadStr(textId), buttons, LoadStr(captionId ? captionId : 5000)});
+}
+
+void TfrmServerWizard::ConnectHandlers()
+{
+    connect(ui_->NextButt, &QPushButton::clicked, this, &TfrmServerWizard::NextButtClick);
+    connect(ui_->BackButt, &QPushButton::clicked, this, &TfrmServerWizard::BackButtClick);
+    connect(ui_->FinishButt, &QPushButton::clicked, this, &TfrmServerWizard::FinishButtClick);
+    connect(ui_->CancelButt, &QPushButton::clicked, this, &TfrmServerWizard::CancelButtClick);
+    connect(ui_->butHelp, &QPushButton::clicked, this, &TfrmServerWizard::butHelpClick);
+    connect(ui_->butAdvanced, &QPushButton::clicked, this, &TfrmServerWizard::butAdvancedClick);
+    connect(ui_->RadioButton1, &QRadioButton::clicked, this, [this] { rules_.SetMode(ServerWizardMode::Add); });
+    connect(ui_->RadioButton2, &QRadioButton::clicked, this, [this] { rules_.SetMode(ServerWizardMode::Modify); });
+    connect(ui_->RadioButton3, &QRadioButton::clicked, this, [this] { rules_.SetMode(ServerWizardMode::Delete); });
+    connect(ui_->cmbServerType, &QComboBox::activated, this, &TfrmServerWizard::cmbServerTypeChange);
+    const std::pair<QLineEdit*, WizardBox> boxes[] = {
+        {ui_->txtName, WizardBox::Name},           {ui_->txtAddress, WizardBox::Address},
+        {ui_->txtLogin, WizardBox::Login},         {ui_->txtPassword, WizardBox::Password},
+        {ui_->txtDirectory, WizardBox::Directory}, {ui_->txtURL, WizardBox::URL},
+    };
+    for (const auto& [edit, box] : boxes)
+        connect(edit, &QLineEdit::textChanged, this, [this, box = box](const QString& text) {
+            if (refreshing_) return;
+            rules_.EditBox(box, FromDisplayText(text));
+        });
+    connect(ui_->chkDir, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!refreshing_) rules_.EditFlat(checked);
+    });
+    connect(ui_->lstServers, &QListWidget::itemClicked, this, [this] { lstServersClick(); });
+    connect(ui_->lstServers, &QListWidget::itemDoubleClicked, this, [this] { NextButtClick(); });
+    connect(ui_->spbUp, &QToolButton::clicked, this, &TfrmServerWizard::spbUpClick);
+    connect(ui_->spbDown, &QToolButton::clicked, this, &TfrmServerWizard::spbDownClick);
+    connect(ui_->butDelete, &QPushButton::clicked, this, &TfrmServerWizard::butDeleteClick);
+    ui_->tabISP->installEventFilter(this);
+    ui_->lblISP->installEventFilter(this);
+}
+
+bool TfrmServerWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    // tabISPMouseUp, lblISPMouseUp: the right button shows "What's This?" for the ISP page.
+    if ((watched == ui_->tabISP || watched == ui_->lblISP) && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && ShowWhatsThis) {
+            ShowWhatsThis(105, mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmServerWizard::Refresh()
+{
+    refreshing_ = true;
+    const ServerWizardRules& r = rules_;
+    const WizardControls& c = r.Controls;
+    QWidget* const pages[] = {ui_->tab1, ui_->tabISP, ui_->tab2, ui_->tab3, ui_->tab4};
+    ui_->PageControl1->setCurrentWidget(pages[static_cast<int>(r.Page)]);
+    ui_->BackButt->setEnabled(c.backEnabled);
+    ui_->NextButt->setVisible(c.nextVisible);
+    ui_->FinishButt->setVisible(c.finishVisible);
+    ui_->NextButt->raise(); // Next covers Finish when both are visible
+    ui_->butDelete->setVisible(c.deleteVisible);
+    ui_->lblModify->setVisible(c.lblModify);
+    ui_->lblDelete->setVisible(c.lblDelete);
+    ui_->lblModDesc->setVisible(c.lblModDesc);
+    ui_->lblDelDesc->setVisible(c.lblDelDesc);
+    ui_->txtAddress->setReadOnly(c.addressReadOnly);
+    for (QWidget* w : {static_cast<QWidget*>(ui_->lblLogin), static_cast<QWidget*>(ui_->lblPassword),
+                       static_cast<QWidget*>(ui_->txtLogin), static_cast<QWidget*>(ui_->txtPassword)})
+        w->setEnabled(c.loginEnabled);
+    for (QWidget* w : {static_cast<QWidget*>(ui_->grpAdvanced), static_cast<QWidget*>(ui_->lblDir),
+                       static_cast<QWidget*>(ui_->lblURL), static_cast<QWidget*>(ui_->txtDirectory),
+                       static_cast<QWidget*>(ui_->txtURL)})
+        w->setEnabled(c.advancedEnabled);
+    ui_->lblLogin->setText(Text(c.geoCitiesLabels ? 623 : 609));
+    ui_->lblPassword->setText(Text(c.geoCitiesLabels ? 624 : 608));
+    ui_->lblDir->setText(Text(c.geoCitiesLabels ? 625 : 612));
+    ui_->lblURL->setText(Text(c.geoCitiesLabels ? 626 : 613));
+
+    SetTextIfDifferent(ui_->txtName, r.Boxes.name);
+    SetTextIfDifferent(ui_->txtAddress, r.Boxes.address);
+    SetTextIfDifferent(ui_->txtLogin, r.Boxes.login);
+    SetTextIfDifferent(ui_->txtPassword, r.Boxes.password);
+    SetTextIfDifferent(ui_->txtDirectory, r.Boxes.directory);
+    SetTextIfDifferent(ui_->txtURL, r.Boxes.url);
+    ui_->chkDir->setChecked(r.Boxes.flat);
+    ui_->cmbServerType->setCurrentIndex(r.IspEntry);
+
+    QStringList names;
+    for (const std::string& name : r.ListNames()) names << ToDisplayText(name);
+    QStringList shown;
+    for (int i = 0; i < ui_->lstServers->count(); ++i) shown << ui_->lstServers->item(i)->text();
+    if (shown != names) {
+        ui_->lstServers->clear();
+        ui_->lstServers->addItems(names);
+    }
+    ui_->lstServers->setCurrentRow(r.ListSelection);
+    if (rules_.Controls.focusName) {
+        ui_->txtName->setFocus();
+        rules_.Controls.focusName = false;
+    }
+    refreshing_ = false;
+}
+
+void TfrmServerWizard::NextButtClick()
+{
+    rules_.Next();
+    Refresh();
+}
+
+void TfrmServerWizard::BackButtClick()
+{
+    rules_.Back();
+    Refresh();
+}
+
+void TfrmServerWizard::butAdvancedClick()
+{
+    if (const int problem = rules_.Advanced()) {
+        Ask(problem, Answer::Ok, 0);
+        return;
+    }
+    Refresh();
+}
+
+void TfrmServerWizard::cmbServerTypeChange(int entry)
+{
+    rules_.ChooseIsp(entry);
+    Refresh();
+}
+
+void TfrmServerWizard::lstServersClick()
+{
+    const int row = ui_->lstServers->currentRow();
+    if (row < 0) return;
+    rules_.SelectServer(row);
+    Refresh();
+}
+
+void TfrmServerWizard::spbUpClick()
+{
+    rules_.ListSelection = ui_->lstServers->currentRow();
+    rules_.MoveUp();
+    Refresh();
+}
+
+void TfrmServerWizard::spbDownClick()
+{
+    rules_.ListSelection = ui_->lstServers->currentRow();
+    rules_.MoveDown();
+    Refresh();
+}
+
+void TfrmServerWizard::butDeleteClick()
+{
+    rules_.ListSelection = ui_->lstServers->currentRow();
+    rules_.Delete();
+    Refresh();
+}
+
+void TfrmServerWizard::FinishButtClick()
+{
+    rules_.FinishAdd();
+    Answer answer = Answer::None;
+    if (rules_.AskForSave()) answer = Ask(618, Answer::Yes | Answer::No | Answer::Cancel, 619);
+    if (answer == Answer::Yes) rules_.WriteServerInfo(serverList_, reg_);
+    if (answer == Answer::Cancel) {
+        Refresh();
+        return;
+    }
+    accept();
+}
+
+void TfrmServerWizard::CancelButtClick()
+{
+    reject();
+}
+
+void TfrmServerWizard::butHelpClick()
+{
+    if (ShowHelp) ShowHelp(79);
+}
+
+void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
+                     UserDialogs& dialogs, std::function<void(int context)> showHelp,
+                     std::function<void(int context, QPoint globalPos)> showWhatsThis)
+{
+    TfrmServerWizard wizard(serverList, profiles, reg, dialogs, parent);
+    wizard.ShowHelp = std::move(showHelp);
+    wizard.ShowWhatsThis = std::move(showWhatsThis);
+    wizard.exec();
+}
+
+} // namespace vantor

@@ -1,0 +1,74 @@
+#pragma once
+// The server wizard: adds, changes, deletes and orders the user's WWW servers. It works on a copy
+// of the server list and stores it only when the user says Yes at Finish. Its rules are in
+// ServerWizardRules; this window shows them and feeds them the user's clicks and edits.
+
+#include "publish/ServerWizardRules.h"
+#include "shell/core/UserDialogs.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmServerWizard;
+}
+
+namespace vantor {
+
+class TVantorReg;
+class UserDialogs;
+
+class TfrmServerWizard : public QDialog {
+    Q_OBJECT
+public:
+    // The wizard's messages and the save question go to `dialogs`.
+    TfrmServerWizard(TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg, UserDialogs& dialogs,
+                     QWidget* parent = nullptr);
+    ~TfrmServerWizard() override;
+
+    ServerWizardRules& Rules() { return rules_; }
+
+    // Help for a context (79 for the wizard).
+    std::function<void(int context)> ShowHelp;
+    // "What's This?" for a context at a screen position (105: the right button on the ISP page).
+    std::function<void(int context, QPoint globalPos)> ShowWhatsThis;
+
+    // Handlers.
+    void NextButtClick();
+    void BackButtClick();
+    void FinishButtClick();
+    void CancelButtClick();
+    void butHelpClick();
+    void butAdvancedClick();
+    void cmbServerTypeChange(int entry);
+    void lstServersClick();
+    void spbUpClick();
+    void spbDownClick();
+    void butDeleteClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void Refresh(); // shows the rules' state in the widgets
+    void ConnectHandlers();
+    // A question with the text `textId` and the caption `captionId` (0 for the program's title).
+    Answer Ask(int textId, Buttons buttons, int captionId);
+
+    std::unique_ptr<Ui::TfrmServerWizard> ui_;
+    TServerList& serverList_;
+    TVantorReg& reg_;
+    UserDialogs& dialogs_;
+    ServerWizardRules rules_;
+    bool refreshing_ = false; // WizardLoading: the program fills the widgets
+};
+
+// Opens the wizard modally on the server list; `showHelp` answers its Help button.
+void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
+                     UserDialogs& dialogs, std::function<void(int context)> showHelp = {},
+                     std::function<void(int context, QPoint globalPos)> showWhatsThis = {});
+
+} // namespace vantor

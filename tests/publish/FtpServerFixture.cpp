@@ -1,0 +1,136 @@
+#include "FtpServerFixture.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace vantor::test {
+
+namespace {
+
+int BoundPort(int fd)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
+int LoopbackSocket(bool listen)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (listen) ::listen(fd, 16);
+    return fd;
+}
+
+} // namespace
+
+FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
+{
+    const QString root = dir_.path() + "/root";
+    QDir().mkpath(root);
+    for (const std::string& sub : options.readOnly) QDir().mkpath(root + "/" + QString::fromStdString(sub));
+    for (const std::string& sub : options.locked) QDir().mkpath(root + "/" + QString::fromStdString(sub));
+    const QString portFile = dir_.path() + "/port";
+    QStringList arguments{QStringLiteral(VANTOR_SOURCE_DIR "/tests/publish/ftp_server.py"), root, portFile,
+                          dir_.path() + "/commands.log"};
+    for (const std::string& sub : options.readOnly) arguments << "--readonly" << QString::fromStdString(sub);
+    for (const std::string& sub : options.locked) arguments << "--locked" << QString::fromStdString(sub);
+    if (options.noPassive) arguments << "--no-passive";
+    if (options.dropAfter > 0) arguments << "--drop-after" << QString::number(options.dropAfter);
+    if (options.ipv6) arguments << "--ipv6";
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(dir_.path() + "/server.log"); // pyftpdlib's own log
+    process_.start("/usr/bin/python3", arguments);
+    if (!process_.waitForStarted(5000)) return;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+        QFile file(portFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            port_ = file.readAll().trimmed().toInt();
+            if (port_ > 0) return;
+        }
+        QThread::msleep(20);
+    }
+}
+
+FtpServer::~FtpServer()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+}
+
+std::string FtpServer::Address() const
+{
+    return (ipv6_ ? "[::1]:" : "127.0.0.1:") + std::to_string(port_);
+}
+
+std::string FtpServer::Root() const { return dir_.path().toStdString() + "/root"; }
+
+std::vector<std::string> FtpServer::Commands() const
+{
+    std::vector<std::string> commands;
+    std::ifstream in(dir_.path().toStdString() + "/commands.log");
+    for (std::string line; std::getline(in, line);) commands.push_back(line);
+    return commands;
+}
+
+int FtpServer::CountCommands(const std::string& prefix) const
+{
+    int count = 0;
+    for (const std::string& command : Commands())
+        if (command.rfind(prefix, 0) == 0) ++count;
+    return count;
+}
+
+std::string FtpServer::FileBytes(const std::string& relative) const
+{
+    std::ifstream in(Root() + "/" + relative, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool FtpServer::Exists(const std::string& relative) const
+{
+    return QFile::exists(QString::fromStdString(Root() + "/" + relative));
+}
+
+SilentServer::SilentServer() : fd_(LoopbackSocket(true)), port_(fd_ >= 0 ? BoundPort(fd_) : 0) {}
+
+SilentServer::~SilentServer()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int ClosedPort()
+{
+    const int fd = LoopbackSocket(false); // bound, never listening: connections are refused
+    const int port = fd >= 0 ? BoundPort(fd) : 0;
+    if (fd >= 0) ::close(fd);
+    return port;
+}
+
+} // namespace vantor::test

@@ -1,0 +1,66 @@
+#pragma once
+// A real FTP server on loopback for the upload tests: Debian's pyftpdlib run by
+// tests/publish/ftp_server.py with its own temporary root, on a port the system chooses. It is
+// started by the constructor and stopped (and waited for) by the destructor.
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace vantor::test {
+
+struct FtpServerOptions {
+    std::vector<std::string> readOnly; // folders below the root that cannot be written
+    std::vector<std::string> locked;   // folders below the root that cannot be entered
+    bool noPassive = false;            // PASV and EPSV are refused
+    long long dropAfter = 0;           // drop the connection after this many bytes of an upload
+    bool ipv6 = false;                 // listen on ::1 instead of 127.0.0.1
+};
+
+class FtpServer {
+public:
+    explicit FtpServer(const FtpServerOptions& options = {});
+    ~FtpServer();
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    bool Running() const { return port_ > 0; }
+    int Port() const { return port_; }
+    std::string Address() const; // "127.0.0.1:<port>" or "[::1]:<port>"
+    std::string Root() const;    // the served folder, with no trailing "/"
+    // The commands the server received so far, one per entry ("PASS" without its argument).
+    std::vector<std::string> Commands() const;
+    // Count of received commands that start with `prefix` ("TYPE A", "MKD", "CWD").
+    int CountCommands(const std::string& prefix) const;
+    // The bytes of a file below the root; empty when it does not exist.
+    std::string FileBytes(const std::string& relative) const;
+    bool Exists(const std::string& relative) const;
+
+    static constexpr const char* kUser = "user";
+    static constexpr const char* kPassword = "secret";
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+    bool ipv6_ = false;
+};
+
+// A TCP port that accepts connections (the kernel completes them) but never says a word.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A loopback port on which nothing listens.
+int ClosedPort();
+
+} // namespace vantor::test

@@ -1,0 +1,148 @@
+// vantor-page servers add/list/remove and publish, against the loopback FTP server, with the
+// settings file in a temporary XDG_CONFIG_HOME.
+#include "FtpServerFixture.h"
+#include "TempSettings.h"
+#include "app/PageTool.h"
+#include "document/PageDocument.h"
+#include "model/WebBlocks.h"
+#include "publish/WWWServer.h"
+#include "shell/core/StringTable.h"
+#include "styles/StyleList.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace vantor;
+using vantor::test::FtpServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+class PublishCommandTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string root = dir.path().toStdString();
+    TempSettings settings{false}; // the user's settings file, empty as before the first start
+
+    void SetUp() override
+    {
+        fs::create_directories(root + "/HTMLFiles/graphics");
+        fs::create_directories(root + "/HTMLFiles/backgrnd");
+        fs::create_directories(root + "/save");
+        fs::create_directories(root + "/servers");
+        TStyleChunk clouds;
+        clouds.Name = "Clouds";
+        clouds.BackImage = "backgrnd\\Clouds.JPG";
+        ASSERT_TRUE(WriteStylesToFile(root + "/Styles.data", {clouds}));
+        std::ofstream(root + "/HTMLFiles/graphics/cat.gif", std::ios::binary) << "GIF89a-cat";
+        std::ofstream(root + "/HTMLFiles/graphics/button.gif", std::ios::binary) << "GIF89a-logo";
+        std::ofstream(root + "/HTMLFiles/backgrnd/clouds.jpg", std::ios::binary) << "JFIF-clouds";
+        std::ofstream(root + "/servers/example.inf") << "[Server Options]\nCreateDir=0\nLogin=1\n"
+                                                         "[Server Details]\nName=Example ISP\nAddress=ftp.example.net\n"
+                                                         "Directory=htdocs\nURL=http://example.net/~%LOGIN%/\n";
+    }
+
+    std::string writeDocument(const std::string& name)
+    {
+        Page page;
+        page.PageTitle = "My Page";
+        auto image = CreateBlock(kBlockImage);
+        image->As<TBlockImage>().FileName = "graphics\\cat.gif";
+        page.AppendBlock(std::move(*image));
+        const std::string path = root + "/save/" + name;
+        EXPECT_TRUE(WritePageDocument(path, page, "Clouds"));
+        return path;
+    }
+
+    ToolRun run(std::vector<std::string> args, const std::string& input = "")
+    {
+        std::istringstream in(input);
+        std::ostringstream out, err;
+        const int status = RunPageTool(args, root, in, out, err);
+        return {status, out.str(), err.str()};
+    }
+};
+
+} // namespace
+
+TEST_F(PublishCommandTest, ServersAddListRemove)
+{
+    ToolRun r = run({"servers", "add", "Home", "--address", "ftp.home.test:2121", "--user", "me"}, "pw\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run({"servers", "add", "Work", "--address", "[::1]:21", "--user", "w", "--directory", "www", "--url",
+             "http://w.test/", "--flat"},
+            "p2\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run({"servers", "add", "Isp", "--isp", "Example ISP", "--user", "joe"}, "x\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run({"servers", "list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Home\tftp.home.test:2121\t\tme\thttp://ftp.home.test:2121/~me/\tfolders\n"
+                     "Work\t[::1]:21\twww\tw\thttp://w.test/\tflat\n"
+                     "Isp\tftp.example.net\thtdocs\tjoe\thttp://example.net/~joe/\tflat\n");
+    EXPECT_EQ(r.out.find("pw"), std::string::npos);
+
+    // The same name replaces the server in its place; the password stays off the command line.
+    r = run({"servers", "add", "Home", "--address", "h2", "--user", "me2"}, "pw2\r\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(run({"servers", "add", "X", "--address", "h", "--user", "u", "--password", "p"}).status, 2);
+    EXPECT_EQ(run({"servers", "add", "X", "--address", "h:99999", "--user", "u"}).status, 2);
+    EXPECT_EQ(run({"servers", "add", "X", "--user", "u"}).status, 2);
+    r = run({"servers", "remove", "Work"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(run({"servers", "remove", "Work"}).status, 1);
+    r = run({"servers", "list"});
+    EXPECT_EQ(r.out, "Home\th2\t\tme2\thttp://h2/~me2/\tfolders\n"
+                     "Isp\tftp.example.net\thtdocs\tjoe\thttp://example.net/~joe/\tflat\n");
+    TVantorReg reg;
+    EXPECT_EQ(ReadServerEntry(reg, "Home").Password, "pw2");
+}
+
+TEST_F(PublishCommandTest, PublishSendsThePageAndItsFiles)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    const std::string doc = writeDocument("My Page.wpx");
+    ASSERT_EQ(run({"servers", "add", "Loop", "--address", server.Address(), "--user", FtpServer::kUser,
+                   "--directory", "site"},
+                  std::string(FtpServer::kPassword) + "\n")
+                  .status,
+              0);
+    ToolRun r = run({"publish", doc, "--server", "loop"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("[1/4] MyPage.html"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(LoadStr(211)), std::string::npos) << r.err;
+    std::ifstream page(root + "/HTMLFiles/My Page.html", std::ios::binary);
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("graphics/cat.gif"), std::string::npos);
+    EXPECT_EQ(server.FileBytes("site/MyPage.html"), html);
+    EXPECT_EQ(server.FileBytes("site/graphics/cat.gif"), "GIF89a-cat");
+    EXPECT_EQ(server.FileBytes("site/graphics/button.gif"), "GIF89a-logo");
+    EXPECT_EQ(server.FileBytes("site/backgrnd/clouds.jpg"), "JFIF-clouds");
+
+    r = run({"publish", doc, "--server", "loop", "--no-logo"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(server.FileBytes("site/MyPage.html").find("button.gif"), std::string::npos);
+
+    // Failures: the upload's own message and exit status 1.
+    ASSERT_EQ(run({"servers", "add", "Bad", "--address", server.Address(), "--user", "user"}, "wrong\n").status, 0);
+    r = run({"publish", doc, "--server", "Bad"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(LoadStr(212)), std::string::npos) << r.err;
+    r = run({"publish", doc, "--server", "Nobody"});
+    EXPECT_EQ(r.status, 1);
+    fs::remove(root + "/HTMLFiles/graphics/cat.gif");
+    r = run({"publish", doc, "--server", "Loop"});
+    EXPECT_EQ(r.status, 1) << "a file that was not sent fails the publish";
+    EXPECT_NE(r.err.find("graphics/cat.gif not sent"), std::string::npos) << r.err;
+}

@@ -1,0 +1,380 @@
+// The Send screen in the real main window, offscreen, with the loopback FTP server: the whole
+// road of a page from Build through View and Send to Published, the guards, the logo box, the
+// server combo; and the server wizard driven through its widgets.
+#include "FtpServerFixture.h"
+#include "ScriptedDialogs.h"
+#include "TempSettings.h"
+#include "app/SendScreenPlug.h"
+#include "document/FileCommands.h"
+#include "model/WebBlocks.h"
+#include "platform/WavePlayer.h"
+#include "publish/SendScreen.h"
+#include "publish/fUpload.h"
+#include "publish/serverwiz.h"
+#include "shell/Main.h"
+#include "shell/joy.h"
+#include "shell/core/Files.h"
+#include "shell/core/Folders.h"
+#include "shell/core/StringTable.h"
+#include "shell/core/uRegistry.h"
+#include "styles/StyleList.h"
+
+#include "ui_frmMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+using namespace vantor;
+using vantor::test::FtpServer;
+using enum vantor::WorkState;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sounds the window asked for, by name.
+class SoundLog : public platform::WavePlayer {
+public:
+    void Play(const QString& name, const QString&) override { played.push_back(name.toStdString()); }
+    void Stop() override {}
+    std::vector<std::string> played;
+};
+
+// The numbers of the string table's texts among `ids` that were shown, in order; -1 for any
+// other message.
+std::vector<int> MessageIds(const ScriptedDialogs& dialogs, std::initializer_list<int> ids)
+{
+    std::vector<int> shown;
+    for (const std::string& text : dialogs.Texts()) {
+        int found = -1;
+        for (int id : ids)
+            if (text == LoadStr(id)) found = id;
+        shown.push_back(found);
+    }
+    return shown;
+}
+
+class SendScreenTest : public ::testing::Test {
+protected:
+    QTemporaryDir temp;
+    std::string folder = temp.path().toStdString() + "/";
+    TempSettings settings;
+    std::unique_ptr<TVantorReg> reg;
+    std::unique_ptr<TfrmMain> window;
+    SendScreen* send = nullptr;
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::shared_ptr<SoundLog> soundLog = std::make_shared<SoundLog>();
+    std::shared_ptr<platform::WavePlayer> previousPlayer;
+    std::vector<std::string>& sounds = soundLog->played;
+    int joyShown = 0;
+
+    void SetUp() override
+    {
+        for (const char* sub : {"template", "save", "HTMLFiles/graphics", "HTMLFiles/backgrnd", "servers", "Help"})
+            fs::create_directories(folder + sub);
+        std::ofstream(folder + "HTMLFiles/graphics/cat.gif", std::ios::binary) << "GIF89a-cat";
+        std::ofstream(folder + "HTMLFiles/graphics/button.gif", std::ios::binary) << "GIF89a-logo";
+        SetProgramFolder(folder);
+        reg = std::make_unique<TVantorReg>();
+        previousPlayer = platform::InstallWavePlayer(soundLog);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        platform::InstallWavePlayer(previousPlayer);
+        SetProgramFolder("");
+    }
+    void AddServer(const std::string& name, const std::string& address)
+    {
+        TServerList list;
+        TISPProfileList profiles;
+        LoadServerList(*reg, folder + "servers", list, profiles);
+        tWWWServerType server;
+        server.Name = name;
+        server.Address = address;
+        server.UserName = FtpServer::kUser;
+        server.Password = FtpServer::kPassword;
+        server.Directory = "www";
+        server.URL = "http://loop.test/~user/";
+        list.push_back(server);
+        ASSERT_TRUE(SaveServerList(*reg, list));
+    }
+    void Open()
+    {
+        MainWindowOptions options;
+        options.Dialogs = dialogs;
+        window = std::make_unique<TfrmMain>(options);
+        window->findChild<QTimer*>("timTopMascot")->setInterval(0);
+        send = PlugSendScreen(*window);
+        window->show();
+    }
+    Ui::frmMain& ui() { return window->Form(); }
+    // A page with a paragraph and the picture, saved as "My Page" through the save dialog.
+    void BuildAndSave()
+    {
+        Page& page = window->ThePage();
+        page.PageTitle = "My Page";
+        page.AppendBlock(TWebChunk(TBlockPara{"Hello"}));
+        auto image = CreateBlock(kBlockImage);
+        image->As<TBlockImage>().FileName = "graphics\\cat.gif";
+        page.AppendBlock(std::move(*image));
+        page.PageChanged = true;
+        dialogs->saveNames = {folder + "save/My Page.wpx"};
+    }
+    void Click(QWidget* widget)
+    {
+        const QPoint at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+    static bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+    {
+        for (int i = 0; i < ms / 10 && !done(); ++i) QTest::qWait(10);
+        return done();
+    }
+    QStringList FileList()
+    {
+        QStringList items;
+        for (int i = 0; i < ui().lstFiles->count(); ++i) items << ui().lstFiles->item(i)->text();
+        return items;
+    }
+};
+
+} // namespace
+
+TEST_F(SendScreenTest, BuildViewSendUploadPublished)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    AddServer("Other", "127.0.0.1:1");
+    AddServer("Loop", server.Address());
+    reg->OpenProductSubKey("WWWServers", true);
+    reg->WriteString("LastServer", "loop");
+    reg->CloseKey();
+    TStyleChunk clouds;
+    clouds.Name = "Clouds";
+    clouds.BackImage = "backgrnd\\Clouds.JPG";
+    ASSERT_TRUE(WriteStylesToFile(folder + "Styles.data", {clouds}));
+    std::ofstream(folder + "HTMLFiles/backgrnd/clouds.jpg", std::ios::binary) << "JFIF-clouds";
+    Open();
+    BuildAndSave();
+    window->ShowRedPill(Build);
+    window->ShowRedPill(View);
+    ui().lstStyles->setCurrentRow(1); // the style with the background
+    emit ui().lstStyles->itemClicked(ui().lstStyles->item(1));
+    window->ShowRedPill(Send); // message 100, then the save
+    ASSERT_EQ(window->State(), Send);
+    EXPECT_EQ(window->DocumentPath(), folder + "save/My Page.wpx");
+    dialogs->messages.clear();
+    EXPECT_EQ(ui().cmbServers->count(), 2);
+    EXPECT_EQ(ui().cmbServers->currentText(), "Loop");
+    EXPECT_EQ(FileList(),
+              (QStringList{"graphics/cat.gif", "graphics/button.gif", "backgrnd/clouds.jpg", "My Page.html"}));
+
+    // The "Upload Successful" form comes up after the upload: answer it.
+    QTimer joyWatch;
+    QObject::connect(&joyWatch, &QTimer::timeout, [&] {
+        if (auto* joy = qobject_cast<TfrmJoy*>(QApplication::activeModalWidget())) {
+            ++joyShown;
+            joy->btnJoy()->click();
+        }
+    });
+    joyWatch.start(20);
+    Click(ui().imgUpload);
+    ASSERT_TRUE(WaitFor([&] { return window->State() == Published; })) << "messages: " << dialogs->messages.size();
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_EQ(joyShown, 1);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "wavUpload"), sounds.end()) << "the upload animation's sound";
+    EXPECT_TRUE(ui().pnlSend->isVisible());
+    EXPECT_TRUE(ui().imgYourPage->isVisible());
+    EXPECT_EQ(ui().lblMag->text().toStdString(), LoadStr(5078));
+    EXPECT_TRUE(send->Rules.UploadDone);
+
+    const auto page = ReadWholeFile(folder + "HTMLFiles/My Page.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(server.FileBytes("www/MyPage.html"), *page);
+    EXPECT_EQ(server.FileBytes("www/graphics/cat.gif"), "GIF89a-cat");
+    EXPECT_EQ(server.FileBytes("www/graphics/button.gif"), "GIF89a-logo");
+    EXPECT_EQ(server.FileBytes("www/backgrnd/clouds.jpg"), "JFIF-clouds");
+    EXPECT_EQ(server.CountCommands("TYPE A"), 1);
+    EXPECT_EQ(server.CountCommands("TYPE I"), 1);
+    EXPECT_EQ(ReadSetting("General", "ProPrompt"), "1");
+}
+
+TEST_F(SendScreenTest, GuardsLogoAndLastServer)
+{
+    Open();
+    window->ShowRedPill(Build);
+    window->SetDocumentPath("");
+    send->Enter();
+    Click(ui().imgUpload);
+    EXPECT_EQ(MessageIds(*dialogs, {34, 35}), std::vector<int>{35});
+    EXPECT_TRUE(FileList().isEmpty());
+
+    AddServer("One", "127.0.0.1:1");
+    AddServer("Two", "127.0.0.1:2");
+    window.reset();
+    dialogs->messages.clear();
+    Open();
+    send->Enter();
+    EXPECT_EQ(ui().cmbServers->currentText(), "One");
+    Click(ui().imgUpload);
+    EXPECT_EQ(MessageIds(*dialogs, {34, 35}), std::vector<int>{34});
+
+    ui().cmbServers->setCurrentIndex(1);
+    emit ui().cmbServers->activated(1);
+    reg->OpenProductSubKey("WWWServers", false);
+    EXPECT_EQ(reg->ReadString("LastServer"), "Two");
+    reg->CloseKey();
+
+    BuildAndSave();
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    ASSERT_TRUE(ui().chkLogo->isChecked());
+    // off, clicked with the mouse: the logo leaves the page, its file and the list
+    QTest::mouseClick(ui().chkLogo, Qt::LeftButton, Qt::NoModifier, QPoint(6, ui().chkLogo->height() / 2));
+    EXPECT_FALSE(ui().chkLogo->isChecked());
+    EXPECT_EQ(ReadWholeFile(folder + "HTMLFiles/My Page.html")->find("button.gif"), std::string::npos);
+    EXPECT_EQ(FileList(), (QStringList{"graphics/cat.gif", "My Page.html"}));
+    ui().chkLogo->click(); // on again, before "</BODY>"
+    const std::string html = *ReadWholeFile(folder + "HTMLFiles/My Page.html");
+    EXPECT_LT(html.find("button.gif"), html.find("</BODY>"));
+    EXPECT_EQ(FileList(), (QStringList{"graphics/cat.gif", "graphics/button.gif", "My Page.html"}));
+
+    // The right button on a control: the window's "What's This?" for its context.
+    auto* whatsThis = window->findChild<QMenu*>("popWhatsThis");
+    for (const auto& [w, context] : {std::pair<QWidget*, int>{ui().imgUpload, 40}, {ui().cmbServers, 38}}) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(3, 3), w->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(w, &menu);
+        EXPECT_EQ(window->WhatsThisContext(), context) << w->objectName().toStdString();
+        EXPECT_TRUE(whatsThis->isVisible());
+        whatsThis->hide();
+    }
+}
+
+TEST_F(SendScreenTest, AFailedUploadBringsThePageBack)
+{
+    AddServer("Closed", "127.0.0.1:" + std::to_string(vantor::test::ClosedPort()));
+    Open();
+    BuildAndSave();
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    const auto before = ReadWholeFile(folder + "HTMLFiles/My Page.html");
+    dialogs->messages.clear();
+    Click(ui().imgUpload);
+    ASSERT_TRUE(WaitFor([&] { return !dialogs->messages.empty() && ui().imgUpload->isVisible(); }));
+    EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{LoadStr(212)});
+    EXPECT_EQ(window->State(), Send);
+    EXPECT_FALSE(send->Rules.UploadDone);
+    EXPECT_EQ(ReadWholeFile(folder + "HTMLFiles/My Page.html"), before);
+}
+
+TEST_F(SendScreenTest, EditWWWServerListOpensTheWizardAndRefillsTheCombo)
+{
+    AddServer("First", "127.0.0.1:1");
+    Open();
+    window->ShowRedPill(Build);
+    send->Enter();
+    ASSERT_EQ(ui().cmbServers->count(), 1);
+    int wizards = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* wizard = qobject_cast<TfrmServerWizard*>(QApplication::activeModalWidget());
+        if (!wizard) return;
+        if (++wizards > 1) { // Finish did not close it: end the test rather than hang
+            wizard->reject();
+            return;
+        }
+        wizard->findChild<QPushButton*>("NextButt")->click();
+        wizard->findChild<QPushButton*>("NextButt")->click();
+        QTest::keyClicks(wizard->findChild<QLineEdit*>("txtName"), "Second");
+        QTest::keyClicks(wizard->findChild<QLineEdit*>("txtAddress"), "ftp.second.test");
+        QTest::keyClicks(wizard->findChild<QLineEdit*>("txtLogin"), "me");
+        wizard->findChild<QPushButton*>("FinishButt")->click();
+    });
+    watch.start(20);
+    dialogs->usualAnswer = Answer::Yes; // the save question at Finish
+    ui().spdEditWWW->click();
+    watch.stop();
+    EXPECT_EQ(wizards, 1);
+    ASSERT_EQ(ui().cmbServers->count(), 2);
+    EXPECT_EQ(ui().cmbServers->itemText(1), "Second");
+    EXPECT_EQ(ServerKeyNames(*reg), (std::vector<std::string>{"First", "Second"}));
+}
+
+TEST_F(SendScreenTest, ServerWizardAddsAServerThroughItsWidgets)
+{
+    TServerList list;
+    TISPProfileList profiles;
+    ScriptedDialogs asked;
+    asked.usualAnswer = Answer::Yes;
+    TfrmServerWizard wizard(list, profiles, *reg, asked);
+    wizard.show();
+    auto* pages = wizard.findChild<QStackedWidget*>("PageControl1");
+    auto click = [&](const char* name) { wizard.findChild<QPushButton*>(name)->click(); };
+    auto type = [&](const char* name, const char* text) { QTest::keyClicks(wizard.findChild<QLineEdit*>(name), text); };
+    EXPECT_EQ(pages->currentWidget()->objectName(), "tab1");
+    for (const char* side : {"imgtab1", "imgtabISP", "imgtab2", "imgtab3", "imgtab4"}) // the side picture
+        EXPECT_EQ(wizard.findChild<QLabel*>(side)->pixmap().size(), QSize(110, 225)) << side;
+    click("NextButt");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "tabISP");
+    click("NextButt");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "tab2");
+    click("butAdvanced"); // incomplete: message 620
+    EXPECT_EQ(MessageIds(asked, {618, 620}), std::vector<int>{620});
+    type("txtName", "My Web Server");
+    type("txtAddress", "ftp.mine.test");
+    type("txtLogin", "me");
+    type("txtPassword", "pw");
+    click("butAdvanced");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "tab3");
+    EXPECT_EQ(wizard.findChild<QLineEdit*>("txtDirectory")->text(), "public_html");
+    EXPECT_EQ(wizard.findChild<QLineEdit*>("txtURL")->text(), "http://ftp.mine.test/~me/");
+    wizard.findChild<QCheckBox*>("chkDir")->click();
+    click("FinishButt");
+    EXPECT_EQ(MessageIds(asked, {618, 620}), (std::vector<int>{620, 618}));
+    EXPECT_EQ(asked.messages.back().caption, LoadStr(619));
+    EXPECT_EQ(asked.messages.back().buttons, Answer::Yes | Answer::No | Answer::Cancel);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Name, "My Web Server");
+    EXPECT_TRUE(list[0].FlatDir);
+    EXPECT_EQ(ReadServerEntry(*reg, "My Web Server").Password, "pw");
+    EXPECT_FALSE(wizard.isVisible());
+
+    // Cancel after edits leaves the list and the settings as they were.
+    TfrmServerWizard second(list, profiles, *reg, asked);
+    second.show();
+    second.findChild<QRadioButton*>("RadioButton3")->click();
+    second.findChild<QPushButton*>("NextButt")->click();
+    auto* servers = second.findChild<QListWidget*>("lstServers");
+    ASSERT_EQ(servers->count(), 1);
+    servers->setCurrentRow(0);
+    second.findChild<QPushButton*>("butDelete")->click();
+    EXPECT_EQ(servers->count(), 0);
+    second.findChild<QPushButton*>("CancelButt")->click();
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(ServerKeyNames(*reg), std::vector<std::string>{"My Web Server"});
+}

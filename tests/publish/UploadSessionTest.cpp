@@ -1,0 +1,316 @@
+#include "FtpServerFixture.h"
+#include "publish/UploadSession.h"
+#include "shell/core/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace vantor;
+using vantor::test::FtpServer;
+using vantor::test::FtpServerOptions;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RecordingView : UploadSessionView {
+    std::vector<std::string> statuses, messages, started, failed;
+    int position = -1, maximum = -1;
+    std::function<void(const std::string& remote)> onFile;
+
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowProgress(int p, int m) override { position = p, maximum = m; }
+    void FileStarted(const std::string&, const std::string& remote) override
+    {
+        started.push_back(remote);
+        if (onFile) onFile(remote);
+    }
+    void FileFailed(const std::string& remote, const std::string&) override { failed.push_back(remote); }
+};
+
+std::string Pattern(size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 2654435761u + seed) >> 7);
+    return bytes;
+}
+
+// A site folder with the page "My Page.html" (document "save/My Page.wpx"), two pictures and a
+// background.
+struct Site {
+    QTemporaryDir dir;
+    std::string htmlFolder = dir.path().toStdString() + "/HTMLFiles";
+    std::string documentPath = dir.path().toStdString() + "/save/My Page.wpx";
+    std::string page = "<HTML>\r\n<BODY BACKGROUND=\"backgrnd/clouds.jpg\">\r\n"
+                       "<IMG SRC=\"graphics/cat.gif\">\r\n<IMG SRC=\"graphics/Photo One.JPG\">\r\n"
+                       "</BODY>\r\n</HTML>\r\n";
+    std::map<std::string, std::string> files{{"graphics/cat.gif", Pattern(30000, 1)},
+                                             {"graphics/photo one.jpg", Pattern(5000, 2)},
+                                             {"backgrnd/clouds.jpg", Pattern(12000, 3)}};
+
+    Site()
+    {
+        fs::create_directories(htmlFolder + "/graphics");
+        fs::create_directories(htmlFolder + "/backgrnd");
+        Write("My Page.html", page);
+        for (const auto& [name, bytes] : files) Write(name, bytes);
+    }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(htmlFolder + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // Name and digest of every file of the site folder.
+    std::map<std::string, QByteArray> Snapshot() const
+    {
+        std::map<std::string, QByteArray> result;
+        QDirIterator it(QString::fromStdString(htmlFolder), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            file.open(QIODevice::ReadOnly);
+            result[file.fileName().toStdString()] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        }
+        return result;
+    }
+};
+
+struct UploadRun {
+    FtpClient ftp;
+    RecordingView view;
+    UploadSession session{ftp, view};
+
+    UploadRun(const Site& site, const std::string& address, const std::string& directory = "www", bool flat = false)
+    {
+        session.Server.Name = "Test";
+        session.Server.Address = address;
+        session.Server.UserName = FtpServer::kUser;
+        session.Server.Password = FtpServer::kPassword;
+        session.Server.Directory = directory;
+        session.Server.FlatDir = flat;
+        session.DocumentPath = site.documentPath;
+        session.HtmlFolder = site.htmlFolder;
+        session.Files = CollectUploadFiles(site.documentPath, site.htmlFolder);
+        ftp.TimeoutSeconds = 10;
+    }
+};
+
+} // namespace
+
+TEST(UploadSession, PageAndPicturesInTheirFolders)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    Site site;
+    const auto before = site.Snapshot();
+    for (int attempt = 0; attempt < 2; ++attempt) { // the second finds every folder made
+        UploadRun run(site, server.Address());
+        run.session.RunUpload();
+        EXPECT_TRUE(run.session.UploadSucceeded) << attempt;
+        EXPECT_TRUE(run.view.messages.empty()) << attempt;
+        EXPECT_EQ(run.view.position, 4);
+        EXPECT_EQ(run.view.maximum, 4);
+        EXPECT_EQ(run.view.statuses.back(), " " + LoadStr(211));
+        EXPECT_EQ(run.view.started, (std::vector<std::string>{"MyPage.html", "graphics/cat.gif",
+                                                               "graphics/photo one.jpg", "backgrnd/clouds.jpg"}));
+    }
+    EXPECT_EQ(server.FileBytes("www/MyPage.html"), site.page);
+    for (const auto& [name, bytes] : site.files) EXPECT_EQ(server.FileBytes("www/" + name), bytes) << name;
+    EXPECT_EQ(server.CountCommands("TYPE A"), 2);
+    EXPECT_EQ(server.CountCommands("TYPE I"), 2);
+    EXPECT_EQ(server.CountCommands("USER"), 2) << "one connection per upload";
+    EXPECT_EQ(server.CountCommands("MKD"), 6);
+    EXPECT_EQ(server.CountCommands("CWD"), 2);
+    EXPECT_EQ(site.Snapshot(), before);
+}
+
+TEST(UploadSession, EmptyDirectoryUsesTheLoginDirectory)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    Site site;
+    UploadRun run(site, server.Address(), "");
+    run.session.RunUpload();
+    EXPECT_TRUE(run.session.UploadSucceeded);
+    EXPECT_EQ(server.FileBytes("MyPage.html"), site.page);
+    EXPECT_EQ(server.FileBytes("graphics/cat.gif"), site.files["graphics/cat.gif"]);
+    EXPECT_EQ(server.CountCommands("CWD"), 0);
+    EXPECT_EQ(server.CountCommands("MKD"), 2); // graphics and backgrnd only
+}
+
+TEST(UploadSession, FlatLayout)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    fs::create_directories(server.Root() + "/www");
+    Site site;
+    UploadRun run(site, server.Address(), "www", true);
+    run.session.RunUpload();
+    EXPECT_TRUE(run.session.UploadSucceeded);
+    EXPECT_TRUE(run.view.messages.empty());
+    const std::string flat = "<HTML>\r\n<BODY BACKGROUND=\"clouds.jpg\">\r\n<IMG SRC=\"cat.gif\">\r\n"
+                             "<IMG SRC=\"Photo One.JPG\">\r\n</BODY>\r\n</HTML>\r\n";
+    EXPECT_EQ(server.FileBytes("www/MyPage.html"), flat);
+    EXPECT_EQ(server.FileBytes("www/cat.gif"), site.files["graphics/cat.gif"]);
+    EXPECT_EQ(server.FileBytes("www/photo one.jpg"), site.files["graphics/photo one.jpg"]);
+    EXPECT_EQ(server.FileBytes("www/clouds.jpg"), site.files["backgrnd/clouds.jpg"]);
+    EXPECT_EQ(server.CountCommands("MKD"), 0);
+    EXPECT_EQ(server.CountCommands("CWD"), 1);
+    EXPECT_EQ(site.Snapshot().count(site.htmlFolder + "/My Page.nodir.html"), 1u);
+    EXPECT_EQ(UploadSession::FlatPageText("a GRAPHICS/x Backgrnd/y graphics/backgrnd/z"), "a x y z");
+}
+
+TEST(UploadSession, FailureTable)
+{
+    struct Case {
+        const char* what;
+        FtpServerOptions options;
+        std::string address; // empty: the server's
+        std::string password = FtpServer::kPassword;
+        std::string directory = "www";
+        std::vector<std::string> messages;
+        std::vector<std::string> started;
+        bool removePicture = false;
+        std::string bigPage;
+    };
+    const std::string message212 = LoadStr(212);
+    const std::string message205 = LoadStr(205) + "\r\n" + LoadStr(206);
+    const std::string message208 = LoadStr(208);
+    FtpServerOptions readOnly;
+    readOnly.readOnly = {"www"};
+    FtpServerOptions locked;
+    locked.locked = {"www"};
+    FtpServerOptions dropping;
+    dropping.dropAfter = 200000;
+    const std::vector<std::string> all{"MyPage.html", "graphics/cat.gif", "graphics/photo one.jpg",
+                                       "backgrnd/clouds.jpg"};
+    const Case cases[] = {
+        {"wrong password", {}, "", "wrong", "www", {message212}, {}, false, {}},
+        {"closed port", {}, "127.0.0.1:" + std::to_string(vantor::test::ClosedPort()), FtpServer::kPassword, "www",
+         {message212}, {}, false, {}},
+        {"directory that cannot be entered", locked, "", FtpServer::kPassword, "www", {message205}, {}, false, {}},
+        {"page that cannot be stored", readOnly, "", FtpServer::kPassword, "www", {message208}, {"MyPage.html"}, false, {}},
+        {"picture missing locally", {}, "", FtpServer::kPassword, "www", {}, all, true, {}},
+        {"connection dropped during the page", dropping, "", FtpServer::kPassword, "www", {message208},
+         {"MyPage.html"}, false, std::string(2000000, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpServer server(c.options);
+        ASSERT_TRUE(server.Running());
+        Site site;
+        if (!c.bigPage.empty()) site.Write("My Page.html", site.page + c.bigPage);
+        if (c.removePicture) fs::remove(site.htmlFolder + "/graphics/cat.gif");
+        const auto before = site.Snapshot();
+        UploadRun run(site, c.address.empty() ? server.Address() : c.address, c.directory);
+        run.session.Server.Password = c.password;
+        QElapsedTimer timer;
+        timer.start();
+        run.session.RunUpload();
+        EXPECT_LT(timer.elapsed(), 15000);
+        EXPECT_FALSE(run.session.UploadSucceeded);
+        EXPECT_EQ(run.view.messages, c.messages);
+        EXPECT_EQ(run.view.started, c.started);
+        EXPECT_EQ(site.Snapshot(), before) << "nothing local changes";
+        if (c.removePicture) {
+            EXPECT_EQ(run.view.failed, std::vector<std::string>{"graphics/cat.gif"});
+            EXPECT_EQ(server.FileBytes("www/backgrnd/clouds.jpg"), site.files["backgrnd/clouds.jpg"]);
+        }
+    }
+}
+
+TEST(UploadSession, LinksOutOfTheSiteAndSpecialFilesAreNotSent)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    Site site;
+    QTemporaryDir outside;
+    const std::string secret = outside.path().toStdString() + "/secret.txt";
+    std::ofstream(secret) << "not for the web";
+    // The list is made while the files are ordinary (as on entering the Send screen); they turn
+    // into a link out of the site and a FIFO before the upload.
+    UploadRun run(site, server.Address());
+    ASSERT_EQ(run.session.Files.size(), 3u);
+    fs::remove(site.htmlFolder + "/graphics/cat.gif");
+    fs::create_symlink(secret, site.htmlFolder + "/graphics/cat.gif");
+    fs::remove(site.htmlFolder + "/backgrnd/clouds.jpg");
+    ASSERT_EQ(::mkfifo((site.htmlFolder + "/backgrnd/clouds.jpg").c_str(), 0600), 0);
+    // A list made now leaves both out.
+    const UploadList fresh = CollectUploadFiles(site.documentPath, site.htmlFolder);
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].RelativePath, "graphics/Photo One.JPG");
+    QElapsedTimer timer;
+    timer.start();
+    run.session.RunUpload();
+    EXPECT_LT(timer.elapsed(), 15000) << "a FIFO never blocks the upload";
+    EXPECT_FALSE(run.session.UploadSucceeded);
+    EXPECT_TRUE(run.view.messages.empty());
+    EXPECT_EQ(run.view.failed, (std::vector<std::string>{"graphics/cat.gif", "backgrnd/clouds.jpg"}));
+    EXPECT_FALSE(server.Exists("www/graphics/cat.gif"));
+    EXPECT_EQ(server.FileBytes("www/graphics/photo one.jpg"), site.files["graphics/photo one.jpg"]);
+}
+
+TEST(UploadSession, CancelWhileTheLoginWaits)
+{
+    vantor::test::SilentServer silent;
+    Site site;
+    UploadRun run(site, "127.0.0.1:" + std::to_string(silent.Port()));
+    run.ftp.TimeoutSeconds = 30;
+    QTimer::singleShot(200, [&] { run.session.Cancel(); });
+    QElapsedTimer timer;
+    timer.start();
+    run.session.RunUpload();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_FALSE(run.session.UploadSucceeded);
+    EXPECT_TRUE(run.view.messages.empty());
+    EXPECT_NE(std::find(run.view.statuses.begin(), run.view.statuses.end(), " " + LoadStr(203)), run.view.statuses.end());
+}
+
+TEST(UploadSession, CancelDuringALargePicture)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    Site site;
+    site.Write("graphics/cat.gif", Pattern(300u << 20, 9));
+    UploadRun run(site, server.Address());
+    run.view.onFile = [&](const std::string& remote) {
+        if (remote == "graphics/cat.gif") QTimer::singleShot(100, [&] { run.session.Cancel(); });
+    };
+    QElapsedTimer timer;
+    timer.start();
+    run.session.RunUpload();
+    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_FALSE(run.session.UploadSucceeded);
+    EXPECT_TRUE(run.view.messages.empty());
+    EXPECT_EQ(run.view.started, (std::vector<std::string>{"MyPage.html", "graphics/cat.gif"}));
+    EXPECT_FALSE(run.ftp.Connected());
+}
+
+TEST(UploadSession, TransferTypeByExtension)
+{
+    FtpClient ftp;
+    RecordingView view;
+    UploadSession session(ftp, view);
+    struct Case {
+        const char* extension;
+        bool binary;
+    } cases[] = {{".html", false}, {"HTM", false}, {".txt", false}, {".doc", false}, {".SHTML", false},
+                 {".gif", true},   {".jpg", true},  {"", true},      {".htmlx", true}, {".css", true}};
+    for (const Case& c : cases) {
+        session.SetTransferType(c.extension);
+        EXPECT_EQ(ftp.Binary, c.binary) << c.extension;
+    }
+    EXPECT_EQ(UploadSession::RemotePageName("My  Page.html"), "MyPage.html");
+    EXPECT_EQ(UploadSession::RemoteFileName({"", "Graphics/Photo One.JPG"}, false), "graphics/photo one.jpg");
+    EXPECT_EQ(UploadSession::RemoteFileName({"", "Graphics/Photo One.JPG"}, true), "photo one.jpg");
+}
