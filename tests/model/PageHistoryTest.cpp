@@ -9,6 +9,14 @@
 namespace vantor {
 namespace {
 
+// "n" and 5 give "n5" (built without operator+, which GCC 12 warns about falsely here).
+std::string Tagged(const char* prefix, int number)
+{
+    std::string text(prefix);
+    text += std::to_string(number);
+    return text;
+}
+
 TBlockPara Para(const std::string& text)
 {
     TBlockPara para;
@@ -207,7 +215,7 @@ TEST(PageHistory, RandomRunUndoesToTheStartAndRedoesToTheEnd)
         switch (pick(count < 3 ? 2 : 8)) {
         case 0:
         case 1:
-            f.history.AddBlock(pick(count + 1), BlockRecord(std::in_place_index<0>, Para("n" + std::to_string(i))));
+            f.history.AddBlock(pick(count + 1), BlockRecord(std::in_place_index<0>, Para(Tagged("n", i))));
             break;
         case 2:
             f.history.ShredBlock(pick(count));
@@ -216,21 +224,21 @@ TEST(PageHistory, RandomRunUndoesToTheStartAndRedoesToTheEnd)
             f.history.MoveBlock(pick(count), pick(count));
             break;
         case 4:
-            f.history.EditBlock(pick(count), Para("e" + std::to_string(i)), pick(3));
+            f.history.EditBlock(pick(count), Para(Tagged("e", i)), pick(3));
             if (pick(2))
                 f.history.EndTyping();
             break;
         case 5:
-            f.history.SetTitle("t" + std::to_string(pick(5)));
+            f.history.SetTitle(Tagged("t", pick(5)));
             break;
         case 6:
-            f.history.SetStyle("s" + std::to_string(pick(5)));
+            f.history.SetStyle(Tagged("s", pick(5)));
             break;
         case 7: {
             // Another page loaded: this one without a block somewhere.
             PageSnapshot other = f.history.Snapshot();
             other.blocks.erase(other.blocks.begin() + pick(count));
-            other.title = "loaded " + std::to_string(i);
+            other.title = Tagged("loaded ", i);
             f.history.ReplacePage(other, "Open");
             break;
         }
