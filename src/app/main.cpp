@@ -9,6 +9,7 @@
 #include "shell/core/StringTable.h"
 
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -40,5 +41,7 @@ int main(int argc, char** argv)
         return 1;
     if (program->quitRequested)
         return 0;
+    // Pages left unsaved by a crash are offered once the window shows.
+    QTimer::singleShot(0, program->main.get(), [window = program->main.get()] { window->OfferRecoveredPages(); });
     return app.exec();
 }
