@@ -73,7 +73,7 @@ bool IsOutsideAddress(const QString& url)
 
 // ---- The help window -----------------------------------------------------------------------
 
-THelpWindow::THelpWindow(std::string helpFolder, QWidget* parent)
+HelpWindow::HelpWindow(std::string helpFolder, QWidget* parent)
     : QDialog(parent), helpFolder_(std::move(helpFolder))
 {
     setObjectName("frmHelp");
@@ -105,13 +105,13 @@ THelpWindow::THelpWindow(std::string helpFolder, QWidget* parent)
     layout->addWidget(lblNote_);
     layout->addWidget(ctlHelp_, 1);
 
-    connect(btnContents_, &QToolButton::clicked, this, &THelpWindow::ShowContents);
-    connect(btnBack_, &QToolButton::clicked, this, &THelpWindow::GoBack);
-    connect(btnForward_, &QToolButton::clicked, this, &THelpWindow::GoForward);
+    connect(btnContents_, &QToolButton::clicked, this, &HelpWindow::ShowContents);
+    connect(btnBack_, &QToolButton::clicked, this, &HelpWindow::GoBack);
+    connect(btnForward_, &QToolButton::clicked, this, &HelpWindow::GoForward);
     UpdateButtons();
 }
 
-void THelpWindow::ShowTopic(int topic)
+void HelpWindow::ShowTopic(int topic)
 {
     const HelpPageChoice choice = ChooseHelpPage(helpFolder_, topic);
     SetNote(lblNote_, choice, topic);
@@ -119,24 +119,24 @@ void THelpWindow::ShowTopic(int topic)
     Navigate(QString::fromStdString(choice.file), QString(), true);
 }
 
-void THelpWindow::ShowContents()
+void HelpWindow::ShowContents()
 {
     SetNote(lblNote_, HelpPageChoice{}, 0);
     NoteMissingHelp(lblNote_, helpFolder_, HelpContentsPage(helpFolder_));
     Navigate(QString::fromStdString(HelpContentsPage(helpFolder_)), QString(), true);
 }
 
-QString THelpWindow::CurrentPage() const
+QString HelpWindow::CurrentPage() const
 {
     return ctlHelp_->CurrentFile();
 }
 
-QString THelpWindow::Note() const
+QString HelpWindow::Note() const
 {
     return lblNote_->isHidden() ? QString() : lblNote_->text();
 }
 
-void THelpWindow::Navigate(const QString& file, const QString& anchor, bool record)
+void HelpWindow::Navigate(const QString& file, const QString& anchor, bool record)
 {
     const QString path = QFileInfo(file).absoluteFilePath();
     // A missing page leaves the one on show; the history only holds pages that were shown.
@@ -151,7 +151,7 @@ void THelpWindow::Navigate(const QString& file, const QString& anchor, bool reco
     UpdateButtons();
 }
 
-bool THelpWindow::LinkClicked(const QString& url)
+bool HelpWindow::LinkClicked(const QString& url)
 {
     const QString target = url.trimmed();
     if (target.startsWith(u'#'))
@@ -170,7 +170,7 @@ bool THelpWindow::LinkClicked(const QString& url)
     return true;
 }
 
-void THelpWindow::GoBack()
+void HelpWindow::GoBack()
 {
     if (!CanGoBack())
         return;
@@ -179,7 +179,7 @@ void THelpWindow::GoBack()
     Navigate(history_[static_cast<std::size_t>(position_)], QString(), false);
 }
 
-void THelpWindow::GoForward()
+void HelpWindow::GoForward()
 {
     if (!CanGoForward())
         return;
@@ -188,7 +188,7 @@ void THelpWindow::GoForward()
     Navigate(history_[static_cast<std::size_t>(position_)], QString(), false);
 }
 
-void THelpWindow::UpdateButtons()
+void HelpWindow::UpdateButtons()
 {
     btnBack_->setEnabled(CanGoBack());
     btnForward_->setEnabled(CanGoForward());
@@ -196,7 +196,7 @@ void THelpWindow::UpdateButtons()
 
 // ---- The pop-up ----------------------------------------------------------------------------
 
-THelpPopup::THelpPopup(std::string helpFolder, QWidget* parent)
+HelpPopup::HelpPopup(std::string helpFolder, QWidget* parent)
     : QFrame(parent, Qt::Popup), helpFolder_(std::move(helpFolder))
 {
     setObjectName("frmHelpPopup");
@@ -214,7 +214,7 @@ THelpPopup::THelpPopup(std::string helpFolder, QWidget* parent)
     resize(340, 220);
 }
 
-void THelpPopup::ShowTopic(int topic, QPoint globalPos)
+void HelpPopup::ShowTopic(int topic, QPoint globalPos)
 {
     const HelpPageChoice choice = ChooseHelpPage(helpFolder_, topic);
     SetNote(lblNote_, choice, topic);
@@ -232,12 +232,12 @@ void THelpPopup::ShowTopic(int topic, QPoint globalPos)
     raise();
 }
 
-QString THelpPopup::CurrentPage() const
+QString HelpPopup::CurrentPage() const
 {
     return ctlHelp_->CurrentFile();
 }
 
-QString THelpPopup::Note() const
+QString HelpPopup::Note() const
 {
     return lblNote_->isHidden() ? QString() : lblNote_->text();
 }
@@ -255,10 +255,10 @@ HelpViewer::~HelpViewer()
     }
 }
 
-THelpWindow& HelpViewer::EnsureWindow()
+HelpWindow& HelpViewer::EnsureWindow()
 {
     if (!window_) {
-        window_ = new THelpWindow(helpFolder_, owner_);
+        window_ = new HelpWindow(helpFolder_, owner_);
         // A window of its own beside the main window, not a sheet over it.
         window_->setWindowFlag(Qt::Window, true);
         window_->setAttribute(Qt::WA_QuitOnClose, false);
@@ -268,7 +268,7 @@ THelpWindow& HelpViewer::EnsureWindow()
 
 void HelpViewer::ShowTopic(int topic)
 {
-    THelpWindow& window = EnsureWindow();
+    HelpWindow& window = EnsureWindow();
     window.ShowTopic(topic);
     window.show();
     window.raise();
@@ -277,7 +277,7 @@ void HelpViewer::ShowTopic(int topic)
 
 void HelpViewer::ShowContents()
 {
-    THelpWindow& window = EnsureWindow();
+    HelpWindow& window = EnsureWindow();
     window.ShowContents();
     window.show();
     window.raise();
@@ -287,7 +287,7 @@ void HelpViewer::ShowContents()
 void HelpViewer::ShowPopup(int topic, QPoint globalPos)
 {
     if (!popup_)
-        popup_ = new THelpPopup(helpFolder_, owner_);
+        popup_ = new HelpPopup(helpFolder_, owner_);
     popup_->ShowTopic(topic, globalPos);
 }
 

@@ -20,10 +20,10 @@ namespace vantor {
 class THTMLViewer;
 
 // The full help window.
-class THelpWindow : public QDialog {
+class HelpWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit THelpWindow(std::string helpFolder, QWidget* parent = nullptr);
+    explicit HelpWindow(std::string helpFolder, QWidget* parent = nullptr);
 
     void ShowTopic(int topic);
     void ShowContents();
@@ -55,10 +55,10 @@ private:
 
 // The small pop-up of "What's This?": the topic's page in a frame near the mouse; a click
 // outside or Escape closes it.
-class THelpPopup : public QFrame {
+class HelpPopup : public QFrame {
     Q_OBJECT
 public:
-    explicit THelpPopup(std::string helpFolder, QWidget* parent = nullptr);
+    explicit HelpPopup(std::string helpFolder, QWidget* parent = nullptr);
 
     void ShowTopic(int topic, QPoint globalPos);
     QString CurrentPage() const;
@@ -84,15 +84,15 @@ public:
     void ShowPopup(int topic, QPoint globalPos); // the pop-up near a screen position
 
     // Null until first shown.
-    THelpWindow* Window() const { return window_; }
-    THelpPopup* Popup() const { return popup_; }
+    HelpWindow* Window() const { return window_; }
+    HelpPopup* Popup() const { return popup_; }
 
 private:
-    THelpWindow& EnsureWindow();
+    HelpWindow& EnsureWindow();
     std::string helpFolder_;
     QWidget* owner_;
-    THelpWindow* window_ = nullptr;
-    THelpPopup* popup_ = nullptr;
+    HelpWindow* window_ = nullptr;
+    HelpPopup* popup_ = nullptr;
 };
 
 } // namespace vantor

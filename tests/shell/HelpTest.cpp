@@ -92,7 +92,7 @@ protected:
 
 TEST_F(HelpViewerTest, WindowFollowsLinksBackAndForward)
 {
-    THelpWindow window(folder);
+    HelpWindow window(folder);
     window.show();
     window.ShowTopic(12);
     EXPECT_EQ(Name(window.CurrentPage()), "12.html");
@@ -126,14 +126,14 @@ TEST_F(HelpViewerTest, WindowFollowsLinksBackAndForward)
 
 TEST_F(HelpViewerTest, TopicWithoutPageShowsTheContentsWithANote)
 {
-    THelpWindow window(folder);
+    HelpWindow window(folder);
     window.ShowTopic(57);
     EXPECT_EQ(Name(window.CurrentPage()), "contents.html");
     EXPECT_TRUE(window.Note().contains("57"));
     window.ShowTopic(13);
     EXPECT_EQ(window.Note(), "");
 
-    THelpPopup popup(folder);
+    HelpPopup popup(folder);
     popup.ShowTopic(12, QPoint(100, 100));
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(Name(popup.CurrentPage()), "12.html");
@@ -146,12 +146,12 @@ TEST_F(HelpViewerTest, TopicWithoutPageShowsTheContentsWithANote)
 TEST_F(HelpViewerTest, WithoutAnyPagesTheNoteSaysSo)
 {
     QTemporaryDir empty;
-    THelpWindow window(empty.path().toStdString());
+    HelpWindow window(empty.path().toStdString());
     window.ShowTopic(12);
     EXPECT_TRUE(window.Note().contains("help pages are missing"));
     window.ShowContents();
     EXPECT_TRUE(window.Note().contains("help pages are missing"));
-    THelpPopup popup(empty.path().toStdString());
+    HelpPopup popup(empty.path().toStdString());
     popup.ShowTopic(12, QPoint(5, 5));
     EXPECT_TRUE(popup.Note().contains("help pages are missing"));
 }
@@ -162,7 +162,7 @@ TEST_F(HelpViewerTest, HelpOfTheProgramMakesEachWindowOnce)
     HelpViewer help(folder, &owner);
     EXPECT_EQ(help.Window(), nullptr);
     help.ShowTopic(12);
-    THelpWindow* window = help.Window();
+    HelpWindow* window = help.Window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     help.ShowContents();
