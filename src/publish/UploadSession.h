@@ -30,7 +30,14 @@ public:
     virtual void FileStarted(const std::string& local, const std::string& remote) { (void)local, (void)remote; }
     // A file could not be sent (the client's error text).
     virtual void FileFailed(const std::string& remote, const std::string& error) { (void)remote, (void)error; }
+    // The server's certificate or host key is not trusted yet: whether to trust it from now on
+    // (`question` names its fingerprint). No by default.
+    virtual bool AskTrustKey(const std::string& question) { (void)question; return false; }
 };
+
+// The second line of a failure message: what happened, in plain words, and what to try, from
+// the client's last error. `directory` is the remote directory in question, if any.
+std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server, std::string_view directory = {});
 
 class UploadSession {
 public:
@@ -43,6 +50,9 @@ public:
 
     bool Cancelled = false;
     bool UploadSucceeded = false;
+    // The user trusted the server's key during this upload (Server.Fingerprint holds it): the
+    // caller stores it in the server's record.
+    bool TrustChanged = false;
 
     // Connects, sends, disconnects; UploadSucceeded tells whether everything was sent.
     void RunUpload();
