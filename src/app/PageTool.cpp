@@ -58,7 +58,7 @@ const char* const kUsage =
     "                (copied, or converted to JPEG; a different picture of the same name is\n"
     "                replaced) and print its name relative to the site folder, its width and\n"
     "                its height, separated by tabs.\n"
-    "  publish DOC --server NAME [--trust-fingerprint SHA256:...]\n"
+    "  publish DOC --server NAME [--trust-fingerprint SHA256:...] [--allow-plain-ftp]\n"
     "                Write the page's HTML file into the site folder, as the View screen does,\n"
     "                and upload it and the files it uses to the server NAME by FTP. Progress\n"
     "                goes to standard error; the exit status is 0 only when everything was sent.\n"
@@ -68,11 +68,12 @@ const char* const kUsage =
     "  servers list  Print the user's WWW servers, one a line: name, address, directory, login\n"
     "                name, URL and \"flat\" or \"folders\", separated by tabs (no passwords).\n"
     "  servers add NAME --address HOST[:PORT] --user LOGIN [--directory DIR] [--url URL]\n"
-    "                [--flat] [--isp PROFILE] [--protocol sftp|ftps|ftp]\n"
+    "                [--flat] [--isp PROFILE] [--protocol auto|sftp|ftps|ftp]\n"
     "                Add the server NAME, or replace the one of that name. The password is the\n"
     "                first line of standard input (never an argument). Without --url the address\n"
     "                is made as the server wizard makes it. --protocol chooses SFTP, FTP with\n"
-    "                TLS or plain FTP (the default, as before).\n"
+    "                TLS, plain FTP (the default, as before) or auto: SFTP, then FTP with TLS,\n"
+    "                then plain FTP only when publish is given --allow-plain-ftp.\n"
     "  servers remove NAME\n"
     "                Remove the server NAME.\n"
     "\n"
@@ -91,6 +92,7 @@ struct Options {
     std::string name; // servers add/remove
     std::string address, user, directory, url, isp, server, protocol, trustFingerprint;
     bool flat = false;
+    bool allowPlainFtp = false;
     std::string programFolder;
     bool logo = true;
     int width = 0;
@@ -138,6 +140,8 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
             if (!value(into)) return a + " needs a value";
         } else if (a == "--protocol" || a == "--trust-fingerprint") {
             if (!value(a == "--protocol" ? options.protocol : options.trustFingerprint)) return a + " needs a value";
+        } else if (a == "--allow-plain-ftp") {
+            options.allowPlainFtp = true;
         } else if (a == "--flat") {
             options.flat = true;
         } else if (a == "--password") {
@@ -336,8 +340,8 @@ int serversAdd(const Options& options, const std::string& programFolder, std::is
     server.FlatDir = options.flat || (profile && !profile->CreateDir);
     if (!options.protocol.empty()) {
         const std::optional<ConnectionType> type = ParseConnectionType(options.protocol);
-        if (!type || *type == ConnectionType::Automatic) {
-            err << "vantor-page: --protocol takes sftp, ftps or ftp\n";
+        if (!type) {
+            err << "vantor-page: --protocol takes auto, sftp, ftps or ftp\n";
             return 2;
         }
         server.Protocol = ConnectionTypeValue(*type);
@@ -391,7 +395,18 @@ int serversRemove(const Options& options, const std::string& programFolder, std:
 // Progress of the upload as lines on standard error.
 class StderrUploadView : public UploadSessionView {
 public:
-    explicit StderrUploadView(std::ostream& err) : err_(err) {}
+    StderrUploadView(std::ostream& err, bool allowPlainFtp) : err_(err), allowPlainFtp_(allowPlainFtp) {}
+    bool AskPlainFtp(const std::string& question) override
+    {
+        if (!allowPlainFtp_) {
+            err_ << "vantor-page: the server accepts only plain FTP, which sends the password and the page "
+                    "unencrypted; nothing sent (give --allow-plain-ftp to send anyway)\n";
+            refusedPlain = true;
+        }
+        (void)question;
+        return allowPlainFtp_;
+    }
+    bool refusedPlain = false;
     void ShowStatus(const std::string& text) override { err_ << "vantor-page:" << text << '\n'; }
     void ShowMessage(const std::string& text) override
     {
@@ -420,6 +435,7 @@ public:
 
 private:
     std::ostream& err_;
+    bool allowPlainFtp_ = false;
     int position_ = 0, maximum_ = 0;
 };
 
@@ -452,7 +468,7 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     }
 
     FtpClient ftp;
-    StderrUploadView view(err);
+    StderrUploadView view(err, options.allowPlainFtp);
     UploadSession session(ftp, view);
     session.Server = *server;
     session.DocumentPath = options.file;
@@ -461,14 +477,17 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     if (!options.trustFingerprint.empty()) session.Server.Fingerprint = options.trustFingerprint;
     session.RunUpload();
     session.Close();
+    if (view.refusedPlain) return 1;
     if (ftp.LastError == FtpClient::kUntrustedKey || (session.Cancelled && !ftp.SeenFingerprint.empty() && !session.UploadSucceeded)) {
         // Nothing was sent; the fingerprint is shown in the form --trust-fingerprint takes.
         err << "vantor-page: nothing sent. To trust this server, run again with --trust-fingerprint "
             << ftp.SeenFingerprint << "\n";
         return 1;
     }
-    if (session.UploadSucceeded && session.Server.Fingerprint != server->Fingerprint &&
-        !StoreServerFingerprint(reg, server->Name, session.Server.Fingerprint))
+    if (session.UploadSucceeded && (session.Server.Fingerprint != server->Fingerprint ||
+                                    session.Server.Protocol != server->Protocol) &&
+        (!StoreServerFingerprint(reg, server->Name, session.Server.Fingerprint) ||
+         !StoreServerProtocol(reg, server->Name, session.Server.Protocol)))
         err << "vantor-page: cannot write the settings file " << reg.SettingsFile() << "\n";
     return session.UploadSucceeded ? 0 : 1;
 }

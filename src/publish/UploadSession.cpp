@@ -101,6 +101,8 @@ std::string Quoted(std::string_view text)
 
 } // namespace
 
+constexpr int kAutomaticTimeoutSeconds = 5;
+
 std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server, std::string_view directory)
 {
     const ConnectionType type = ServerConnectionType(server);
@@ -162,6 +164,70 @@ std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server
     return "The server said: " + text + ". Check the server details and try again.";
 }
 
+bool UploadSession::ConnectOver(FtpProtocol protocol)
+{
+    ftp_.Protocol = protocol;
+    ftp_.TrustedFingerprint = Server.Fingerprint;
+    ftp_.LastError = 0;
+    (void)ftp_.Connect(); // judged by LastError
+    if (ftp_.LastError == FtpClient::kUntrustedKey && !Cancelled && Server.Fingerprint.empty() &&
+        !ftp_.SeenFingerprint.empty()) {
+        const std::string what = ftp_.SeenHostKey ? "host key" : "certificate";
+        const std::string question = "The server " + Server.Address + " shows a " + what +
+                                     " this computer has not seen before:\r\n" + ftp_.SeenFingerprint +
+                                     "\r\nTrust it from now on and send the page?";
+        if (!view_.AskTrustKey(question)) {
+            ftp_.LastError = 0;
+            Cancelled = true;
+            return false;
+        }
+        Server.Fingerprint = ftp_.SeenFingerprint;
+        TrustChanged = true;
+        ftp_.TrustedFingerprint = Server.Fingerprint;
+        ftp_.LastError = 0;
+        (void)ftp_.Connect();
+    }
+    return true;
+}
+
+bool UploadSession::ConnectAutomatically()
+{
+    // SFTP, then FTP with TLS, then plain FTP, each with a short connect time-out. Only a
+    // failure to speak the type moves on; a refused login or key is the server's answer.
+    const int timeout = ftp_.TimeoutSeconds;
+    const auto notSpoken = [](int error) {
+        return error == 7 || error == 28 || error == 79 || error == 2 || error == 35 || error == 64 || error == 8 ||
+               error == 56 || error == 52 || error == 55 || error == 60;
+    };
+    for (const FtpProtocol protocol : {FtpProtocol::Sftp, FtpProtocol::Tls}) {
+        ftp_.TimeoutSeconds = std::min(timeout, kAutomaticTimeoutSeconds);
+        if (!ConnectOver(protocol)) {
+            ftp_.TimeoutSeconds = timeout;
+            return false;
+        }
+        ftp_.TimeoutSeconds = timeout;
+        if (Cancelled) return false;
+        if (ftp_.LastError == 0 || !notSpoken(ftp_.LastError)) {
+            if (ftp_.LastError == 0) {
+                Server.Protocol = ConnectionTypeValue(protocol == FtpProtocol::Sftp ? ConnectionType::Sftp : ConnectionType::Tls);
+                TrustChanged = true;
+            }
+            return true;
+        }
+    }
+    if (!view_.AskPlainFtp("This server accepts only plain FTP. Your password and page will be sent unencrypted. Send anyway?")) {
+        ftp_.LastError = 0;
+        Cancelled = true;
+        return false;
+    }
+    if (!ConnectOver(FtpProtocol::Plain)) return false;
+    if (ftp_.LastError == 0) {
+        Server.Protocol = ConnectionTypeValue(ConnectionType::Plain); // the answer, remembered
+        TrustChanged = true;
+    }
+    return true;
+}
+
 bool UploadSession::ConnectToServer()
 {
     ftp_.LastError = 0;
@@ -170,29 +236,12 @@ bool UploadSession::ConnectToServer()
     ftp_.UserName = Server.UserName;
     ftp_.Password = Server.Password;
     const ConnectionType type = ServerConnectionType(Server);
-    ftp_.Protocol = type == ConnectionType::Sftp ? FtpProtocol::Sftp
-                    : type == ConnectionType::Tls ? FtpProtocol::Tls
-                                                   : FtpProtocol::Plain;
-    ftp_.TrustedFingerprint = Server.Fingerprint;
-    ftp_.LastError = 0;
-    (void)ftp_.Connect(); // judged by LastError below
-    if (ftp_.LastError == FtpClient::kUntrustedKey && !Cancelled && Server.Fingerprint.empty() &&
-        !ftp_.SeenFingerprint.empty()) {
-        const std::string what = ftp_.SeenHostKey ? "host key" : "certificate";
-        const std::string question = "The server " + Server.Address + " shows a " + what +
-                                     " this computer has not seen before:\r\n" + ftp_.SeenFingerprint +
-                                     "\r\nTrust it from now on and send the page?";
-        if (view_.AskTrustKey(question)) {
-            Server.Fingerprint = ftp_.SeenFingerprint;
-            TrustChanged = true;
-            ftp_.TrustedFingerprint = Server.Fingerprint;
-            ftp_.LastError = 0;
-            (void)ftp_.Connect();
-        } else {
-            ftp_.LastError = 0;
-            Cancelled = true;
-            return false;
-        }
+    if (type == ConnectionType::Automatic) {
+        if (!ConnectAutomatically()) return false;
+    } else if (!ConnectOver(type == ConnectionType::Sftp  ? FtpProtocol::Sftp
+                            : type == ConnectionType::Tls ? FtpProtocol::Tls
+                                                          : FtpProtocol::Plain)) {
+        return false;
     }
     if (ftp_.LastError > 0 && !Cancelled) {
         view_.ShowMessage(LoadStr(kLoginFailedText) + "\r\n" + ExplainFtpFailure(ftp_, Server));

@@ -235,3 +235,14 @@ int FindISPProfile(const TISPProfileList& ISPProfileList, std::string_view name)
 }
 
 } // namespace vantor
+
+namespace vantor {
+
+bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_view protocol)
+{
+    if (name.empty() || !reg.OpenProductSubKey(kWWWServersKey, false) || !reg.OpenKey(name, false)) return false;
+    if (protocol.empty()) return !reg.ValueExists("Protocol") || reg.DeleteValue("Protocol");
+    return reg.WriteString("Protocol", protocol);
+}
+
+} // namespace vantor

@@ -63,6 +63,8 @@ std::optional<ConnectionType> ParseConnectionType(std::string_view value);
 // Stores the trusted key of the stored server of that name (empty: the trust is removed),
 // leaving its other values as they are. Returns whether it was written.
 bool StoreServerFingerprint(TVantorReg& reg, std::string_view name, std::string_view fingerprint);
+// Stores the connection type ("Protocol") of the stored server of that name, the same way.
+bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_view protocol);
 using TISPProfileList = std::vector<ISPDetails>;
 
 inline constexpr std::string_view kWWWServersKey = "WWWServers";

@@ -82,7 +82,8 @@ void TfrmUpload::RunUpload()
     session_.RunUpload();
     if (session_.TrustChanged) { // the user trusted the server's key: kept in its record
         TVantorReg reg;
-        if (!StoreServerFingerprint(reg, session_.Server.Name, session_.Server.Fingerprint))
+        if (!StoreServerFingerprint(reg, session_.Server.Name, session_.Server.Fingerprint) ||
+            !StoreServerProtocol(reg, session_.Server.Name, session_.Server.Protocol))
             dialogs_.Message({MessageIcon::Warning, "The server's fingerprint could not be saved in the settings.",
                               Answer::Ok, LoadStr(5000)});
     }
@@ -144,6 +145,11 @@ void TfrmUpload::ShowProgress(int position, int maximum)
 namespace vantor {
 
 bool TfrmUpload::AskTrustKey(const std::string& question)
+{
+    return dialogs_.Message({MessageIcon::Warning, question, Answer::Yes | Answer::No, LoadStr(5000)}) == Answer::Yes;
+}
+
+bool TfrmUpload::AskPlainFtp(const std::string& question)
 {
     return dialogs_.Message({MessageIcon::Warning, question, Answer::Yes | Answer::No, LoadStr(5000)}) == Answer::Yes;
 }

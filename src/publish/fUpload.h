@@ -51,6 +51,7 @@ private:
     void ShowMessage(const std::string& text) override;
     void ShowProgress(int position, int maximum) override;
     bool AskTrustKey(const std::string& question) override;
+    bool AskPlainFtp(const std::string& question) override;
 
     std::unique_ptr<Ui::TfrmUpload> ui_;
     UserDialogs& dialogs_;

@@ -260,3 +260,35 @@ TEST_F(PublishCommandTest, EveryFailureSaysWhatToTry)
         EXPECT_NE(second.find(c.hint), std::string::npos) << r.err;
     }
 }
+
+TEST_F(PublishCommandTest, AutomaticFindsTheTypeAndAsksBeforePlainFtp)
+{
+    using vantor::test::ServerKind;
+    const std::string doc = writeDocument("My Page.wpx");
+    for (const auto& [kind, found] : {std::pair{ServerKind::Sftp, "sftp"}, std::pair{ServerKind::Tls, "ftps"},
+                                      std::pair{ServerKind::Plain, "ftp"}}) {
+        SCOPED_TRACE(found);
+        FtpServer server({.kind = kind, .hostKeyFile = {}, .readOnly = {}, .locked = {}});
+        ASSERT_TRUE(server.Running());
+        ASSERT_EQ(run({"servers", "add", "A", "--address", server.Address(), "--user", FtpServer::kUser, "--protocol",
+                       "auto"},
+                      std::string(FtpServer::kPassword) + "\n")
+                      .status,
+                  0);
+        ToolRun r;
+        if (kind == ServerKind::Plain) {
+            r = run({"publish", doc, "--server", "A"});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("--allow-plain-ftp"), std::string::npos) << r.err;
+            EXPECT_EQ(server.CountCommands("PASS"), 0) << "no password in clear text without a yes";
+            r = run({"publish", doc, "--server", "A", "--allow-plain-ftp"});
+        } else {
+            r = run({"publish", doc, "--server", "A", "--trust-fingerprint", server.Fingerprint()});
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(server.FileBytes("graphics/cat.gif"), "GIF89a-cat");
+        TVantorReg reg;
+        EXPECT_EQ(ReadServerEntry(reg, "A").Protocol, found) << "what worked is remembered";
+        EXPECT_EQ(run({"publish", doc, "--server", "A"}).status, 0) << "and used from then on without asking";
+    }
+}
