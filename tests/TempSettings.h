@@ -1,6 +1,7 @@
 #pragma once
 // A real settings file in a temporary folder for the length of a test: XDG_CONFIG_HOME points
-// there, the program's key exists, and the old value comes back afterwards.
+// there, the program's key exists, and the old value comes back afterwards. XDG_STATE_HOME
+// points there too, so that recovery copies stay out of the user's folders.
 
 #include "shell/core/uRegistry.h"
 
@@ -20,6 +21,9 @@ public:
         hadOld_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
         old_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
+        hadOldState_ = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+        oldState_ = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", dir_.filePath("state").toLocal8Bit());
         if (withProgramKey) {
             TVantorReg reg;
             reg.OpenProductSubKey("", true);
@@ -31,6 +35,10 @@ public:
             qputenv("XDG_CONFIG_HOME", old_);
         else
             qunsetenv("XDG_CONFIG_HOME");
+        if (hadOldState_)
+            qputenv("XDG_STATE_HOME", oldState_);
+        else
+            qunsetenv("XDG_STATE_HOME");
     }
     TempSettings(const TempSettings&) = delete;
     TempSettings& operator=(const TempSettings&) = delete;
@@ -42,6 +50,8 @@ private:
     QTemporaryDir dir_;
     QByteArray old_;
     bool hadOld_ = false;
+    QByteArray oldState_;
+    bool hadOldState_ = false;
 };
 
 } // namespace vantor

@@ -11,6 +11,7 @@ packages=(
   fonts-liberation xdg-utils
   googletest libgmock-dev libbenchmark-dev
   python3-pyftpdlib python3-openssl python3-asyncssh curl xvfb xauth xdotool dbus libxcb1-dev
+  desktop-file-utils appstream shared-mime-info dpkg-dev
 )
 
 missing=()

@@ -4,15 +4,29 @@
 #include "shell/Application.h"
 #include "shell/Main.h"
 #include "shell/Startup.h"
+#include "shell/core/Folders.h"
 #include "shell/core/StaleFiles.h"
 #include "shell/core/StringTable.h"
+
+#include <QIcon>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     vantor::VantorApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(vantor::LoadStr(5000)));
     vantor::ApplyProgramLook(app);
+    // The desktop entry that starts the program, so that the desktop shows its name and icon;
+    // the icon, once installed in the icon theme, is the windows' icon too.
+    const QString desktopId = QStringLiteral("example.vantor_express.VantorExpress");
+    app.setDesktopFileName(desktopId);
+    app.setWindowIcon(QIcon::fromTheme(desktopId));
     const QStringList arguments = app.arguments();
+
+    // The program folder: the executable's own in the build tree, a per-user folder made from
+    // the shipped contents when the program is installed.
+    for (const std::string& problem : vantor::SetUpProgramFolder().problems)
+        qWarning("Vantor Express: %s", problem.c_str());
     vantor::RemoveStaleUnfinishedWritesAtStart();
 
     vantor::StartupOptions options;
@@ -21,8 +35,13 @@ int main(int argc, char** argv)
     // The Send screen and the upload plug into the window before it is shown.
     options.MainWindowCreated = [](vantor::TfrmMain& window) { vantor::PlugSendScreen(window); };
     const std::unique_ptr<vantor::RunningProgram> program = vantor::StartProgram(options);
-    // Without a main window there is nothing to run.
+    // Without a main window there is nothing to run; asked to quit while it was being shown,
+    // the program ends before its event loop starts.
     if (!program->main)
         return 1;
+    if (program->quitRequested)
+        return 0;
+    // Pages left unsaved by a crash are offered once the window shows.
+    QTimer::singleShot(0, program->main.get(), [window = program->main.get()] { window->OfferRecoveredPages(); });
     return app.exec();
 }

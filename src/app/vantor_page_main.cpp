@@ -1,8 +1,9 @@
 // vantor-page: the command-line companion of Vantor Express.
 #include "app/PageTool.h"
+#include "shell/core/Folders.h"
 
 #include <QGuiApplication>
-#include <filesystem>
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -24,8 +25,15 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::string folder = ec ? std::string(".") : exe.parent_path().string();
+    // The program's own folder, as the program finds it: the folder of the executable in the
+    // build tree, the per-user folder (made when missing) when installed. A folder given on the
+    // command line makes that needless.
+    std::string folder;
+    if (std::find(args.begin(), args.end(), "--program-folder") == args.end()) {
+        const vantor::ProgramFolderChoice choice = vantor::SetUpProgramFolder();
+        for (const std::string& problem : choice.problems)
+            std::cerr << "vantor-page: " << problem << '\n';
+        folder = choice.folder;
+    }
     return vantor::RunPageTool(args, folder, std::cin, std::cout, std::cerr);
 }

@@ -234,6 +234,7 @@ void ChooseScreen::DoTemplate(const std::string& path, bool isSavedPage, bool fr
     if (answer == Answer::Yes)
         host_.SaveAs();
     if (answer != Answer::Cancel) {
+        page.BeginReplace();
         page.ClearPage();
         host_.SetLogoChecked(true);
         host_.SetDocumentPath("");
@@ -257,6 +258,7 @@ void ChooseScreen::DoTemplate(const std::string& path, bool isSavedPage, bool fr
             page.SelectBlock(0);
             host_.HighLightBlock(0);
         }
+        page.EndReplace();
         if (!fromStateChange)
             host_.ShowRedPill(WorkState::Build);
     }

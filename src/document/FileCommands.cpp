@@ -81,7 +81,7 @@ bool FileCommands::SaveBuilder(const std::string& path)
         return false;
     }
     if (!thumbnail) ReportWriteFailure(dialogs_, ThumbnailPath(path), thumbnail.error());
-    page.PageChanged = false;
+    page.MarkSaved();
     host_.SetDocumentPath(path);
     host_.SetCaption(path);
     if (host_.State() == WorkState::Send)
@@ -115,12 +115,14 @@ void FileCommands::FileNew()
 {
     Page& page = host_.ThePage();
     page.LoadingPage = true;
+    page.BeginReplace();
     host_.SetLogoChecked(true);
     page.ClearPage();
     host_.SetDocumentPath("");
     host_.SetCaption("");
     page.PageChanged = false;
     host_.SelectFirstStyle();
+    page.EndReplace();
     page.LoadingPage = false;
     host_.ShowRedPill(WorkState::Build);
     host_.ShowBlankPanel();

@@ -227,7 +227,10 @@ DocumentReadResult ReadPageDocument(const std::string& path, Page& page, const D
 
 std::string IncompleteReadMessage(const std::string& path, const DocumentReadResult& result)
 {
-    const std::string name = "\"" + ExtractFileName(path) + "\"";
+    // Built piece by piece: GCC 12 warns falsely (-Wrestrict) about "\"" + text + "\"".
+    std::string name = "\"";
+    name += ExtractFileName(path);
+    name += '"';
     std::string why;
     switch (result.End) {
     case DocumentReadEnd::Complete: return {};

@@ -1,6 +1,7 @@
 #include "model/BlockPanels.h"
 
 #include "model/Page.h"
+#include "model/PageHistory.h"
 #include "model/WebBlocks.h"
 #include "shell/core/StringTable.h"
 #include "shell/core/TextCodec.h"
@@ -15,6 +16,9 @@
 #include "ui_pnlPara.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPainter>
@@ -173,6 +177,7 @@ BlockPanels::BlockPanels(Page& page, QWidget* pnlBuild)
 
     for (QFrame* panel : panels_)
         BindWhatsThis(panel);
+    NameControls();
     FillChoiceLists();
     ShowPanel(kNoBlockKind);
 }
@@ -230,6 +235,7 @@ void BlockPanels::StoreText(const TextBinding& binding)
     std::string* field = chunk ? binding.field(*chunk) : nullptr;
     if (!field)
         return;
+    const BlockRecord before = chunk->Record;
     if (auto* edit = qobject_cast<QLineEdit*>(binding.control))
         *field = FromDisplayText(edit->text());
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(binding.control))
@@ -237,6 +243,8 @@ void BlockPanels::StoreText(const TextBinding& binding)
     else if (auto* list = qobject_cast<QComboBox*>(binding.control))
         *field = FromDisplayText(list->currentText());
     page_.PageChanged = true;
+    if (history_)
+        history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(&binding - bindings_.data()));
 }
 
 void BlockPanels::BindButtons(const AlignButtons& group)
@@ -264,8 +272,11 @@ void BlockPanels::AlignClick(const AlignButtons& group, QToolButton* clicked, in
     AlignCode* align = chunk ? AlignOf(*chunk) : nullptr;
     if (!align)
         return;
+    const BlockRecord before = chunk->Record;
     *align = static_cast<AlignCode>(clicked->isChecked() ? code : kAlignNone);
     page_.PageChanged = true;
+    if (history_)
+        history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Align));
 }
 
 void BlockPanels::ReturnClick(QToolButton* button)
@@ -276,8 +287,11 @@ void BlockPanels::ReturnClick(QToolButton* button)
     bool* ret = chunk ? ReturnOf(*chunk) : nullptr;
     if (!ret)
         return;
+    const BlockRecord before = chunk->Record;
     *ret = button->isChecked();
     page_.PageChanged = true;
+    if (history_)
+        history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Return));
 }
 
 void BlockPanels::BindWhatsThis(QWidget* panel)
@@ -343,6 +357,8 @@ void BlockPanels::ShowBlockInPanel(int index)
 {
     if (!page_.IsValidIndex(index))
         return;
+    if (history_)
+        history_->EndTyping();
     const BlockRecord record = page_.Block(index).Record; // a copy: storing may change the block
     const int kind = static_cast<int>(record.index());
     ShowPanel(kind);
@@ -382,6 +398,89 @@ void BlockPanels::ShowBlockInPanel(int index)
     filling_ = false;
     if (!NoFocus)
         FocusMainField(kind);
+}
+
+// ---- The keyboard and the screen reader ----------------------------------------------------
+
+void BlockPanels::NameControls()
+{
+    // Each field is named by the question above it; each panel is described by its own text.
+    const std::pair<QWidget*, const char*> fields[] = {
+        {para_->txtParagraph, "lblPara"},         {link_->txtLinkURL, "lblLinkURL"},
+        {link_->txtLinkPre, "lblLinkPre"},        {link_->txtLinkLink, "lblLinkLink"},
+        {link_->txtLinkPost, "lblLinkPost"},      {image_->txtImgFileName, "lblImgFilename"},
+        {image_->txtImgHeight, "lblImgHeight"},   {image_->txtImgWidth, "lblImgWidth"},
+        {image_->txtImgDesc, "lblImgAlt"},        {image_->txtImgLink, "lblImgLink"},
+        {heading_->txtHeading, "lblHeadHeading"}, {heading_->cmbHeadSize, "lblHeadSize"},
+        {email_->txtEmail, "lblEmailAddr"},       {email_->txtEmailPre, "lblEmailPre"},
+        {email_->txtEmailLink, "lblEmailLink"},   {email_->txtEmailPost, "lblEmailPost"},
+        {line_->txtLineWidth, "lblLineWidth"},    {line_->cmbLineThick, "lblLineThick"},
+    };
+    for (auto [control, labelName] : fields) {
+        const auto* label = control->parentWidget()->findChild<QLabel*>(QString::fromLatin1(labelName));
+        if (label && control->accessibleName().isEmpty())
+            control->setAccessibleName(label->text().simplified());
+        WatchKeys(control);
+    }
+    const std::pair<int, const char*> descriptions[] = {
+        {kBlockPara, "lblParaDesc"},  {kBlockLink, "lblLInkDesc"},   {kBlockImage, "lblImg"},
+        {kBlockHeading, "lblHeadDesc"}, {kBlockEmail, "lblEmailDesc"}, {kBlockLine, "lblLineDesc1"},
+    };
+    for (auto [kind, labelName] : descriptions) {
+        panels_[kind]->setAccessibleName(QString::fromStdString(BlockKindName(kind)) + " block");
+        if (const auto* label = panels_[kind]->findChild<QLabel*>(QString::fromLatin1(labelName)))
+            panels_[kind]->setAccessibleDescription(label->text().simplified());
+    }
+    // Buttons are named by their hints.
+    for (QFrame* panel : panels_)
+        for (QToolButton* button : panel->findChildren<QToolButton*>()) {
+            if (button->accessibleName().isEmpty())
+                button->setAccessibleName(button->toolTip().simplified());
+            WatchKeys(button);
+        }
+}
+
+void BlockPanels::WatchKeys(QWidget* control)
+{
+    control->installEventFilter(this);
+}
+
+bool BlockPanels::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Undo and Redo are the page's, not the field's: the field's own steps would be only
+        // part of the page's history.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y)) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            if (history_)
+                history_->EndTyping();
+            emit backToPageRequested();
+            return true;
+        }
+        break;
+    case QEvent::FocusOut:
+        if (history_)
+            history_->EndTyping();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void BlockPanels::FocusSelectedBlock()
+{
+    if (const TWebChunk* chunk = page_.CurrentBlock())
+        FocusMainField(chunk->BlockType());
 }
 
 void BlockPanels::FocusMainField(int kind)

@@ -33,6 +33,7 @@ class PanelBlank;
 namespace vantor {
 
 class Page;
+class PageHistory;
 struct TWebChunk;
 
 class BlockPanels : public QObject {
@@ -57,6 +58,12 @@ public:
     // Set while a document or template is loaded: filling the panel then leaves the focus alone.
     bool NoFocus = false;
 
+    // The page's history, told of every edit stored into a block; may be null. Typing in one
+    // field is one step until the focus leaves the field or another block is shown.
+    void SetHistory(PageHistory* history) { history_ = history; }
+    // Puts the focus into the main field of the selected block's panel.
+    void FocusSelectedBlock();
+
     // The panel of a kind (pnlBlank for any other code).
     QFrame* PanelOfKind(int kind) const;
     QFrame* pnlBlank() const { return panels_[6]; }
@@ -65,6 +72,11 @@ public:
 signals:
     // "What's This?" asked for a help context at a screen position.
     void whatsThisRequested(int context, QPoint globalPos);
+    // Escape in a panel: the focus goes back to the page column.
+    void backToPageRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TextBinding {
@@ -89,8 +101,11 @@ private:
     void SelectChoice(QComboBox* list, const std::string& text);
     void FocusMainField(int kind);
     void SetAlignButtons(int kind, int align, bool ret);
+    void NameControls();
+    void WatchKeys(QWidget* control);
 
     Page& page_;
+    PageHistory* history_ = nullptr;
     std::unique_ptr<Ui::PanelPara> para_;
     std::unique_ptr<Ui::PanelLink> link_;
     std::unique_ptr<Ui::PanelImage> image_;

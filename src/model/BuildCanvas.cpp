@@ -1,10 +1,14 @@
 #include "model/BuildCanvas.h"
 
 #include "model/Page.h"
+#include "model/PageHistory.h"
 #include "model/WebBlocks.h"
 #include "shell/core/Pictures.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -37,6 +41,11 @@ void ShowBitmap(QLabel* label, const QString& name)
         return;
     label->setProperty("bitmap", name);
     label->setPixmap(ResourceBitmap(name));
+}
+
+bool IsEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
 CanvasButton ButtonOf(Qt::MouseButton button)
@@ -86,6 +95,7 @@ BuildCanvas::BuildCanvas(Page& page, CanvasHost& host, QWidget* pnlToolBox, QScr
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     pnlToolBox->setMouseTracking(true);
     pnlToolBox->installEventFilter(this);
+    CreateKeyPlaces();
 
     timAnim_ = MakeTimer("timAnim", &BuildCanvasRules::TickAnim);
     timUp_ = MakeTimer("timUp", &BuildCanvasRules::TickUp);
@@ -124,8 +134,167 @@ void BuildCanvas::Run(const std::function<void(BuildCanvasRules&)>& operation)
     Sync();
 }
 
+// ---- The keyboard ---------------------------------------------------------------------------
+
+void BuildCanvas::CreateKeyPlaces()
+{
+    const QString frame = QStringLiteral("QFrame { background: transparent; border: none; }"
+                                         "QFrame:focus { border: 2px dotted black; }");
+    auto makePlace = [&](const char* name, QRect area) {
+        auto* place = new QFrame(toolBox_);
+        place->setObjectName(QString::fromLatin1(name));
+        place->setGeometry(area);
+        place->setFocusPolicy(Qt::StrongFocus);
+        place->setAttribute(Qt::WA_TransparentForMouseEvents);
+        place->setStyleSheet(frame);
+        place->installEventFilter(this);
+        place->show();
+        return place;
+    };
+    // The toolbox first, then the page column, in the order Tab reaches them.
+    const int toolsBottom = BuildCanvasRules::kToolHomeTops.back() + BuildCanvasRules::kBlockHeight + 3;
+    toolKeys_ = makePlace("fraToolKeys", QRect(0, 0, BuildCanvasRules::kBlockWidth + 2, toolsBottom));
+    toolKeys_->setAccessibleDescription(
+        QStringLiteral("Up and Down choose a kind of block; Enter puts one on the page below the selected block."));
+    pageKeys_ = makePlace("fraPageKeys",
+                          QRect(BuildCanvasRules::kPageLeft - 3, 0, BuildCanvasRules::kBlockWidth + 6,
+                                BuildCanvasRules::RowTop(BuildCanvasRules::kVisibleRows) + 2));
+    pageKeys_->setAccessibleDescription(
+        QStringLiteral("Up and Down choose a block; Ctrl+Up and Ctrl+Down move it; Delete shreds it; "
+                       "Enter edits it, Escape comes back here."));
+    toolFocus_ = new QFrame(toolBox_);
+    toolFocus_->setObjectName("fraToolFocus");
+    toolFocus_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    toolFocus_->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: 2px dotted black; }"));
+    toolFocus_->hide();
+    SyncKeyPlaces();
+}
+
+void BuildCanvas::FocusPageColumn()
+{
+    pageKeys_->setFocus(Qt::OtherFocusReason);
+}
+
+bool BuildCanvas::PageKey(QKeyEvent* key)
+{
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int delta = key->key() == Qt::Key_Up ? -1 : 1;
+        Run([&](BuildCanvasRules& rules) { ctrl ? rules.MoveByKey(delta) : rules.SelectByKey(delta); });
+        return true;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const int delta = key->key() == Qt::Key_Home ? -page_.Count() : page_.Count();
+        Run([&](BuildCanvasRules& rules) { rules.SelectByKey(delta); });
+        return true;
+    }
+    case Qt::Key_Delete:
+        Run([](BuildCanvasRules& rules) { rules.ShredByKey(); });
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (page_.CurrentBlock())
+            emit enterPanelRequested();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BuildCanvas::ToolKey(QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        Run([](BuildCanvasRules& rules) { rules.ChooseToolByKey(-1); });
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        Run([](BuildCanvasRules& rules) { rules.ChooseToolByKey(1); });
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Run([](BuildCanvasRules& rules) { rules.InsertByKey(); });
+        return true;
+    default:
+        return false;
+    }
+}
+
+void BuildCanvas::SyncKeyPlaces()
+{
+    if (!pageKeys_)
+        return;
+    const int selected = page_.SelectedIndex();
+    const QString pageName =
+        page_.IsValidIndex(selected)
+            ? QStringLiteral("%1 block %2 of %3, selected")
+                  .arg(QString::fromStdString(BlockKindName(page_.Block(selected).BlockType())))
+                  .arg(selected + 1)
+                  .arg(page_.Count())
+            : (page_.Count() == 0 ? QStringLiteral("Page, no blocks")
+                                  : QStringLiteral("Page, %1 blocks, none selected").arg(page_.Count()));
+    if (pageKeys_->accessibleName() != pageName) {
+        pageKeys_->setAccessibleName(pageName);
+        if (pageKeys_->hasFocus()) {
+            QAccessibleEvent changed(pageKeys_, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+    const int tool = rules_.KeyTool();
+    const QString toolName = QStringLiteral("Toolbox: %1").arg(QString::fromStdString(BlockKindName(tool)));
+    if (toolKeys_->accessibleName() != toolName) {
+        toolKeys_->setAccessibleName(toolName);
+        if (toolKeys_->hasFocus()) {
+            QAccessibleEvent changed(toolKeys_, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+    if (toolKeys_->hasFocus() && tools_[tool]) {
+        toolFocus_->setGeometry(tools_[tool]->geometry().adjusted(-2, -2, 2, 2));
+        toolFocus_->show();
+        toolFocus_->raise();
+    } else {
+        toolFocus_->hide();
+    }
+}
+
 bool BuildCanvas::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == pageKeys_ || watched == toolKeys_) {
+        // The keys of the page column win over any shortcut of the window that uses them.
+        if (event->type() == QEvent::ShortcutOverride && watched == pageKeys_) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Delete:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                event->accept();
+                return true;
+            default:
+                break;
+            }
+        }
+        if (event->type() == QEvent::KeyPress) {
+            auto* place = static_cast<QWidget*>(watched);
+            const bool used = place == pageKeys_ ? PageKey(static_cast<QKeyEvent*>(event))
+                                                 : ToolKey(static_cast<QKeyEvent*>(event));
+            // Showing the chosen block in its panel must not take the focus from the keys,
+            // unless the key was Enter in the page column.
+            if (used && !place->hasFocus() && !(place == pageKeys_ && IsEnter(static_cast<QKeyEvent*>(event))))
+                place->setFocus(Qt::OtherFocusReason);
+            SyncKeyPlaces();
+            return used;
+        }
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            SyncKeyPlaces();
+        return QObject::eventFilter(watched, event);
+    }
     if (watched != toolBox_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -227,6 +396,7 @@ void BuildCanvas::Sync()
     SyncTimer(timShredder_, rules_.timShredder);
     SyncTimer(timInit_, rules_.timInit);
     SetHandClosed(rules_.HandClosed());
+    SyncKeyPlaces();
     syncing_ = false;
 }
 

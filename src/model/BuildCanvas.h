@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QScrollBar;
@@ -32,6 +34,7 @@ public:
     ~BuildCanvas() override;
 
     BuildCanvasRules& Rules() { return rules_; }
+    void SetHistory(PageHistory* history) { rules_.SetHistory(history); }
     // Shows the rules' state: positions, pictures, scroll bar, timers and cursor.
     void Sync();
     // Runs a rules operation and shows the result.
@@ -42,10 +45,18 @@ public:
     QLabel* RowPicture(int row) const { return rows_[row]; }
     QTimer* Timer(const char* name) const;
 
+    // The places the keyboard works in: the page column and the toolbox. Each takes the focus
+    // with Tab and shows it with a dotted frame; their accessible names say what is chosen.
+    QFrame* PageKeys() const { return pageKeys_; }
+    QFrame* ToolKeys() const { return toolKeys_; }
+    void FocusPageColumn();
+
 
 signals:
     // "What's This?" asked for a help context at a screen position.
     void whatsThisRequested(int context, QPoint globalPos);
+    // Enter in the page column: the focus goes into the selected block's panel.
+    void enterPanelRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +65,10 @@ private:
     void SyncTimer(QTimer* timer, const CanvasTimer& state);
     void SetHandClosed(bool closed);
     QTimer* MakeTimer(const char* name, void (BuildCanvasRules::*tick)());
+    void CreateKeyPlaces();
+    bool PageKey(QKeyEvent* key);
+    bool ToolKey(QKeyEvent* key);
+    void SyncKeyPlaces();
 
     BuildCanvasRules rules_;
     Page& page_;
@@ -66,6 +81,9 @@ private:
     std::array<QLabel*, BuildCanvasRules::kToolCount> tools_{};
     std::array<QLabel*, BuildCanvasRules::kVisibleRows> rows_{};
     QLabel* moving_;
+    QFrame* pageKeys_ = nullptr;
+    QFrame* toolKeys_ = nullptr;
+    QFrame* toolFocus_ = nullptr; // the dotted frame round the kind chosen with the keys
     QTimer* timAnim_;
     QTimer* timUp_;
     QTimer* timDown_;

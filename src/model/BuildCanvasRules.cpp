@@ -1,5 +1,7 @@
 #include "model/BuildCanvasRules.h"
 
+#include "model/PageHistory.h"
+
 #include "model/Page.h"
 #include "model/WebBlocks.h"
 
@@ -244,6 +246,8 @@ void BuildCanvasRules::DropNewBlock(int tool)
         row = droppedRow;
         page_.InsertBlock(std::move(*chunk), n);
     }
+    if (history_)
+        history_->BlockAdded(n);
 
     if (filledRows < kVisibleRows) {
         LayoutSlots(row, n, true);
@@ -327,6 +331,8 @@ void BuildCanvasRules::ArrayDrop()
         if (row >= 0 && slots_[row].pageIndex != moving_.pageIndex) {
             const int target = slots_[row].pageIndex;
             page_.MoveBlock(moving_.pageIndex, target);
+            if (history_)
+                history_->BlockMoved(moving_.pageIndex, target);
             LayoutSlots(row, target, false);
             HighLightBlock(row);
             page_.PageChanged = true;
@@ -345,7 +351,12 @@ void BuildCanvasRules::ShredWebBlock()
 
     if (row >= 0 && row < filledRows)
         slots_.erase(slots_.begin() + row);
-    page_.DeleteBlock(pageIndex);
+    if (page_.IsValidIndex(pageIndex)) {
+        BlockRecord before = page_.Block(pageIndex).Record;
+        page_.DeleteBlock(pageIndex);
+        if (history_)
+            history_->BlockShredded(pageIndex, std::move(before));
+    }
     const int remaining = page_.Count();
 
     if (filledRows == kVisibleRows) {
@@ -508,6 +519,94 @@ void BuildCanvasRules::LoadChunk(int index)
         scrollBar_.enabled = true;
         scrollBar_.maximum = count - kVisibleRows;
     }
+}
+
+// ---- The page shown anew and the keyboard --------------------------------------------------
+
+void BuildCanvasRules::ShowPageAt(int select)
+{
+    const int count = page_.Count();
+    int first = slots_.empty() ? 0 : slots_[0].pageIndex;
+    if (select >= 0 && select < first)
+        first = select;
+    else if (select >= first + kVisibleRows)
+        first = select - kVisibleRows + 1;
+    first = std::clamp(first, 0, std::max(0, count - kVisibleRows));
+    slots_.clear();
+    for (int i = first; i < count && i < first + kVisibleRows; ++i)
+        slots_.push_back({i, false});
+    scrollBar_.visible = count > kVisibleRows;
+    scrollBar_.enabled = true;
+    scrollBar_.maximum = std::max(0, count - kVisibleRows);
+    scrollBar_.position = first;
+    lastScrollPosition_ = first;
+    if (!slots_.empty())
+        StopHintBlinking();
+    if (page_.IsValidIndex(select)) {
+        HighLightBlock(select - first);
+    } else {
+        highlightedRow_ = -1;
+        host_.ShowBlankPanel();
+    }
+}
+
+void BuildCanvasRules::SelectByKey(int delta)
+{
+    if (page_.Count() == 0 || toolDragging_ || blockMoving_)
+        return;
+    const int selected = page_.SelectedIndex();
+    const int target = selected < 0 ? (delta > 0 ? 0 : page_.Count() - 1)
+                                    : std::clamp(selected + delta, 0, page_.Count() - 1);
+    ShowPageAt(target);
+}
+
+void BuildCanvasRules::MoveByKey(int delta)
+{
+    const int from = page_.SelectedIndex();
+    const int to = from + delta;
+    if (toolDragging_ || blockMoving_ || !page_.IsValidIndex(from) || !page_.IsValidIndex(to))
+        return;
+    page_.MoveBlock(from, to);
+    if (history_)
+        history_->BlockMoved(from, to);
+    host_.PlayWave("wavClick2");
+    ShowPageAt(to);
+}
+
+void BuildCanvasRules::ShredByKey()
+{
+    const int index = page_.SelectedIndex();
+    if (toolDragging_ || blockMoving_ || !page_.IsValidIndex(index))
+        return;
+    BlockRecord before = page_.Block(index).Record;
+    page_.DeleteBlock(index);
+    if (history_)
+        history_->BlockShredded(index, std::move(before));
+    AnimateShredder();
+    host_.PlayWave("wavShred");
+    ShowPageAt(std::min(index, page_.Count() - 1));
+}
+
+void BuildCanvasRules::ChooseToolByKey(int delta)
+{
+    keyTool_ = std::clamp(keyTool_ + delta, 0, kToolCount - 1);
+}
+
+void BuildCanvasRules::InsertByKey()
+{
+    if (toolDragging_ || blockMoving_)
+        return;
+    auto chunk = CreateBlock(BlockKindOfToolImage(kToolNames[keyTool_]));
+    if (!chunk)
+        return;
+    const int selected = page_.SelectedIndex();
+    const int index = page_.IsValidIndex(selected) ? selected + 1 : page_.Count();
+    page_.InsertBlock(std::move(*chunk), index);
+    page_.PageChanged = true;
+    if (history_)
+        history_->BlockAdded(index);
+    host_.PlayWave("wavClick2");
+    ShowPageAt(index);
 }
 
 // ---- The blinking hint ---------------------------------------------------------------------

@@ -14,6 +14,7 @@
 namespace vantor {
 
 class Page;
+class PageHistory;
 
 // What the canvas asks of the rest of the window.
 class CanvasHost {
@@ -93,6 +94,8 @@ public:
     };
 
     BuildCanvasRules(Page& page, CanvasHost& host);
+    // The page's history, told of every block added, moved or shredded here; may be null.
+    void SetHistory(PageHistory* history) { history_ = history; }
 
     // Mouse input in the toolbox panel's coordinates. `leftOnly`: the left button is the only
     // one held and no Shift, Ctrl or Alt is down. Release returns the help context to offer with
@@ -116,6 +119,22 @@ public:
     void EmptyPageColumn();
     void HidePageScrollBar();
     void LoadChunk(int index); // block `index` was just appended by the reader
+
+    // Shows the page anew after it changed as a whole (an undo or redo): the column keeps its
+    // window where it can, scrolls so that block `select` shows, and selects it; -1 selects
+    // nothing and shows the blank panel.
+    void ShowPageAt(int select);
+
+    // The keyboard. In the page column: the arrow keys move the selection by `delta` blocks,
+    // Ctrl with them moves the selected block, Delete shreds it (with the shredder's animation
+    // and sound). In the toolbox: the arrow keys choose a kind (KeyTool), Enter inserts a block
+    // of it below the selection, or at the end when nothing is selected.
+    void SelectByKey(int delta);
+    void MoveByKey(int delta);
+    void ShredByKey();
+    void ChooseToolByKey(int delta);
+    void InsertByKey();
+    int KeyTool() const { return keyTool_; }
 
     // Column operations.
     void LayoutSlots(int startRow, int blockIndex, bool addRow);
@@ -167,6 +186,8 @@ private:
 
     Page& page_;
     CanvasHost& host_;
+    PageHistory* history_ = nullptr;
+    int keyTool_ = 0;
     std::array<ToolPicture, kToolCount> tools_{};
     std::vector<Slot> slots_;
     MovingBlock moving_;

@@ -10,6 +10,16 @@
 
 namespace vantor {
 
+// Told when the page is replaced as a whole (New, Open, a template) and when it is saved, so
+// that the page's history can follow.
+class PageListener {
+public:
+    virtual ~PageListener() = default;
+    virtual void PageReplacing() = 0;
+    virtual void PageReplaced() = 0;
+    virtual void PageSaved() = 0;
+};
+
 class Page {
 public:
     // `view` may be null: the page then works without a screen.
@@ -55,8 +65,20 @@ public:
     // is an unsaved change like any other edit.
     void DeleteBlock(int index);
 
+    // A load of a whole page starts or ends; the listener hears of it.
+    void BeginReplace() { if (listener_) listener_->PageReplacing(); }
+    void EndReplace() { if (listener_) listener_->PageReplaced(); }
+    // The page was written to its document: clears PageChanged and tells the listener.
+    void MarkSaved()
+    {
+        PageChanged = false;
+        if (listener_) listener_->PageSaved();
+    }
+    void SetListener(PageListener* listener) { listener_ = listener; }
+
 private:
     PageView* view_ = nullptr;
+    PageListener* listener_ = nullptr;
     std::vector<TWebChunk> blocks_;
     int selected_ = -1;
 };

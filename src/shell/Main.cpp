@@ -3,11 +3,13 @@
 #include "document/ChooseScreen.h"
 #include "document/FileCommands.h"
 #include "document/PageDocument.h"
+#include "document/Recovery.h"
 #include "images/ImageChoice.h"
 #include "images/PMultiImage.h"
 #include "model/BlockPanels.h"
 #include "model/BuildCanvas.h"
 #include "model/Express.h"
+#include "model/PageHistory.h"
 #include "platform/ExecFile.h"
 #include "platform/ProgramService.h"
 #include "shell/MascotWalk.h"
@@ -174,6 +176,8 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     view_->ShowStyles();
     ConnectHandlers();
     BindWhatsThis();
+    CreateHistory();
+    CreateRecovery();
 
     ShowRedPill(WorkState::Choose);
     ui_->sbGetPro->setVisible(ProPromptReached());
@@ -195,6 +199,11 @@ TfrmMain::~TfrmMain()
     // The screens and the canvas watch the window's widgets; the unique_ptr members free them
     // before the widgets go. The page must not call back into a window being taken apart.
     page_.SetView(nullptr);
+    panels_->SetHistory(nullptr);
+    canvas_->SetHistory(nullptr);
+    // The history's stack says it is emptied as it goes; nobody in the window listens any more.
+    QObject::disconnect(&history_->Stack(), nullptr, this, nullptr);
+    QObject::disconnect(&history_->Stack(), nullptr, timRecovery_, nullptr);
 }
 
 // ---- Creation ------------------------------------------------------------------------------
@@ -391,7 +400,8 @@ void TfrmMain::DrawRedPill(WorkState target)
     const RedPill& pill = kRedPills[ToolbarIndex(target)];
     const QPixmap picture = ResourceBitmap(ProEditorPresent() ? pill.proBitmap : pill.bitmap);
     ui_->picRedPill->setPixmap(picture);
-    ui_->picRedPill->setGeometry(pill.left, 0, pill.width, picture.isNull() ? kToolbarHeight : picture.height());
+    ui_->picRedPill->setGeometry(pill.left, 0, pill.width,
+                                 picture.isNull() ? kToolbarHeight : qRound(picture.deviceIndependentSize().height()));
 }
 
 void TfrmMain::WalkTheMascot(WorkState target)
@@ -683,6 +693,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     }
     // The preview file is only the View screen's copy; there may be none.
     static_cast<void>(RemoveFile(SitePreviewFile()));
+    ForgetRecoveryCopy();
     event->accept();
 }
 

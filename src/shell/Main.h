@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QMenu;
 class QPushButton;
 class QMouseEvent;
@@ -32,6 +33,8 @@ class frmMain;
 namespace vantor {
 
 class BlockPanels;
+class PageHistory;
+class RecoveryWriter;
 class BuildCanvas;
 class ChooseScreen;
 class FileCommands;
@@ -113,6 +116,9 @@ public:
     bool ToolbarBusy() const { return toolbarBusy_; }
     // Opens a page document as the current page, as at start with a document argument.
     void OpenDocument(const std::string& path);
+    // At start: asks about each recovery copy left by a program that ended without saving, and
+    // opens the first one the user wants (MainRecovery.cpp).
+    void OfferRecoveredPages();
     // The HTML text, set by the program without counting as the user's edit.
     void SetHTMLText(const std::string& html);
 
@@ -129,6 +135,8 @@ public:
     ViewScreen& ViewScreenOf() { return *view_; }
     ChooseScreen& ChooseScreenOf() { return *choose_; }
     FileCommands& FileCommandsOf() { return *files_; }
+    // The page's Undo and Redo history (MainHistory.cpp).
+    PageHistory& History() { return *history_; }
     Ui::frmMain& Form() { return *ui_; }
     QString AppTitle() const { return appTitle_; }
 
@@ -191,6 +199,17 @@ private:
     void ShowPreviewNormalSize();
     void LayOutFullScreenPreview();
     void spdImgFileClick();
+    // The page's history: the Edit menu, its keys and how the window shows an undone step
+    // (MainHistory.cpp).
+    void CreateHistory();
+    void ShowPageFromHistory(int select);
+    void UpdateEditMenu();
+    void UndoOrRedo(bool undo);
+    void NameControls();
+    // Recovery copies of the page while it has unsaved changes (MainRecovery.cpp).
+    void CreateRecovery();
+    void WriteRecoveryCopy();
+    void ForgetRecoveryCopy();
 
     // Members whose order of destruction matters come first and go last: the widgets of the
     // form outlive the screens and the canvas that watch them.
@@ -206,6 +225,11 @@ private:
     std::unique_ptr<ViewScreen> view_;
     std::unique_ptr<ChooseScreen> choose_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<PageHistory> history_;
+    QAction* mnuUndo_ = nullptr;
+    QAction* mnuRedo_ = nullptr;
+    std::unique_ptr<RecoveryWriter> recovery_;
+    QTimer* timRecovery_ = nullptr;
 
     // Owned by the window as their Qt parent.
     TExecFile* execFile_ = nullptr;      // starts the browser; a failure shows message 5079

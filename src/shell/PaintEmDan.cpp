@@ -14,17 +14,23 @@ void DrawResourceBitmap(QLabel* picture, const QString& name, int x, int y)
     if (!picture) return;
     const QPixmap bitmap = ResourceBitmap(name);
     if (bitmap.isNull()) return;
+    // Sizes in the window's logical pixels; the canvas has the picture's density, so that the
+    // double of a picture on a 200 % screen stays sharp.
+    const qreal ratio = bitmap.devicePixelRatio();
+    const QSize size = bitmap.deviceIndependentSize().toSize();
     QPixmap canvas = picture->pixmap();
-    const QSize needed(qMax(picture->width(), x + bitmap.width()), qMax(picture->height(), y + bitmap.height()));
-    if (canvas.isNull()) {
-        canvas = QPixmap(needed);
-        canvas.fill(Qt::transparent);
-    } else if (canvas.width() < x + bitmap.width() || canvas.height() < y + bitmap.height()) {
-        QPixmap larger(needed.expandedTo(canvas.size()));
+    const QSize have = canvas.isNull() ? QSize(0, 0) : canvas.deviceIndependentSize().toSize();
+    if (canvas.isNull() || canvas.devicePixelRatio() != ratio || have.width() < x + size.width() ||
+        have.height() < y + size.height()) {
+        const QSize needed =
+            QSize(qMax(picture->width(), x + size.width()), qMax(picture->height(), y + size.height())).expandedTo(have);
+        QPixmap larger(needed * ratio);
+        larger.setDevicePixelRatio(ratio);
         larger.fill(Qt::transparent);
-        QPainter copy(&larger);
-        copy.drawPixmap(0, 0, canvas);
-        copy.end();
+        if (!canvas.isNull()) {
+            QPainter copy(&larger);
+            copy.drawPixmap(0, 0, canvas);
+        }
         canvas = larger;
     }
     {
@@ -34,7 +40,6 @@ void DrawResourceBitmap(QLabel* picture, const QString& name, int x, int y)
     picture->setPixmap(canvas);
     picture->update();
 }
-
 
 const std::vector<PictureAssignment>& MainWindowPictures()
 {

@@ -41,7 +41,10 @@ void CreateMainWindow(RunningProgram& program, const StartupOptions& options)
     window.PlugIns.ShowHelpPopup = [&help](int topic, QPoint at) { help.ShowPopup(topic, at); };
     const platform::ProEditorLink& editor = *program.editor;
     window.PlugIns.ExportToProEditor = [&window, &editor] { ExportToProEditor(window, editor); };
-    QObject::connect(&window, &TfrmMain::quitRequested, qApp, [] { QCoreApplication::exit(0); });
+    QObject::connect(&window, &TfrmMain::quitRequested, qApp, [&program] {
+        program.quitRequested = true;
+        QCoreApplication::exit(0);
+    });
 
     if (options.MainWindowCreated)
         options.MainWindowCreated(window);

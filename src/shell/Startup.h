@@ -37,6 +37,10 @@ struct RunningProgram {
     std::unique_ptr<platform::ProEditorLink> editor;
     std::unique_ptr<TfrmMain> main;
     std::unique_ptr<HelpViewer> help;
+    // Another program asked over the session bus to end this one. The request may come while
+    // the main window is shown from the splash's wait, before main()'s event loop runs; main()
+    // then ends at once instead of starting it.
+    bool quitRequested = false;
 };
 
 // Makes the splash (shown unless the professional editor runs), waits, then makes the main

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 
 #include <sys/stat.h>
@@ -793,6 +794,99 @@ namespace {
 using enum WorkState;
 
 // Pictures of the four screens at their sizes, written into the build folder for a look.
+// The standard keys run the File menu's items, with the same questions and guards.
+TEST_F(MainTest, StandardShortcutsRunTheMenuItems)
+{
+    const std::string saved = SavedDocument("keys.wpx", 2);
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(window.get(), key, modifiers);
+    };
+
+    // Ctrl+O: the open dialog; the chosen page opens.
+    dialogs->documents = {OpenChoice{saved, 1}};
+    press(Qt::Key_O);
+    EXPECT_EQ(window->DocumentPath(), saved);
+    EXPECT_EQ(window->ThePage().Count(), 2);
+
+    // Ctrl+S on an opened page saves it where it is, without a dialog.
+    std::filesystem::resize_file(saved, 0);
+    press(Qt::Key_S);
+    EXPECT_TRUE(dialogs->saveRequests.empty());
+    EXPECT_GT(std::filesystem::file_size(saved), 0u);
+
+    // Ctrl+Shift+S: the save dialog, even for a page with a path.
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs->saveRequests.size(), 1u);
+
+    // Ctrl+N on a changed page asks to save first; Cancel keeps the page.
+    window->ThePage().PageChanged = true;
+    press(Qt::Key_N);
+    EXPECT_EQ(Messages(), std::vector<int>{103});
+    EXPECT_EQ(window->ThePage().Count(), 2);
+
+    // Ctrl+Q asks the same question; Cancel keeps the window open, No ends it.
+    press(Qt::Key_Q);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Messages(), (std::vector<int>{103, 103}));
+    dialogs->answers = {Answer::No};
+    press(Qt::Key_Q);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// A disabled menu item is not run by its key either.
+TEST_F(MainTest, ShortcutsFollowTheMenuItemsGuards)
+{
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ui().mnuSaveAs->setEnabled(false);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs->saveRequests.empty());
+    ui().mnuSaveAs->setEnabled(true);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs->saveRequests.size(), 1u);
+}
+
+// As installed: the program folder is the per-user folder made from the shipped contents; a
+// shipped template opens there and the page and its HTML are saved there.
+TEST_F(MainTest, InstalledProgramWorksInItsPerUserFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path prefix = temp.filePath("usr").toStdString();
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share");
+    fs::copy(VANTOR_SOURCE_DIR "/resources/programfolder", prefix / "share/vantor-express", fs::copy_options::recursive);
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", temp.filePath("data").toLocal8Bit());
+    const ProgramFolderChoice choice = ChooseProgramFolder((prefix / "bin").string());
+    if (hadDataHome)
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(choice.perUser);
+    ASSERT_TRUE(choice.problems.empty()) << choice.problems.front();
+    const std::string user = choice.folder;
+    EXPECT_EQ(user, temp.filePath("data/Vantor Express/").toStdString());
+    SetProgramFolder(user);
+
+    Open();
+    EXPECT_EQ(window->HtmlFolder(), user + "HTMLFiles");
+    EXPECT_GT(ui().lvTemplates->count(), 0) << "the shipped templates are listed";
+    window->ChooseScreenOf().DoTemplate(user + "template/Family Page.wpt", false);
+    ASSERT_GT(window->ThePage().Count(), 0);
+    window->ShowRedPill(WorkState::View);
+    dialogs->saveNames = {user + "save/mine.wpx"};
+    ui().mnuSaveAs->trigger();
+    EXPECT_TRUE(FileExists(user + "save/mine.wpx"));
+    const std::optional<std::string> html = ReadWholeFile(user + "HTMLFiles/mine.html");
+    ASSERT_TRUE(html);
+    EXPECT_NE(html->find("<TITLE>"), std::string::npos);
+}
+
 TEST_F(MainTest, ScreenshotsOfEachScreen)
 {
     SavedDocument("Family Page.wpt", 4, "template/");
@@ -801,6 +895,11 @@ TEST_F(MainTest, ScreenshotsOfEachScreen)
     Open(options);
     window->Canvas().Run([](BuildCanvasRules& rules) { rules.HighLightBlock(1); });
     QDir().mkpath(VANTOR_SCREENSHOTS);
+    // Run again at QT_SCALE_FACTOR=2 (a test of its own), the window keeps its layout in logical
+    // pixels and shows the pictures' doubles: the shots are then named "NAME@2x.png".
+    const qreal ratio = window->devicePixelRatioF();
+    const QString suffix = ratio > 1 ? QStringLiteral("@2x") : QString();
+    auto sharp = [&](const QLabel* label) { return label->pixmap().devicePixelRatio() == ratio; };
     struct Shot {
         WorkState state;
         const char* name;
@@ -808,18 +907,26 @@ TEST_F(MainTest, ScreenshotsOfEachScreen)
     for (const Shot shot : {Shot{Build, "build"}, Shot{View, "view"}, Shot{Send, "send"}, Shot{Choose, "choose"}}) {
         window->ShowRedPill(shot.state);
         ASSERT_EQ(window->State(), shot.state);
-        const QImage picture = window->grab().toImage();
-        EXPECT_GE(picture.width(), 631);
-        EXPECT_GE(picture.height(), 432);
-        const QImage client = ui().pnlMain->grab().toImage();
-        EXPECT_EQ(client.size(), QSize(631, 432));
-        EXPECT_TRUE(picture.save(QStringLiteral(VANTOR_SCREENSHOTS "/%1.png").arg(shot.name))) << shot.name;
+        const QPixmap picture = window->grab();
+        EXPECT_GE(picture.deviceIndependentSize().width(), 631);
+        EXPECT_GE(picture.deviceIndependentSize().height(), 432);
+        EXPECT_EQ(picture.size(), (picture.deviceIndependentSize() * ratio).toSize());
+        const QPixmap client = ui().pnlMain->grab();
+        EXPECT_EQ(client.deviceIndependentSize(), QSizeF(631, 432));
+        // The toolbar with the mascot standing on it, and the highlight, at the screen's density.
+        EXPECT_TRUE(sharp(ui().picToolbar)) << shot.name;
+        EXPECT_TRUE(sharp(ui().picRedPill)) << shot.name;
+        if (shot.state == Build) {
+            EXPECT_TRUE(sharp(window->Canvas().RowPicture(0)));
+        }
+        EXPECT_TRUE(picture.toImage().save(QStringLiteral(VANTOR_SCREENSHOTS "/%1%2.png").arg(shot.name, suffix)))
+            << shot.name;
     }
     window->ShowRedPill(WorkState::View);
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
     ASSERT_TRUE(window->PreviewFullScreen());
-    WaitFor([&] { return ui().pnlMain->width() > 631; });
-    EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(VANTOR_SCREENSHOTS "/view-full-screen.png")));
+    EXPECT_TRUE(WaitFor([&] { return ui().pnlMain->width() > 631; }));
+    EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(VANTOR_SCREENSHOTS "/view-full-screen%1.png").arg(suffix)));
 }
 
 } // namespace

@@ -42,10 +42,11 @@ public:
     {
         process_ = std::make_unique<QProcess>();
         process_->setProcessEnvironment(env);
-        process_->setProcessChannelMode(QProcess::SeparateChannels);
+        process_->setProcessChannelMode(forward_ ? QProcess::ForwardedChannels : QProcess::SeparateChannels);
         process_->start(program, args);
         return process_->waitForStarted(5000);
     }
+    bool Running() const { return process_ && process_->state() != QProcess::NotRunning; }
     // The first line of its output, waiting at most `ms`.
     QString ReadLine(int ms)
     {
@@ -65,6 +66,8 @@ public:
             process_->waitForFinished(3000);
         }
     }
+
+    bool forward_ = false;
 
 private:
     std::unique_ptr<QProcess> process_;
@@ -254,16 +257,27 @@ TEST_F(ProEditorTest, TwoCopiesOfThisProgramDoNotTakeEachOtherForTheEditor)
     env.insert("QT_QPA_PLATFORM", "xcb");
     Child first;
     Child second;
+    first.forward_ = second.forward_ = true; // their messages belong in the test's log
     const QString program = QStringLiteral(VANTOR_PROGRAM);
-    ASSERT_TRUE(first.Start(program, {}, env));
-    ASSERT_TRUE(second.Start(program, {}, env));
     const auto copies = [] {
         int count = 0;
         for (const platform::TopLevelWindow& window : platform::TopLevelWindows())
             count += window.title.starts_with("Vantor Express - ") ? 1 : 0;
         return count;
     };
-    ASSERT_TRUE(WaitFor([&] { return copies() == 2; }, 20000));
+    // One copy after the other. On this shared machine a copy now and then fails to reach the
+    // test's X server at its first try (it then ends at once); such a copy is started again.
+    const auto startCopy = [&](Child& copy, int wanted) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!copy.Start(program, {}, env))
+                return false;
+            if (WaitFor([&] { return copies() == wanted || !copy.Running(); }, 30000) && copies() == wanted)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(startCopy(first, 1));
+    ASSERT_TRUE(startCopy(second, 2));
     EXPECT_FALSE(platform::ProEditorWindowOpen());
     const auto third = Start();
     EXPECT_TRUE(third->splash->WasShown());

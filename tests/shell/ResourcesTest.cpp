@@ -4,6 +4,7 @@
 #include "shell/PaintEmDan.h"
 #include "shell/core/Pictures.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace vantor;
 
@@ -106,6 +109,40 @@ TEST(Resources, LookupIgnoresLetterCaseAndMissingNamesGiveNothing)
     EXPECT_TRUE(ResourceWave("NoSuchSound").isEmpty());
     EXPECT_EQ(ResourceCursor("NoSuchCursor").shape(), Qt::ArrowCursor);
     EXPECT_TRUE(ResourceBitmapNames().contains("Toolbar"));
+}
+
+TEST(Resources, EveryPictureHasADoubleForScreensAtTwiceTheDensity)
+{
+    const QStringList names = ResourceBitmapNames();
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(name.endsWith("@2x"));
+        const QPixmap plain = ResourceBitmap(name, 1.0);
+        const QPixmap sharp = ResourceBitmap(name, 2.0);
+        ASSERT_FALSE(sharp.isNull());
+        EXPECT_EQ(plain.devicePixelRatio(), 1.0);
+        EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+        EXPECT_EQ(sharp.size(), plain.size() * 2);
+        EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(plain.size())); // the same size in the window
+        const QImage image = ResourceImage(name, 2.0);
+        EXPECT_EQ(image.devicePixelRatio(), 2.0);
+        EXPECT_EQ(image.size(), plain.size() * 2);
+    }
+    // The double is the same picture drawn finely, not another one: shrunk, it is close to the plain one.
+    const QImage plain = ResourceImage("Toolbar", 1.0).convertToFormat(QImage::Format_RGB32);
+    const QImage shrunk = ResourceImage("Toolbar", 2.0)
+                              .scaled(plain.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    long long difference = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const QRgb a = plain.pixel(x, y), b = shrunk.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    EXPECT_LT(difference / (plain.width() * plain.height()), 24);
+    // On an ordinary screen the plain pictures are given.
+    EXPECT_EQ(ResourceBitmap("Toolbar").devicePixelRatio(), qApp->devicePixelRatio() > 1 ? 2.0 : 1.0);
 }
 
 TEST(Resources, CursorsCarryTheirHotSpots)

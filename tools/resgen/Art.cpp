@@ -6,11 +6,29 @@
 
 namespace resgen {
 
+namespace {
+int pictureScale = 1;
+}
+
+void SetPictureScale(int scale) { pictureScale = scale < 1 ? 1 : scale; }
+int PictureScale() { return pictureScale; }
+
 QImage NewImage(int width, int height, QColor fill)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * pictureScale, height * pictureScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pictureScale);
     image.fill(fill);
     return image;
+}
+
+QImage CopyPart(const QImage& image, const QRect& rect)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels(qRound(rect.x() * ratio), qRound(rect.y() * ratio), qRound(rect.width() * ratio),
+                       qRound(rect.height() * ratio));
+    QImage part = image.copy(pixels);
+    part.setDevicePixelRatio(ratio);
+    return part;
 }
 
 QFont UiFont(int pixelSize, bool bold)
@@ -93,6 +111,7 @@ void SoftShadow(QPainter& p, const QPainterPath& shape, QPointF offset, qreal bl
                                qMax(1, layer.height() * factor / (small * factor)),
                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage soft = tiny.scaled(layer.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    soft.setDevicePixelRatio(layer.devicePixelRatio());
     p.drawImage(bounds.topLeft() + offset, soft);
 }
 
@@ -273,7 +292,10 @@ QImage MascotSprite(bool facingRight)
         SetupPainter(p);
         DrawMascot(p, QRectF(0, 0, 64, 59), MascotPose::WalkRight);
     }
-    return facingRight ? sprite : sprite.mirrored(true, false);
+    if (facingRight) return sprite;
+    QImage mirrored = sprite.mirrored(true, false);
+    mirrored.setDevicePixelRatio(sprite.devicePixelRatio());
+    return mirrored;
 }
 
 void DrawPictogram(QPainter& p, const QRectF& box, Pictogram which, QColor colour)

@@ -33,8 +33,17 @@ inline const QColor kLine{0x5d, 0x6d, 0x7e};
 inline const QColor kSilver{0xc0, 0xc0, 0xc0};
 } // namespace palette
 
-// A fresh transparent (or filled) ARGB picture of the given size.
+// The pictures are drawn at a scale: 1 for ordinary screens, 2 for the "@2x" pair that a 200 %
+// screen shows. Sizes and coordinates in the makers are always the logical ones; a picture of
+// scale 2 has twice the pixels and a device pixel ratio of 2, so QPainter draws it finely.
+void SetPictureScale(int scale);
+int PictureScale();
+
+// A fresh transparent (or filled) ARGB picture of the given logical size at the picture scale.
 QImage NewImage(int width, int height, QColor fill = Qt::transparent);
+
+// The part `rect` (logical coordinates) of a picture, keeping its scale.
+QImage CopyPart(const QImage& image, const QRect& rect);
 
 // Sans-serif fonts by pixel size; "Liberation Sans" keeps the metrics of the program's text.
 QFont UiFont(int pixelSize, bool bold = false);

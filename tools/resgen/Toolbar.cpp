@@ -185,10 +185,10 @@ PictureList ToolbarPictures()
     for (int t = 0; t < 2; ++t) {
         const QString prefix = t == 0 ? QString() : QStringLiteral("PX4");
         out.push_back({prefix + QStringLiteral("Toolbar"),
-                       RenderStrip(themes[t], -1).copy(0, 0, kToolbarWidth, kToolbarHeight)});
+                       CopyPart(RenderStrip(themes[t], -1), QRect(0, 0, kToolbarWidth, kToolbarHeight))});
         for (int step = t == 0 ? 0 : 2; step < 5; ++step) {
             const Highlight h = kHighlights[step];
-            QImage lit = RenderStrip(themes[t], step).copy(h.left, 0, h.width, kToolbarHeight);
+            QImage lit = CopyPart(RenderStrip(themes[t], step), QRect(h.left, 0, h.width, kToolbarHeight));
             out.push_back({prefix + QStringLiteral("Toolbutt%1").arg(step + 1), lit});
         }
     }

@@ -150,7 +150,7 @@ void DrawArrowButton(QPainter& p, const QRect& where, bool left, bool pressed)
 
 QImage ArrowPicture(const QImage& back, const QRect& where, bool left, bool pressed)
 {
-    QImage image = back.copy(where);
+    QImage image = CopyPart(back, where);
     QPainter p(&image);
     SetupPainter(p);
     DrawArrowButton(p, QRect(QPoint(0, 0), where.size()), left, pressed);
@@ -190,7 +190,7 @@ void DrawPageToClick(QPainter& p, const QRectF& box, bool flash)
 
 QImage UnderGlass(const QImage& back, QColor accent, const QString& title, int seed, bool yours)
 {
-    QImage image = back.copy(kUnderGlass);
+    QImage image = CopyPart(back, kUnderGlass);
     QPainter p(&image);
     SetupPainter(p);
     DrawMiniPage(p, QRectF(2, 2, kUnderGlass.width() - 4, kUnderGlass.height() - 4), accent, title, seed);
@@ -275,7 +275,7 @@ PictureList WebPictures()
     out.push_back({QStringLiteral("Web_RightUp"), ArrowPicture(back, kRightArrow, false, false)});
     out.push_back({QStringLiteral("Web_RightDn"), ArrowPicture(back, kRightArrow, false, true)});
     for (bool flash : {false, true}) {
-        QImage image = back.copy(kPageSpot);
+        QImage image = CopyPart(back, kPageSpot);
         QPainter p(&image);
         SetupPainter(p);
         DrawPageToClick(p, QRectF(0, 0, kPageSpot.width(), kPageSpot.height()), flash);
@@ -290,7 +290,7 @@ PictureList WebPictures()
     const QRect rotateArea(72, 0, 276, kHeight);
     for (int k = 1; k <= 4; ++k)
         out.push_back({QStringLiteral("Web_Rotate%1").arg(k),
-                       WebScene(k * 2 * (360.0 / kSpokes) / 5.0).copy(rotateArea)});
+                       CopyPart(WebScene(k * 2 * (360.0 / kSpokes) / 5.0), rotateArea)});
     for (int k = 1; k <= 9; ++k) out.push_back({QStringLiteral("Web_Upload%1").arg(k), UploadFrame(k)});
     return out;
 }

@@ -4,9 +4,12 @@
 //   vantor-resgen RESOURCES_FOLDER [--preview FOLDER]
 //
 // Running it again rewrites the same files; change a picture by changing its maker and running
-// the "regenerate_resources" build target. --preview also writes 2x enlarged copies of every
-// picture for looking at them.
+// the "regenerate_resources" build target. Every picture is drawn twice: at its size and, as
+// "NAME@2x.png", at twice its size for 200 % screens. --preview also writes the doubled
+// pictures into one folder for looking at them.
 
+#include "AppIcon.h"
+#include "Art.h"
 #include "Cursors.h"
 #include "GifWriter.h"
 #include "Pictures.h"
@@ -62,18 +65,34 @@ int main(int argc, char** argv)
     if (int at = args.indexOf(QStringLiteral("--preview")); at > 0 && at + 1 < args.size())
         previewFolder = args[at + 1];
 
+    // Every picture twice: at its size, and at twice its size as "NAME@2x.png" for 200 % screens.
+    auto makePictures = [] {
+        PictureList pictures;
+        for (PictureList part : {ToolbarPictures(), BlockPictures(), WebPictures(), FramePictures(), ProgressFrames(),
+                                  WizardPictures(), SplashPictures()})
+            for (NamedPicture& picture : part) pictures.push_back(std::move(picture));
+        return pictures;
+    };
+    SetPictureScale(2);
+    const PictureList doubled = makePictures();
+    SetPictureScale(1);
+    const PictureList pictures = makePictures();
+
     QStringList entries;
-    PictureList pictures;
-    for (PictureList part : {ToolbarPictures(), BlockPictures(), WebPictures(), FramePictures(), ProgressFrames(),
-                              WizardPictures(), SplashPictures()})
-        for (NamedPicture& picture : part) pictures.push_back(std::move(picture));
-    for (const NamedPicture& picture : pictures) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const NamedPicture& picture = pictures[i];
+        const NamedPicture& twice = doubled[i];
+        if (twice.name != picture.name || twice.image.size() != picture.image.size() * 2) {
+            std::fprintf(stderr, "vantor-resgen: %s is not drawn at twice its size\n", qPrintable(picture.name));
+            return 1;
+        }
         const QString relative = QStringLiteral("pictures/%1.png").arg(picture.name);
+        const QString relative2x = QStringLiteral("pictures/%1@2x.png").arg(picture.name);
         if (!WritePng(root.filePath(relative), picture.image)) return Fail(relative);
-        entries << relative;
+        if (!WritePng(root.filePath(relative2x), twice.image)) return Fail(relative2x);
+        entries << relative << relative2x;
         if (!previewFolder.isEmpty())
-            WritePng(QDir(previewFolder).filePath(picture.name + QStringLiteral(".png")),
-                     picture.image.scaled(picture.image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            WritePng(QDir(previewFolder).filePath(picture.name + QStringLiteral("@2x.png")), twice.image);
     }
     for (const NamedPicture& cursor : CursorPictures()) {
         const QString relative = QStringLiteral("cursors/%1.png").arg(cursor.name);
@@ -84,6 +103,11 @@ int main(int argc, char** argv)
         const QString relative = QStringLiteral("waves/%1.wav").arg(sound.name);
         if (!WriteBytes(root.filePath(relative), sound.wav)) return Fail(relative);
         entries << relative;
+    }
+    // The program's icon for the desktop, one picture per size of the icon theme (not built in).
+    for (const int size : AppIconSizes()) {
+        const QString relative = QStringLiteral("desktop/icons/%1x%1/example.vantor_express.VantorExpress.png").arg(size);
+        if (!WritePng(root.filePath(relative), AppIcon(size))) return Fail(relative);
     }
     const QString button = QStringLiteral("programfolder/HTMLFiles/graphics/button.gif");
     if (!WriteBytes(root.filePath(button), EncodeGif(LogoButton()))) return Fail(button);

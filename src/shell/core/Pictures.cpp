@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPixmapCache>
@@ -34,6 +35,8 @@ struct Folder {
 constexpr Folder kPictures{":/vantor/pictures", ".png"};
 constexpr Folder kCursors{":/vantor/cursors", ".png"};
 constexpr Folder kWaves{":/vantor/waves", ".wav"};
+// The double of a picture, at twice its size: "NAME@2x.png".
+constexpr const char* kDoubleSuffix = "@2x";
 
 // Lower-case name -> exact name, for the folders' case-insensitive lookups.
 const QHash<QString, QString>& NameIndex(const Folder& folder)
@@ -50,6 +53,7 @@ const QHash<QString, QString>& NameIndex(const Folder& folder)
         for (const QString& file : QDir(key).entryList(QDir::Files)) {
             if (!file.endsWith(extension)) continue;
             QString name = file.left(file.size() - extension.size());
+            if (name.endsWith(QLatin1String(kDoubleSuffix))) continue;
             index.insert(name.toLower(), name);
         }
         it = indexes.insert(key, index);
@@ -70,6 +74,26 @@ QString ResourcePath(const Folder& folder, const QString& name)
     return QStringLiteral("%1/%2%3").arg(QLatin1String(folder.path), found, QLatin1String(folder.extension));
 }
 
+qreal ScreenRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+// The file of picture `name` for a screen of `ratio`, and the device pixel ratio it carries.
+struct PictureFile {
+    QString path;
+    qreal ratio = 1.0;
+};
+PictureFile PicturePath(const QString& name, qreal ratio)
+{
+    const QString path = ResourcePath(kPictures, name);
+    if (path.isEmpty() || ratio <= 1.0) return {path, 1.0};
+    QString doubled = path;
+    doubled.insert(doubled.size() - int(qstrlen(kPictures.extension)), QLatin1String(kDoubleSuffix));
+    if (QFile::exists(doubled)) return {doubled, 2.0};
+    return {path, 1.0};
+}
+
 QHash<int, QCursor>& ScreenCursors()
 {
     static QHash<int, QCursor> cursors;
@@ -80,20 +104,34 @@ QHash<int, QCursor>& ScreenCursors()
 
 QImage ResourceImage(const QString& name)
 {
-    const QString path = ResourcePath(kPictures, name);
-    return path.isEmpty() ? QImage() : QImage(path);
+    return ResourceImage(name, ScreenRatio());
+}
+
+QImage ResourceImage(const QString& name, qreal ratio)
+{
+    const PictureFile file = PicturePath(name, ratio);
+    if (file.path.isEmpty()) return {};
+    QImage image(file.path);
+    image.setDevicePixelRatio(file.ratio);
+    return image;
 }
 
 QPixmap ResourceBitmap(const QString& name)
 {
-    const QString path = ResourcePath(kPictures, name);
-    if (path.isEmpty()) return {};
+    return ResourceBitmap(name, ScreenRatio());
+}
+
+QPixmap ResourceBitmap(const QString& name, qreal ratio)
+{
+    const PictureFile file = PicturePath(name, ratio);
+    if (file.path.isEmpty()) return {};
     // Screens draw the same pictures again and again (the toolbar at every change of step, the
     // animation frames on every tick): keep them decoded.
     QPixmap bitmap;
-    if (!QPixmapCache::find(path, &bitmap)) {
-        bitmap = QPixmap(path);
-        QPixmapCache::insert(path, bitmap);
+    if (!QPixmapCache::find(file.path, &bitmap)) {
+        bitmap = QPixmap(file.path);
+        bitmap.setDevicePixelRatio(file.ratio);
+        QPixmapCache::insert(file.path, bitmap);
     }
     return bitmap;
 }

@@ -16,10 +16,16 @@ class QPaintDevice;
 
 namespace vantor {
 
+// Every picture has a double "NAME@2x" drawn at twice its size. On a screen of device pixel
+// ratio above 1 (a 200 % screen) the double is given, with a device pixel ratio of 2, so that it
+// keeps the picture's size in the window's logical pixels and Qt draws it sharp.
 QImage ResourceImage(const QString& name);
 QPixmap ResourceBitmap(const QString& name);
+// The same for a given device pixel ratio (the forms above use the screen's).
+QImage ResourceImage(const QString& name, qreal ratio);
+QPixmap ResourceBitmap(const QString& name, qreal ratio);
 bool HasResourceBitmap(const QString& name);
-QStringList ResourceBitmapNames();
+QStringList ResourceBitmapNames(); // the pictures' names, without their doubles
 
 // The frames of an animation resource ("ProgressAvi" gives "ProgressAvi1", "ProgressAvi2", ...).
 QList<QPixmap> ResourceAnimation(const QString& name);

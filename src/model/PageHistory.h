@@ -1,0 +1,135 @@
+#pragma once
+// The page's history of changes for Undo and Redo: one QUndoCommand per operation on the page
+// (a block added, moved, shredded or edited, the title, the style, a whole page loaded), kept on
+// a QUndoStack. The page's changed flag follows the stack's clean state, so undoing back to the
+// saved page clears it.
+//
+// The screens change the page themselves and then record what they did (the Block... and
+// ...Edited calls: the command's first redo does nothing). The Add/Move/Shred/Edit/Set calls
+// both do and record. Undo and redo change the page's data and then call ShowPage, where the
+// window shows the page anew.
+
+#include "model/Page.h"
+#include "model/WebBlocks.h"
+
+#include <QUndoStack>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+// Everything a whole-page step puts back.
+struct PageSnapshot {
+    std::vector<BlockRecord> blocks;
+    std::string title;
+    std::string style;
+    std::string documentPath;
+    bool operator==(const PageSnapshot&) const = default;
+};
+
+// A whole page as a step keeps it: the records are shared with the page kept before wherever
+// they are the same, so that loading pages costs memory only for what differs.
+struct StoredPage {
+    std::vector<std::shared_ptr<const BlockRecord>> blocks;
+    std::string title;
+    std::string style;
+    std::string documentPath;
+};
+
+// Which part of a block an edit changed; consecutive edits of the same field of the same block
+// are one step while the typing lasts.
+enum class BlockField : int {
+    Text = 0,   // the first text field of the panel; other fields count on from here
+    Align = 100,
+    Return = 101,
+};
+
+// "Paragraph", "Link", "Image", "Heading", "E-mail", "Line" for the kind codes; "Block" else.
+std::string BlockKindName(int kind);
+
+class PageHistory : public PageListener {
+public:
+    // At least this many steps are kept; older ones are dropped.
+    static constexpr int kStepLimit = 1000;
+
+    // `stepLimit` 0 keeps every step.
+    explicit PageHistory(Page& page, int stepLimit = kStepLimit);
+    ~PageHistory() override;
+    PageHistory(const PageHistory&) = delete;
+    PageHistory& operator=(const PageHistory&) = delete;
+
+    QUndoStack& Stack() { return stack_; }
+    Page& ThePage() { return page_; }
+
+    // What the window supplies: the style chosen (its name) and the document path, read and
+    // set; and how it shows the page after an undo or redo (the block to select, -1 none).
+    // Each may be left empty.
+    std::function<std::string()> CurrentStyle;
+    std::function<void(const std::string&)> ApplyStyle;
+    std::function<std::string()> DocumentPath;
+    std::function<void(const std::string&)> ApplyDocumentPath;
+    std::function<void(const std::string&)> ApplyTitle;
+    std::function<void(int select)> ShowPage;
+
+    // ---- Doing and recording
+    void AddBlock(int index, BlockRecord record);
+    void MoveBlock(int from, int to);
+    void ShredBlock(int index);
+    void EditBlock(int index, BlockRecord after, int field);
+    void SetTitle(const std::string& title);
+    void SetStyle(const std::string& style);
+    void ReplacePage(const PageSnapshot& after, const std::string& text);
+
+    // ---- Recording what was just done to the page
+    void BlockAdded(int index);
+    void BlockMoved(int from, int to);
+    void BlockShredded(int index, BlockRecord before);
+    void BlockEdited(int index, BlockRecord before, int field);
+    // The page's title or the chosen style changed; the step goes back to the title or style
+    // last recorded.
+    void TitleEdited();
+    void StyleChosen();
+    // The typing of one field ends (the focus left it, another block was chosen): the next edit
+    // is a new step.
+    void EndTyping();
+
+    // PageListener: a whole page is loaded, or the page is saved.
+    void PageReplacing() override;
+    void PageReplaced() override;
+    void PageSaved() override;
+
+    // The page as it is now.
+    PageSnapshot Snapshot() const;
+    // The history forgets everything, and the page as it is counts as saved when it is unchanged.
+    void Clear();
+    // True while an undo or redo changes the page: the screens record nothing then.
+    bool Replaying() const { return replaying_; }
+    // The style last recorded; a load compares against it.
+    const std::string& KnownStyle() const { return knownStyle_; }
+
+    // Used by the commands.
+    void Show(int select);
+    void PutBack(const StoredPage& stored);
+    StoredPage Keep(const PageSnapshot& snapshot);
+    void SetKnownStyle(const std::string& style) { knownStyle_ = style; }
+    void SetKnownTitle(const std::string& title) { knownTitle_ = title; }
+    void SetReplaying(bool on) { replaying_ = on; }
+
+private:
+    void Push(QUndoCommand* command);
+    void FollowCleanState();
+
+    Page& page_;
+    QUndoStack stack_;
+    bool replaying_ = false;
+    bool replacing_ = false;
+    PageSnapshot beforeReplace_;
+    std::string knownStyle_;
+    std::string knownTitle_;
+    StoredPage lastKept_; // the page kept last, whose records later pages share
+};
+
+} // namespace vantor
