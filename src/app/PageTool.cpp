@@ -5,6 +5,7 @@
 #include "document/PageDocument.h"
 #include "model/Express.h"
 #include "images/ImageLibrary.h"
+#include "publish/LiveCheck.h"
 #include "publish/ServerWizardRules.h"
 #include "publish/Upload.h"
 #include "publish/UploadSession.h"
@@ -490,6 +491,17 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
         (!StoreServerFingerprint(reg, server->Name, session.Server.Fingerprint) ||
          !StoreServerProtocol(reg, server->Name, session.Server.Protocol)))
         err << "vantor-page: cannot write the settings file " << reg.SettingsFile() << "\n";
+    if (session.UploadSucceeded) {
+        // Is the page live? Compared with the page as it was sent.
+        const std::string pageName = ExtractFileName(pageFile);
+        const std::string address = PageWebAddress(server->URL, UploadSession::RemotePageName(pageName));
+        if (!address.empty()) {
+            const std::optional<std::string> html = ReadWholeFile(pageFile);
+            const std::string sent = !html ? std::string() : server->FlatDir ? UploadSession::FlatPageText(*html) : *html;
+            const std::string text = LiveCheckText(CheckPageLive(address, sent));
+            if (!text.empty()) err << "vantor-page: " << text << "\n";
+        }
+    }
     return session.UploadSucceeded ? 0 : 1;
 }
 

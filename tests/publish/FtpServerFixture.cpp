@@ -137,6 +137,36 @@ bool FtpServer::Exists(const std::string& relative) const
     return QFile::exists(QString::fromStdString(Root() + "/" + relative));
 }
 
+HttpServer::HttpServer(const std::string& root)
+{
+    const QString portFile = dir_.path() + "/port";
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.start("/usr/bin/python3", {QStringLiteral(VANTOR_SOURCE_DIR "/tests/publish/http_server.py"),
+                                        QString::fromStdString(root), portFile});
+    if (!process_.waitForStarted(5000)) return;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+        QFile file(portFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            port_ = file.readAll().trimmed().toInt();
+            if (port_ > 0) return;
+        }
+        QThread::msleep(20);
+    }
+}
+
+HttpServer::~HttpServer()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+}
+
 SilentServer::SilentServer() : fd_(LoopbackSocket(true)), port_(fd_ >= 0 ? BoundPort(fd_) : 0) {}
 
 SilentServer::~SilentServer()

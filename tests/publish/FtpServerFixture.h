@@ -59,6 +59,22 @@ private:
     QString fingerprintFile_;
 };
 
+// A loopback web server serving a folder (tests/publish/http_server.py); stopped by the destructor.
+class HttpServer {
+public:
+    explicit HttpServer(const std::string& root);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+    int Port() const { return port_; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+};
+
 // A TCP port that accepts connections (the kernel completes them) but never says a word.
 class SilentServer {
 public:

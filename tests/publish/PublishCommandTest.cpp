@@ -292,3 +292,43 @@ TEST_F(PublishCommandTest, AutomaticFindsTheTypeAndAsksBeforePlainFtp)
         EXPECT_EQ(run({"publish", doc, "--server", "A"}).status, 0) << "and used from then on without asking";
     }
 }
+
+TEST_F(PublishCommandTest, TheLiveCheckSaysWhatTheAddressShows)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    vantor::test::HttpServer web(server.Root()); // the FTP root is the web root
+    ASSERT_GT(web.Port(), 0);
+    const std::string doc = writeDocument("My Page.wpx");
+    const auto add = [&](const std::string& directory, const std::string& url) {
+        std::vector<std::string> args{"servers", "add", "W", "--address", server.Address(), "--user", FtpServer::kUser,
+                                      "--directory", directory};
+        if (!url.empty()) args.insert(args.end(), {"--url", url});
+        ASSERT_EQ(run(args, std::string(FtpServer::kPassword) + "\n").status, 0);
+    };
+    // Matching: the web address shows the folder the page went to.
+    add("site", web.Url() + "site/");
+    ToolRun r = run({"publish", doc, "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Your page is on the web at " + web.Url() + "site/MyPage.html"), std::string::npos) << r.err;
+    // Missing: the web address points at a folder the page never went to.
+    add("site", web.Url() + "elsewhere/");
+    r = run({"publish", doc, "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("The upload worked, but " + web.Url() + "elsewhere/MyPage.html shows no page"), std::string::npos)
+        << r.err;
+    // Differing: an older page there.
+    fs::create_directories(server.Root() + "/old");
+    std::ofstream(server.Root() + "/old/MyPage.html") << "an old page";
+    add("site", web.Url() + "old/");
+    r = run({"publish", doc, "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("The upload worked, but " + web.Url() + "old/MyPage.html shows something else"), std::string::npos)
+        << r.err;
+    // No web server there: nothing said.
+    add("site", "http://127.0.0.1:" + std::to_string(vantor::test::ClosedPort()) + "/");
+    r = run({"publish", doc, "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("The upload worked, but"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("on the web at"), std::string::npos) << r.err;
+}
