@@ -10,7 +10,7 @@ packages=(
   libgraphicsmagick++1-dev ghostscript
   fonts-liberation xdg-utils
   googletest libgmock-dev libbenchmark-dev
-  python3-pyftpdlib curl xvfb xauth xdotool dbus libxcb1-dev
+  python3-pyftpdlib python3-openssl python3-asyncssh curl xvfb xauth xdotool dbus libxcb1-dev
   desktop-file-utils appstream shared-mime-info dpkg-dev
 )
 

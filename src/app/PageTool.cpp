@@ -5,6 +5,7 @@
 #include "document/PageDocument.h"
 #include "model/Express.h"
 #include "images/ImageLibrary.h"
+#include "publish/LiveCheck.h"
 #include "publish/ServerWizardRules.h"
 #include "publish/Upload.h"
 #include "publish/UploadSession.h"
@@ -58,17 +59,22 @@ const char* const kUsage =
     "                (copied, or converted to JPEG; a different picture of the same name is\n"
     "                replaced) and print its name relative to the site folder, its width and\n"
     "                its height, separated by tabs.\n"
-    "  publish DOC --server NAME\n"
+    "  publish DOC --server NAME [--trust-fingerprint SHA256:...] [--allow-plain-ftp]\n"
     "                Write the page's HTML file into the site folder, as the View screen does,\n"
     "                and upload it and the files it uses to the server NAME by FTP. Progress\n"
     "                goes to standard error; the exit status is 0 only when everything was sent.\n"
+    "                A server's certificate or host key not trusted yet ends the upload before\n"
+    "                the password is sent and shows its fingerprint; --trust-fingerprint with\n"
+    "                that fingerprint trusts it for this server from then on.\n"
     "  servers list  Print the user's WWW servers, one a line: name, address, directory, login\n"
     "                name, URL and \"flat\" or \"folders\", separated by tabs (no passwords).\n"
     "  servers add NAME --address HOST[:PORT] --user LOGIN [--directory DIR] [--url URL]\n"
-    "                [--flat] [--isp PROFILE]\n"
+    "                [--flat] [--isp PROFILE] [--protocol auto|sftp|ftps|ftp]\n"
     "                Add the server NAME, or replace the one of that name. The password is the\n"
     "                first line of standard input (never an argument). Without --url the address\n"
-    "                is made as the server wizard makes it.\n"
+    "                is made as the server wizard makes it. --protocol chooses SFTP, FTP with\n"
+    "                TLS, plain FTP (the default, as before) or auto: SFTP, then FTP with TLS,\n"
+    "                then plain FTP only when publish is given --allow-plain-ftp.\n"
     "  servers remove NAME\n"
     "                Remove the server NAME.\n"
     "\n"
@@ -86,8 +92,9 @@ struct Options {
     std::string command;
     std::string file;
     std::string name; // servers add/remove
-    std::string address, user, directory, url, isp, server;
+    std::string address, user, directory, url, isp, server, protocol, trustFingerprint;
     bool flat = false;
+    bool allowPlainFtp = false;
     std::string programFolder;
     bool logo = true;
     int width = 0;
@@ -133,6 +140,10 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
                                 : a == "--isp"   ? options.isp
                                                  : options.server;
             if (!value(into)) return a + " needs a value";
+        } else if (a == "--protocol" || a == "--trust-fingerprint") {
+            if (!value(a == "--protocol" ? options.protocol : options.trustFingerprint)) return a + " needs a value";
+        } else if (a == "--allow-plain-ftp") {
+            options.allowPlainFtp = true;
         } else if (a == "--flat") {
             options.flat = true;
         } else if (a == "--password") {
@@ -329,6 +340,14 @@ int serversAdd(const Options& options, const std::string& programFolder, std::is
     server.UserName = options.user;
     server.Directory = options.directory.empty() && profile ? profile->Directory : options.directory;
     server.FlatDir = options.flat || (profile && !profile->CreateDir);
+    if (!options.protocol.empty()) {
+        const std::optional<ConnectionType> type = ParseConnectionType(options.protocol);
+        if (!type) {
+            err << "vantor-page: --protocol takes auto, sftp, ftps or ftp\n";
+            return 2;
+        }
+        server.Protocol = ConnectionTypeValue(*type);
+    }
     if (server.Name.empty() || server.Address.empty() || server.UserName.empty()) {
         err << "vantor-page: servers add needs a name, --address and --user (see vantor-page --help)\n";
         return 2;
@@ -378,11 +397,29 @@ int serversRemove(const Options& options, const std::string& programFolder, std:
 // Progress of the upload as lines on standard error.
 class StderrUploadView : public UploadSessionView {
 public:
-    explicit StderrUploadView(std::ostream& err) : err_(err) {}
+    StderrUploadView(std::ostream& err, bool allowPlainFtp) : err_(err), allowPlainFtp_(allowPlainFtp) {}
+    bool AskPlainFtp(const std::string& question) override
+    {
+        if (!allowPlainFtp_) {
+            err_ << "vantor-page: the server accepts only plain FTP, which sends the password and the page "
+                    "unencrypted; nothing sent (give --allow-plain-ftp to send anyway)\n";
+            refusedPlain = true;
+        }
+        (void)question;
+        return allowPlainFtp_;
+    }
+    bool refusedPlain = false;
     void ShowStatus(const std::string& text) override { err_ << "vantor-page:" << text << '\n'; }
     void ShowMessage(const std::string& text) override
     {
-        err_ << "vantor-page: " << ReplaceAll(text, "\r\n", " ") << '\n';
+        // The last line, the plain explanation, on a line of its own.
+        const size_t last = text.rfind("\r\n");
+        if (last == std::string::npos) {
+            err_ << "vantor-page: " << text << '\n';
+            return;
+        }
+        err_ << "vantor-page: " << ReplaceAll(text.substr(0, last), "\r\n", " ") << '\n'
+             << "vantor-page: " << text.substr(last + 2) << '\n';
     }
     void ShowProgress(int position, int maximum) override
     {
@@ -400,6 +437,7 @@ public:
 
 private:
     std::ostream& err_;
+    bool allowPlainFtp_ = false;
     int position_ = 0, maximum_ = 0;
 };
 
@@ -432,14 +470,38 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     }
 
     FtpClient ftp;
-    StderrUploadView view(err);
+    StderrUploadView view(err, options.allowPlainFtp);
     UploadSession session(ftp, view);
     session.Server = *server;
     session.DocumentPath = options.file;
     session.HtmlFolder = htmlFolder;
     session.Files = CollectUploadFiles(options.file, htmlFolder);
+    if (!options.trustFingerprint.empty()) session.Server.Fingerprint = options.trustFingerprint;
     session.RunUpload();
     session.Close();
+    if (view.refusedPlain) return 1;
+    if (ftp.LastError == FtpClient::kUntrustedKey || (session.Cancelled && !ftp.SeenFingerprint.empty() && !session.UploadSucceeded)) {
+        // Nothing was sent; the fingerprint is shown in the form --trust-fingerprint takes.
+        err << "vantor-page: nothing sent. To trust this server, run again with --trust-fingerprint "
+            << ftp.SeenFingerprint << "\n";
+        return 1;
+    }
+    if (session.UploadSucceeded && (session.Server.Fingerprint != server->Fingerprint ||
+                                    session.Server.Protocol != server->Protocol) &&
+        (!StoreServerFingerprint(reg, server->Name, session.Server.Fingerprint) ||
+         !StoreServerProtocol(reg, server->Name, session.Server.Protocol)))
+        err << "vantor-page: cannot write the settings file " << reg.SettingsFile() << "\n";
+    if (session.UploadSucceeded) {
+        // Is the page live? Compared with the page as it was sent.
+        const std::string pageName = ExtractFileName(pageFile);
+        const std::string address = PageWebAddress(server->URL, UploadSession::RemotePageName(pageName));
+        if (!address.empty()) {
+            const std::optional<std::string> html = ReadWholeFile(pageFile);
+            const std::string sent = !html ? std::string() : server->FlatDir ? UploadSession::FlatPageText(*html) : *html;
+            const std::string text = LiveCheckText(CheckPageLive(address, sent));
+            if (!text.empty()) err << "vantor-page: " << text << "\n";
+        }
+    }
     return session.UploadSucceeded ? 0 : 1;
 }
 

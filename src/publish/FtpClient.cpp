@@ -1,6 +1,8 @@
 #include "publish/FtpClient.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
@@ -52,17 +54,30 @@ bool AllDigits(std::string_view text)
 
 } // namespace
 
-std::optional<FtpHostPort> ParseFtpAddress(std::string_view address)
+int DefaultPort(FtpProtocol protocol)
+{
+    return protocol == FtpProtocol::Sftp ? 22 : 21;
+}
+
+std::optional<FtpHostPort> ParseFtpAddress(std::string_view address, int defaultPort)
 {
     while (!address.empty() && address.front() == ' ') address.remove_prefix(1);
     while (!address.empty() && address.back() == ' ') address.remove_suffix(1);
-    if (address.size() >= 6 && (address.substr(0, 6) == "ftp://" || address.substr(0, 6) == "FTP://"))
-        address.remove_prefix(6);
+    const auto dropScheme = [&](std::string_view scheme) {
+        if (address.size() < scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if ((address[i] | 0x20) != scheme[i] && address[i] != scheme[i]) return false;
+        address.remove_prefix(scheme.size());
+        return true;
+    };
+    if (!dropScheme("ftp://") && !dropScheme("ftps://") && dropScheme("sftp://") && defaultPort == 21)
+        defaultPort = 22;
     while (!address.empty() && address.back() == '/') address.remove_suffix(1);
     if (address.empty() || HasControlCharacter(address) || address.find_first_of(" /@?#\\") != std::string_view::npos)
         return std::nullopt;
 
     FtpHostPort result;
+    result.port = defaultPort;
     std::string_view portText;
     if (address.front() == '[') {
         const size_t close = address.find(']');
@@ -119,6 +134,31 @@ std::string EscapeFtpPath(std::string_view path)
     return out;
 }
 
+namespace {
+
+// "SHA256:" and the digest in base64 without its padding.
+std::string Sha256Fingerprint(const QByteArray& digest)
+{
+    QByteArray text = digest.toBase64(QByteArray::OmitTrailingEquals);
+    return "SHA256:" + text.toStdString();
+}
+
+// The base64 of a fingerprint "SHA256:..." with its padding, or "" when it is not one.
+std::string FingerprintBase64(std::string_view fingerprint)
+{
+    if (fingerprint.substr(0, 7) != "SHA256:") return {};
+    const QByteArray text = QByteArray(fingerprint.data() + 7, static_cast<qsizetype>(fingerprint.size() - 7));
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != 32) return {};
+    return decoded.decoded.toBase64().toStdString();
+}
+
+// A pin that matches no key: the handshake then stops before the login and libcurl tells the
+// key's hash on its trace.
+constexpr const char* kNoKeyPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+
+} // namespace
+
 struct FtpClient::Impl {
     std::mutex handleMutex; // guards the multi pointer against Cancel from another thread
     CURLM* multi = nullptr;
@@ -134,6 +174,12 @@ struct FtpClient::Impl {
     bool active = false;     // the server refused passive mode
     bool closeAfter = false; // Disconnect or Reset arrived while an operation waited
 
+    FtpProtocol protocol = FtpProtocol::Plain;
+    std::string trusted;    // the fingerprint accepted this session, "SHA256:..." or ""
+    bool probeKey = false;  // this request only learns the TLS key (no login happens)
+    std::string seenKey;    // the key's fingerprint the last request saw, "SHA256:..."
+    bool keyRefused = false;
+    std::mutex traceMutex;
     std::string authority;  // "host:port"
     std::string currentAbs; // absolute current directory with a trailing "/", or "" when the
                             // server told no login directory (paths then go relative)
@@ -215,14 +261,74 @@ struct FtpClient::Impl {
         return n;
     }
 
+    static size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+    // Reads the public key's hash that libcurl traces while it checks a pinned key.
+    static int Trace(CURL*, curl_infotype type, char* data, size_t size, void* clientp)
+    {
+        if (type != CURLINFO_TEXT) return 0;
+        auto* self = static_cast<Impl*>(clientp);
+        const std::string_view line(data, size);
+        constexpr std::string_view marker = "public key hash: sha256//";
+        const size_t at = line.find(marker);
+        if (at == std::string_view::npos) return 0;
+        std::string_view hash = line.substr(at + marker.size());
+        while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r' || hash.back() == ' ')) hash.remove_suffix(1);
+        const auto decoded = QByteArray::fromBase64Encoding(QByteArray(hash.data(), static_cast<qsizetype>(hash.size())),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded && decoded.decoded.size() == 32) {
+            std::lock_guard lock(self->traceMutex);
+            self->seenKey = Sha256Fingerprint(decoded.decoded);
+        }
+        return 0;
+    }
+
+    // Accepts the SFTP host key only when it is the trusted one; remembers it either way.
+    static int HostKey(void* clientp, int, const char* key, size_t length)
+    {
+        auto* self = static_cast<Impl*>(clientp);
+        const QByteArray digest =
+            QCryptographicHash::hash(QByteArrayView(key, static_cast<qsizetype>(length)), QCryptographicHash::Sha256);
+        const std::string fingerprint = Sha256Fingerprint(digest);
+        std::lock_guard lock(self->traceMutex);
+        self->seenKey = fingerprint;
+        if (!self->trusted.empty() && fingerprint == self->trusted) return CURLKHMATCH_OK;
+        self->keyRefused = true;
+        return CURLKHMATCH_MISMATCH;
+    }
+
     // Sets the options every request shares; `path` is the escaped URL path after the host.
     void Prepare(const FtpClient& owner, const std::string& path)
     {
         curl_easy_reset(easy);
         errorBuffer[0] = 0;
-        const std::string url = "ftp://" + authority + "/" + path;
+        std::string url;
+        if (protocol == FtpProtocol::Sftp) {
+            // An SFTP URL's path is absolute; "/~/" starts at the login directory.
+            url = "sftp://" + authority + (path.empty() ? "/~/" : path.front() == '/' ? path : "/~/" + path);
+            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "sftp");
+            curl_easy_setopt(easy, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+            curl_easy_setopt(easy, CURLOPT_SSH_HOSTKEYFUNCTION, &Impl::HostKey);
+            curl_easy_setopt(easy, CURLOPT_SSH_HOSTKEYDATA, this);
+        } else {
+            url = "ftp://" + authority + "/" + path;
+            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+        }
+        if (protocol == FtpProtocol::Tls) {
+            curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            curl_easy_setopt(easy, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+            if (probeKey || !trusted.empty()) {
+                // A trusted key replaces the trust store's verdict: exactly that key, no other.
+                curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+                curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+                const std::string pin = probeKey ? std::string(kNoKeyPin) : "sha256//" + FingerprintBase64(trusted);
+                curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, pin.c_str());
+                curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+                curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Impl::Trace);
+                curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+            }
+        }
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(easy, CURLOPT_USERNAME, owner.UserName.c_str());
         curl_easy_setopt(easy, CURLOPT_PASSWORD, owner.Password.c_str());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -405,7 +511,16 @@ bool FtpClient::Connect()
     d->cancel = false;
     d->closeAfter = false;
     d->active = false;
-    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(HostAddress);
+    SeenFingerprint.clear();
+    SeenHostKey = false;
+    if (!TrustedFingerprint.empty() && FingerprintBase64(TrustedFingerprint).empty())
+        return Refuse(kBadName, "The fingerprint \"" + TrustedFingerprint + "\" is not of the form SHA256:...");
+    d->protocol = Protocol;
+    d->trusted = TrustedFingerprint;
+    d->probeKey = false;
+    d->keyRefused = false;
+    d->seenKey.clear();
+    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(HostAddress, DefaultPort(Protocol));
     if (!hostPort)
         return Refuse(kBadName, "The server address \"" + HostAddress + "\" is not a host name or a host and port.");
     if (HasControlCharacter(UserName) || HasControlCharacter(Password))
@@ -413,10 +528,39 @@ bool FtpClient::Connect()
     d->authority = FtpAuthority(*hostPort);
     d->currentAbs.clear();
 
-    const int result = Execute([&] {
-        d->Prepare(*this, "");
-        curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
-    });
+    const auto login = [&] {
+        return Execute([&] {
+            d->Prepare(*this, "");
+            curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
+        });
+    };
+    int result = login();
+    const auto refuseKey = [&](bool hostKey) {
+        d->HardClose();
+        SeenHostKey = hostKey;
+        {
+            std::lock_guard lock(d->traceMutex);
+            SeenFingerprint = d->seenKey;
+        }
+        const std::string what = hostKey ? "host key" : "certificate";
+        if (TrustedFingerprint.empty())
+            return Refuse(kUntrustedKey, "The server's " + what + " is not trusted yet: " + SeenFingerprint + ".");
+        return Refuse(kUntrustedKey, "The server's " + what + " has changed: it is now " + SeenFingerprint +
+                                         ", trusted was " + TrustedFingerprint + ".");
+    };
+    if (Protocol == FtpProtocol::Sftp && d->keyRefused) return refuseKey(true);
+    if (Protocol == FtpProtocol::Tls && result == CURLE_SSL_PINNEDPUBKEYNOTMATCH) return refuseKey(false);
+    if (Protocol == FtpProtocol::Tls && TrustedFingerprint.empty() && result == CURLE_PEER_FAILED_VERIFICATION) {
+        // The trust store does not vouch for the certificate: learn its key's fingerprint with a
+        // handshake that stops before the login, so that the user can be asked.
+        d->HardClose();
+        d->probeKey = true;
+        result = login();
+        d->probeKey = false;
+        if (result == CURLE_SSL_PINNEDPUBKEYNOTMATCH && !d->seenKey.empty()) return refuseKey(false);
+        if (result == CURLE_OK) result = CURLE_PEER_FAILED_VERIFICATION; // never kept
+        Refuse(result, "The server's certificate could not be checked.");
+    }
     if (result != CURLE_OK) {
         if (result > 0) d->HardClose(); // nothing of a failed login is kept
         return false;
@@ -435,6 +579,20 @@ bool FtpClient::Connect()
 
 bool FtpClient::RunCommand(const std::string& command, const std::string& what)
 {
+    if (d->protocol == FtpProtocol::Sftp) {
+        // SFTP commands report no reply code: a refusal is libcurl's quote error.
+        const int result = Execute([&] {
+            d->Prepare(*this, "");
+            curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
+            curl_slist* quote = curl_slist_append(nullptr, command.c_str());
+            curl_easy_setopt(d->easy, CURLOPT_QUOTE, quote);
+            d->quote = quote;
+        });
+        curl_slist_free_all(d->quote);
+        d->quote = nullptr;
+        if (result == CURLE_QUOTE_ERROR) return Refuse(kCommandFailed, what + ": the server refused it.");
+        return result == CURLE_OK;
+    }
     long reply = 0;
     const std::string line = "*" + command; // a refusal must not close the control connection
     const int result = Execute(
@@ -468,6 +626,17 @@ std::string CommandTarget(const std::string& path)
     return target;
 }
 
+// A path quoted for an SFTP command line.
+std::string SftpQuoted(const std::string& path)
+{
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 } // namespace
 
 bool FtpClient::MakeDirectory(std::string_view path)
@@ -475,6 +644,8 @@ bool FtpClient::MakeDirectory(std::string_view path)
     if (d->busy) return Refuse(kBusy, "Another FTP operation is in progress.");
     if (!d->connected) return Refuse(kNotConnected, "Not connected.");
     if (!ValidRemotePath(path)) return Refuse(kBadName, "The directory name is empty or holds a control character.");
+    if (d->protocol == FtpProtocol::Sftp)
+        return RunCommand("mkdir " + SftpQuoted(CommandTarget(d->CommandPath(path))), "MKD " + std::string(path));
     return RunCommand("MKD " + CommandTarget(d->CommandPath(path)), "MKD " + std::string(path));
 }
 
@@ -484,6 +655,22 @@ bool FtpClient::ChangeDirectory(std::string_view path)
     if (!d->connected) return Refuse(kNotConnected, "Not connected.");
     if (!ValidRemotePath(path)) return Refuse(kBadName, "The directory name is empty or holds a control character.");
     const std::string target = CommandTarget(d->CommandPath(path));
+    if (d->protocol == FtpProtocol::Sftp) {
+        // No current directory on an SFTP server: list the directory to learn that it can be
+        // entered, then keep it as the base of later paths.
+        std::string listPath = d->UrlPath(path);
+        if (listPath.empty() || listPath.back() != '/') listPath += '/';
+        const int result = Execute([&] {
+            d->Prepare(*this, listPath);
+            curl_easy_setopt(d->easy, CURLOPT_DIRLISTONLY, 1L);
+            curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, &Impl::Discard);
+        });
+        if (result == CURLE_REMOTE_FILE_NOT_FOUND || result == CURLE_REMOTE_ACCESS_DENIED || result == CURLE_QUOTE_ERROR)
+            return Refuse(kCommandFailed, "CWD " + std::string(path) + ": the server refused it.");
+        if (result != CURLE_OK) return false;
+        if (target.front() == '/') d->currentAbs = target == "/" ? "/" : target + "/";
+        return true;
+    }
     if (!RunCommand("CWD " + target, "CWD " + std::string(path))) return false;
     if (!d->currentAbs.empty()) d->currentAbs = target == "/" ? "/" : target + "/";
     return true;
@@ -523,7 +710,7 @@ bool FtpClient::Store()
             curl_easy_setopt(d->easy, CURLOPT_READFUNCTION, &Impl::ReadSource);
             curl_easy_setopt(d->easy, CURLOPT_READDATA, d.get());
             curl_easy_setopt(d->easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
-            curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, Binary ? 0L : 1L);
+            if (Protocol != FtpProtocol::Sftp) curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, Binary ? 0L : 1L);
         });
         d->source = nullptr;
         // A server that refuses passive mode gets active mode, for the rest of the session.

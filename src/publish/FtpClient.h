@@ -16,6 +16,18 @@
 // Remote paths are relative to the current remote directory (the login directory at first) and
 // may contain "/"; they are escaped for libcurl, so spaces, "%", "#" and non-ASCII bytes are
 // sent as written. Paths holding control characters are refused (kBadName).
+//
+// Three connection types go through the same members: plain FTP, FTP with TLS (explicit, AUTH
+// TLS before the login; the data connections are encrypted too) and SFTP. SFTP has no transfer
+// types (Binary changes nothing there) and no current directory on the server: ChangeDirectory
+// checks that the directory can be listed and then keeps it as the base of later paths.
+//
+// The server's key: a TLS certificate is checked against the system's trust store unless
+// TrustedFingerprint is set; then exactly the public key of that SHA-256 fingerprint is accepted
+// (and no other), whatever the certificate says. An SFTP host key is accepted only when its
+// SHA-256 fingerprint equals TrustedFingerprint. A key refused this way fails Connect before the
+// password is sent, with kUntrustedKey, and SeenFingerprint then holds the key's fingerprint.
+// Fingerprints are written "SHA256:<base64 without padding>".
 
 #include <functional>
 #include <memory>
@@ -25,13 +37,18 @@
 
 namespace vantor {
 
+enum class FtpProtocol { Plain, Tls, Sftp };
+
 // The host and port of a server address: "host", "host:port", "[v6]", "[v6]:port" or a bare
-// IPv6 address; an "ftp://" in front and a "/" at the end are dropped. Port 21 by default.
+// IPv6 address; an "ftp://", "ftps://" or "sftp://" in front and a "/" at the end are dropped.
+// Port 21 by default (22 for an "sftp://" address; see DefaultPort).
 struct FtpHostPort {
     std::string host; // without brackets
     int port = 21;
 };
-std::optional<FtpHostPort> ParseFtpAddress(std::string_view address);
+std::optional<FtpHostPort> ParseFtpAddress(std::string_view address, int defaultPort = 21);
+// The port a connection type uses when the address names none: 22 for SFTP, else 21.
+int DefaultPort(FtpProtocol protocol);
 // The URL authority for a host and port: "host:21", "[::1]:2121".
 std::string FtpAuthority(const FtpHostPort& hostPort);
 // A remote path escaped for an FTP URL, segment by segment ("/" kept).
@@ -45,6 +62,7 @@ public:
     static constexpr int kBadName = 903;       // an address or path that cannot be sent
     static constexpr int kCommandFailed = 904; // the server refused a directory command
     static constexpr int kCancelled = 905;     // stopped by Cancel
+    static constexpr int kUntrustedKey = 906;  // the server's certificate or host key is not trusted
 
     FtpClient();
     ~FtpClient();
@@ -58,6 +76,11 @@ public:
     std::string LocalFile;
     std::string RemoteFile;
     int TimeoutSeconds = 30; // a server that says nothing for this long fails the operation
+    FtpProtocol Protocol = FtpProtocol::Plain;
+    std::string TrustedFingerprint; // "SHA256:..." or empty
+    std::string SeenFingerprint;    // the key of the last refused connection, "SHA256:..."
+    // Which of the server's keys SeenFingerprint describes: true for an SFTP host key.
+    bool SeenHostKey = false;
 
     int LastError = 0;
     std::string LastErrorText;

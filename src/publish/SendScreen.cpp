@@ -245,6 +245,13 @@ bool SendScreen::UploadFiles()
     upload.SetServer(*server);
     upload.SetPage(host_.DocumentPath(), host_.HtmlFolder(), Files);
     upload.exec();
+    // The record in the settings got what the upload learnt; so does the list in memory, which
+    // the server wizard saves back.
+    for (tWWWServerType& entry : ServerList)
+        if (entry.Name == upload.Server().Name) {
+            entry.Protocol = upload.Server().Protocol;
+            entry.Fingerprint = upload.Server().Fingerprint;
+        }
     return upload.UploadSucceeded();
 }
 

@@ -87,6 +87,147 @@ std::string UploadSession::FlatPageText(std::string_view html)
     return ReplaceAllNoCase(ReplaceAllNoCase(html, "graphics/", ""), "backgrnd/", "");
 }
 
+namespace {
+
+std::string Quoted(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted.append(text);
+    quoted += '"';
+    return quoted;
+}
+
+} // namespace
+
+constexpr int kAutomaticTimeoutSeconds = 5;
+
+std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server, std::string_view directory)
+{
+    const ConnectionType type = ServerConnectionType(server);
+    const FtpProtocol protocol = type == ConnectionType::Sftp ? FtpProtocol::Sftp
+                                 : type == ConnectionType::Tls ? FtpProtocol::Tls
+                                                                : FtpProtocol::Plain;
+    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(server.Address, DefaultPort(protocol));
+    const std::string host = hostPort ? hostPort->host : server.Address;
+    const std::string port = hostPort ? std::to_string(hostPort->port) : std::string("?");
+    const std::string typeName = type == ConnectionType::Sftp  ? "SFTP"
+                                 : type == ConnectionType::Tls ? "FTP with TLS"
+                                 : type == ConnectionType::Automatic ? "Automatic"
+                                                                     : "Plain FTP";
+    const std::string dir = directory.empty() ? std::string("the login directory") : Quoted(directory);
+    const std::string text = ftp.LastErrorText;
+    const auto mentions = [&](std::string_view code) { return text.find(code) != std::string::npos; };
+    switch (ftp.LastError) {
+    case FtpClient::kUntrustedKey:
+        if (ftp.LastErrorText.find("changed") != std::string::npos)
+            return ftp.LastErrorText + " Nothing was sent: someone may be posing as your server. Ask your host whether it changed its key.";
+        return ftp.LastErrorText + " Trust it only if your host shows you the same fingerprint.";
+    case FtpClient::kCancelled: return "The upload was cancelled.";
+    case FtpClient::kBadName:
+        return "The address " + Quoted(server.Address) + " is not a host name or a host and port: check it in the server details.";
+    case FtpClient::kCommandFailed:
+        if (mentions("MKD") || mentions("CWD"))
+            return "The server has no directory " + dir + ", or does not let you use it: check the directory on the Advanced page.";
+        return "The server refused a command (" + text + ").";
+    case 6: // CURLE_COULDNT_RESOLVE_HOST
+        return "No server called " + Quoted(host) + " was found: check the spelling of the address, and that you are online.";
+    case 7: // CURLE_COULDNT_CONNECT
+        return "The server " + host + " did not accept a connection on port " + port +
+               ": check the address and the connection type (" + typeName + ").";
+    case 28: // CURLE_OPERATION_TIMEDOUT
+        return "The server " + host + " did not answer on port " + port +
+               " in time: check the address and the connection type (" + typeName + ").";
+    case 67: // CURLE_LOGIN_DENIED
+        return "The server refused the login name or password: check both in the server details (letter case counts).";
+    case 9:  // CURLE_REMOTE_ACCESS_DENIED
+    case 78: // CURLE_REMOTE_FILE_NOT_FOUND
+        return "The server has no directory " + dir + ", or does not let you use it: check the directory on the Advanced page.";
+    case 35: // CURLE_SSL_CONNECT_ERROR
+    case 64: // CURLE_USE_SSL_FAILED
+        return "The server did not agree to an encrypted connection: choose another connection type on the Advanced page.";
+    case 60: // CURLE_PEER_FAILED_VERIFICATION
+        return "The server's certificate or host key could not be checked: choose another connection type on the Advanced page.";
+    case 25: // CURLE_UPLOAD_FAILED
+        if (mentions("552"))
+            return "The server's disk is full or your space there is used up: delete old files there or ask your host for more space.";
+        return "The server refused the file " + Quoted(ftp.RemoteFile) + " (" + text +
+               "): check that the directory " + dir + " can be written and that such a name is allowed there.";
+    case 55: // CURLE_SEND_ERROR
+    case 56: // CURLE_RECV_ERROR
+    case 52: // CURLE_GOT_NOTHING
+    case 8:  // CURLE_WEIRD_SERVER_REPLY
+        return "The connection to " + host + " was lost: check that you are online, then try again.";
+    default: break;
+    }
+    return "The server said: " + text + ". Check the server details and try again.";
+}
+
+bool UploadSession::ConnectOver(FtpProtocol protocol)
+{
+    ftp_.Protocol = protocol;
+    ftp_.TrustedFingerprint = Server.Fingerprint;
+    ftp_.LastError = 0;
+    (void)ftp_.Connect(); // judged by LastError
+    if (ftp_.LastError == FtpClient::kUntrustedKey && !Cancelled && Server.Fingerprint.empty() &&
+        !ftp_.SeenFingerprint.empty()) {
+        const std::string what = ftp_.SeenHostKey ? "host key" : "certificate";
+        const std::string question = "The server " + Server.Address + " shows a " + what +
+                                     " this computer has not seen before:\r\n" + ftp_.SeenFingerprint +
+                                     "\r\nTrust it from now on and send the page?";
+        if (!view_.AskTrustKey(question)) {
+            ftp_.LastError = 0;
+            Cancelled = true;
+            return false;
+        }
+        Server.Fingerprint = ftp_.SeenFingerprint;
+        TrustChanged = true;
+        ftp_.TrustedFingerprint = Server.Fingerprint;
+        ftp_.LastError = 0;
+        (void)ftp_.Connect();
+    }
+    return true;
+}
+
+bool UploadSession::ConnectAutomatically()
+{
+    // SFTP, then FTP with TLS, then plain FTP, each with a short connect time-out. Only a
+    // failure to speak the type moves on; a refused login or key is the server's answer.
+    const int timeout = ftp_.TimeoutSeconds;
+    const auto notSpoken = [](int error) {
+        return error == 7 || error == 28 || error == 79 || error == 2 || error == 35 || error == 64 || error == 8 ||
+               error == 56 || error == 52 || error == 55 || error == 60;
+    };
+    for (const FtpProtocol protocol : {FtpProtocol::Sftp, FtpProtocol::Tls}) {
+        ftp_.TimeoutSeconds = std::min(timeout, kAutomaticTimeoutSeconds);
+        if (!ConnectOver(protocol)) {
+            ftp_.TimeoutSeconds = timeout;
+            return false;
+        }
+        ftp_.TimeoutSeconds = timeout;
+        if (Cancelled) return false;
+        if (ftp_.LastError == 0 || !notSpoken(ftp_.LastError)) {
+            if (ftp_.LastError == 0) {
+                Server.Protocol = ConnectionTypeValue(protocol == FtpProtocol::Sftp ? ConnectionType::Sftp : ConnectionType::Tls);
+                TrustChanged = true;
+            }
+            return true;
+        }
+    }
+    if (!view_.AskPlainFtp("This server accepts only plain FTP. Your password and page will be sent unencrypted. Send anyway?")) {
+        ftp_.LastError = 0;
+        Cancelled = true;
+        return false;
+    }
+    if (!ConnectOver(FtpProtocol::Plain)) return false;
+    if (ftp_.LastError == 0) {
+        Server.Protocol = ConnectionTypeValue(ConnectionType::Plain); // the answer, remembered
+        TrustChanged = true;
+    }
+    return true;
+}
+
 bool UploadSession::ConnectToServer()
 {
     ftp_.LastError = 0;
@@ -94,10 +235,16 @@ bool UploadSession::ConnectToServer()
     ftp_.HostAddress = Server.Address;
     ftp_.UserName = Server.UserName;
     ftp_.Password = Server.Password;
-    ftp_.LastError = 0;
-    (void)ftp_.Connect(); // judged by LastError below
+    const ConnectionType type = ServerConnectionType(Server);
+    if (type == ConnectionType::Automatic) {
+        if (!ConnectAutomatically()) return false;
+    } else if (!ConnectOver(type == ConnectionType::Sftp  ? FtpProtocol::Sftp
+                            : type == ConnectionType::Tls ? FtpProtocol::Tls
+                                                          : FtpProtocol::Plain)) {
+        return false;
+    }
     if (ftp_.LastError > 0 && !Cancelled) {
-        view_.ShowMessage(LoadStr(kLoginFailedText));
+        view_.ShowMessage(LoadStr(kLoginFailedText) + "\r\n" + ExplainFtpFailure(ftp_, Server));
         ftp_.LastError = 0;
         return false;
     }
@@ -110,7 +257,8 @@ bool UploadSession::ConnectToServer()
         (void)ftp_.ChangeDirectory(Server.Directory);
     }
     if (ftp_.LastError > 0 && !Cancelled) {
-        view_.ShowMessage(LoadStr(kDirectoryFailedText) + "\r\n" + LoadStr(kCheckDirectoryText));
+        view_.ShowMessage(LoadStr(kDirectoryFailedText) + "\r\n" + LoadStr(kCheckDirectoryText) + "\r\n" +
+                          ExplainFtpFailure(ftp_, Server, Server.Directory));
         ftp_.Cancel();
         return false;
     }
@@ -170,7 +318,7 @@ bool UploadSession::SendFiles()
         view_.ShowProgress(++position, total);
         SendOne(source, RemotePageName(page));
         if (ftp_.LastError != 0) {
-            view_.ShowMessage(LoadStr(kUploadErrorText));
+            view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFtpFailure(ftp_, Server, Server.Directory));
             ok = false;
         } else {
             // Every file is tried; one that fails makes the upload fail, even when a later one

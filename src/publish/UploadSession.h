@@ -30,7 +30,17 @@ public:
     virtual void FileStarted(const std::string& local, const std::string& remote) { (void)local, (void)remote; }
     // A file could not be sent (the client's error text).
     virtual void FileFailed(const std::string& remote, const std::string& error) { (void)remote, (void)error; }
+    // The server's certificate or host key is not trusted yet: whether to trust it from now on
+    // (`question` names its fingerprint). No by default.
+    virtual bool AskTrustKey(const std::string& question) { (void)question; return false; }
+    // Automatic found only plain FTP: whether to send the password and page unencrypted. No by
+    // default.
+    virtual bool AskPlainFtp(const std::string& question) { (void)question; return false; }
 };
+
+// The second line of a failure message: what happened, in plain words, and what to try, from
+// the client's last error. `directory` is the remote directory in question, if any.
+std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server, std::string_view directory = {});
 
 class UploadSession {
 public:
@@ -43,6 +53,10 @@ public:
 
     bool Cancelled = false;
     bool UploadSucceeded = false;
+    // The user trusted the server's key during this upload (Server.Fingerprint holds it), or
+    // Automatic found the connection type that works (Server.Protocol): the caller stores both
+    // in the server's record.
+    bool TrustChanged = false;
 
     // Connects, sends, disconnects; UploadSucceeded tells whether everything was sent.
     void RunUpload();
@@ -66,6 +80,10 @@ public:
     static std::string FlatPageText(std::string_view html);
 
 private:
+    // Connects over one type; a key seen for the first time is put to the user. False when the
+    // user said no (the upload ends as cancelled); LastError tells the rest.
+    bool ConnectOver(FtpProtocol protocol);
+    bool ConnectAutomatically();
     void SendOne(const std::string& local, const std::string& remote);
 
     FtpClient& ftp_;

@@ -54,6 +54,8 @@ void writeServer(TVantorReg& reg, const tWWWServerType& server)
     const auto fields = extendedFields(server);
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (!fields[i]->empty()) reg.WriteString(kExtendedNames[i], *fields[i]);
+    if (!server.Protocol.empty()) reg.WriteString("Protocol", server.Protocol);
+    if (!server.Fingerprint.empty()) reg.WriteString("Fingerprint", server.Fingerprint);
 }
 
 } // namespace
@@ -121,7 +123,44 @@ tWWWServerType ReadServerEntry(TVantorReg& reg, std::string_view name)
     const auto fields = extendedFields(server);
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (reg.ValueExists(kExtendedNames[i])) *fields[i] = reg.ReadString(kExtendedNames[i]);
+    if (reg.ValueExists("Protocol")) server.Protocol = reg.ReadString("Protocol");
+    if (reg.ValueExists("Fingerprint")) server.Fingerprint = reg.ReadString("Fingerprint");
     return server;
+}
+
+ConnectionType ServerConnectionType(const tWWWServerType& server)
+{
+    return ParseConnectionType(server.Protocol).value_or(ConnectionType::Plain);
+}
+
+std::string ConnectionTypeValue(ConnectionType type)
+{
+    switch (type) {
+    case ConnectionType::Automatic: return "auto";
+    case ConnectionType::Sftp: return "sftp";
+    case ConnectionType::Tls: return "ftps";
+    case ConnectionType::Plain: return "ftp";
+    }
+    return "ftp";
+}
+
+std::optional<ConnectionType> ParseConnectionType(std::string_view value)
+{
+    std::string lower;
+    for (char c : value) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (ConnectionType type : {ConnectionType::Automatic, ConnectionType::Sftp, ConnectionType::Tls, ConnectionType::Plain})
+        if (lower == ConnectionTypeValue(type)) return type;
+    return std::nullopt;
+}
+
+bool StoreServerFingerprint(TVantorReg& reg, std::string_view name, std::string_view fingerprint)
+{
+    if (name.empty() || !reg.OpenProductSubKey(kWWWServersKey, false) || !reg.OpenKey(name, false)) return false;
+    if (fingerprint.empty()) {
+        if (reg.ValueExists("Fingerprint")) return reg.DeleteValue("Fingerprint");
+        return true;
+    }
+    return reg.WriteString("Fingerprint", fingerprint);
 }
 
 void LoadServerList(TVantorReg& reg, std::string_view serversFolder, TServerList& ServerList,
@@ -193,6 +232,17 @@ int FindISPProfile(const TISPProfileList& ISPProfileList, std::string_view name)
     for (std::size_t i = 0; i < ISPProfileList.size(); ++i)
         if (ISPProfileList[i].Name == name) found = int(i);
     return found;
+}
+
+} // namespace vantor
+
+namespace vantor {
+
+bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_view protocol)
+{
+    if (name.empty() || !reg.OpenProductSubKey(kWWWServersKey, false) || !reg.OpenKey(name, false)) return false;
+    if (protocol.empty()) return !reg.ValueExists("Protocol") || reg.DeleteValue("Protocol");
+    return reg.WriteString("Protocol", protocol);
 }
 
 } // namespace vantor

@@ -6,10 +6,14 @@
 //   WWWServers\<Name>           one key per server, in list order: "Address", "Directory",
 //                               "UserName", "Password" (scrambled), "URL", "ISP" (texts),
 //                               "FlatDir" (integer 1 or 0), "ExtendedA".."ExtendedE" (texts,
-//                               only those that are not empty)
+//                               only those that are not empty), "Protocol" ("auto", "sftp",
+//                               "ftps" or "ftp"; absent means plain FTP) and "Fingerprint" (the
+//                               trusted certificate or host key, "SHA256:..."), both only when
+//                               not empty; a store that does not know them ignores them
 
 #include "shell/core/uRegistry.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +34,8 @@ struct tWWWServerType {
     std::string ExtendedC; // kept, never set by the program
     std::string ExtendedD;
     std::string ExtendedE;
+    std::string Protocol;    // connection type: "auto", "sftp", "ftps", "ftp"; empty: plain FTP
+    std::string Fingerprint; // the trusted key, "SHA256:..."; empty: none trusted yet
 
     bool operator==(const tWWWServerType&) const = default;
 };
@@ -46,6 +52,19 @@ struct ISPDetails {
 };
 
 using TServerList = std::vector<tWWWServerType>;
+
+// The connection types of a server record.
+enum class ConnectionType { Automatic, Sftp, Tls, Plain };
+// The record's type: an empty or unknown "Protocol" is plain FTP, as before there were types.
+ConnectionType ServerConnectionType(const tWWWServerType& server);
+// "auto", "sftp", "ftps", "ftp"; and back (any letter case), nothing for another text.
+std::string ConnectionTypeValue(ConnectionType type);
+std::optional<ConnectionType> ParseConnectionType(std::string_view value);
+// Stores the trusted key of the stored server of that name (empty: the trust is removed),
+// leaving its other values as they are. Returns whether it was written.
+bool StoreServerFingerprint(TVantorReg& reg, std::string_view name, std::string_view fingerprint);
+// Stores the connection type ("Protocol") of the stored server of that name, the same way.
+bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_view protocol);
 using TISPProfileList = std::vector<ISPDetails>;
 
 inline constexpr std::string_view kWWWServersKey = "WWWServers";

@@ -80,6 +80,13 @@ void TfrmUpload::timInitTimer()
 void TfrmUpload::RunUpload()
 {
     session_.RunUpload();
+    if (session_.TrustChanged) { // the user trusted the server's key: kept in its record
+        TVantorReg reg;
+        if (!StoreServerFingerprint(reg, session_.Server.Name, session_.Server.Fingerprint) ||
+            !StoreServerProtocol(reg, session_.Server.Name, session_.Server.Protocol))
+            dialogs_.Message({MessageIcon::Warning, "The server's fingerprint could not be saved in the settings.",
+                              Answer::Ok, LoadStr(5000)});
+    }
     finished_ = true;
     close();
 }
@@ -131,6 +138,20 @@ void TfrmUpload::ShowProgress(int position, int maximum)
 {
     ui_->pbProgress->setRange(0, maximum);
     ui_->pbProgress->setValue(position);
+}
+
+} // namespace vantor
+
+namespace vantor {
+
+bool TfrmUpload::AskTrustKey(const std::string& question)
+{
+    return dialogs_.Message({MessageIcon::Warning, question, Answer::Yes | Answer::No, LoadStr(5000)}) == Answer::Yes;
+}
+
+bool TfrmUpload::AskPlainFtp(const std::string& question)
+{
+    return dialogs_.Message({MessageIcon::Warning, question, Answer::Yes | Answer::No, LoadStr(5000)}) == Answer::Yes;
 }
 
 } // namespace vantor

@@ -29,6 +29,8 @@ public:
 
     // Set before the window is shown.
     void SetServer(const tWWWServerType& server) { session_.Server = server; }
+    // The server as the upload left it: a key the user trusted, the connection type found.
+    const tWWWServerType& Server() const { return session_.Server; }
     void SetPage(const std::string& documentPath, const std::string& htmlFolder, const UploadList& files);
 
     bool UploadSucceeded() const { return session_.UploadSucceeded; }
@@ -50,6 +52,8 @@ private:
     void ShowStatus(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
     void ShowProgress(int position, int maximum) override;
+    bool AskTrustKey(const std::string& question) override;
+    bool AskPlainFtp(const std::string& question) override;
 
     std::unique_ptr<Ui::TfrmUpload> ui_;
     UserDialogs& dialogs_;

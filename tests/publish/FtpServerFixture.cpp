@@ -49,13 +49,24 @@ FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
     for (const std::string& sub : options.readOnly) QDir().mkpath(root + "/" + QString::fromStdString(sub));
     for (const std::string& sub : options.locked) QDir().mkpath(root + "/" + QString::fromStdString(sub));
     const QString portFile = dir_.path() + "/port";
-    QStringList arguments{QStringLiteral(VANTOR_SOURCE_DIR "/tests/publish/ftp_server.py"), root, portFile,
-                          dir_.path() + "/commands.log"};
+    const bool sftp = options.kind == ServerKind::Sftp;
+    QStringList arguments{sftp ? QStringLiteral(VANTOR_SOURCE_DIR "/tests/publish/sftp_server.py")
+                               : QStringLiteral(VANTOR_SOURCE_DIR "/tests/publish/ftp_server.py"),
+                          root, portFile, dir_.path() + "/commands.log"};
+    if (options.kind == ServerKind::Tls) {
+        arguments << "--tls" << dir_.path();
+        fingerprintFile_ = dir_.path() + "/fingerprint";
+    }
+    if (sftp) {
+        fingerprintFile_ = portFile + ".fingerprint";
+        if (!options.hostKeyFile.empty()) arguments << "--host-key" << QString::fromStdString(options.hostKeyFile);
+    }
     for (const std::string& sub : options.readOnly) arguments << "--readonly" << QString::fromStdString(sub);
-    for (const std::string& sub : options.locked) arguments << "--locked" << QString::fromStdString(sub);
-    if (options.noPassive) arguments << "--no-passive";
-    if (options.dropAfter > 0) arguments << "--drop-after" << QString::number(options.dropAfter);
-    if (options.ipv6) arguments << "--ipv6";
+    if (!sftp)
+        for (const std::string& sub : options.locked) arguments << "--locked" << QString::fromStdString(sub);
+    if (!sftp && options.noPassive) arguments << "--no-passive";
+    if (!sftp && options.dropAfter > 0) arguments << "--drop-after" << QString::number(options.dropAfter);
+    if (!sftp && options.ipv6) arguments << "--ipv6";
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(dir_.path() + "/server.log"); // pyftpdlib's own log
     process_.start("/usr/bin/python3", arguments);
@@ -89,6 +100,14 @@ std::string FtpServer::Address() const
 
 std::string FtpServer::Root() const { return dir_.path().toStdString() + "/root"; }
 
+std::string FtpServer::Fingerprint() const
+{
+    if (fingerprintFile_.isEmpty()) return {};
+    QFile file(fingerprintFile_);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().trimmed().toStdString();
+}
+
 std::vector<std::string> FtpServer::Commands() const
 {
     std::vector<std::string> commands;
@@ -116,6 +135,36 @@ std::string FtpServer::FileBytes(const std::string& relative) const
 bool FtpServer::Exists(const std::string& relative) const
 {
     return QFile::exists(QString::fromStdString(Root() + "/" + relative));
+}
+
+HttpServer::HttpServer(const std::string& root)
+{
+    const QString portFile = dir_.path() + "/port";
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.start("/usr/bin/python3", {QStringLiteral(VANTOR_SOURCE_DIR "/tests/publish/http_server.py"),
+                                        QString::fromStdString(root), portFile});
+    if (!process_.waitForStarted(5000)) return;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+        QFile file(portFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            port_ = file.readAll().trimmed().toInt();
+            if (port_ > 0) return;
+        }
+        QThread::msleep(20);
+    }
+}
+
+HttpServer::~HttpServer()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
 }
 
 SilentServer::SilentServer() : fd_(LoopbackSocket(true)), port_(fd_ >= 0 ? BoundPort(fd_) : 0) {}

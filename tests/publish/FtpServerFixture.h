@@ -11,7 +11,14 @@
 
 namespace vantor::test {
 
+enum class ServerKind { Plain, Tls, Sftp };
+
 struct FtpServerOptions {
+    // Plain FTP (ftp_server.py), FTP with TLS only (the same, with a new self-signed certificate)
+    // or SFTP (sftp_server.py, with a new host key; readOnly works, locked, noPassive, dropAfter
+    // and ipv6 do not).
+    ServerKind kind = ServerKind::Plain;
+    std::string hostKeyFile; // SFTP: the host key to use (made there when missing); empty: a new one
     std::vector<std::string> readOnly; // folders below the root that cannot be written
     std::vector<std::string> locked;   // folders below the root that cannot be entered
     bool noPassive = false;            // PASV and EPSV are refused
@@ -30,6 +37,9 @@ public:
     int Port() const { return port_; }
     std::string Address() const; // "127.0.0.1:<port>" or "[::1]:<port>"
     std::string Root() const;    // the served folder, with no trailing "/"
+    // The SHA-256 fingerprint of the certificate's public key or of the host key, "SHA256:...";
+    // empty for plain FTP.
+    std::string Fingerprint() const;
     // The commands the server received so far, one per entry ("PASS" without its argument).
     std::vector<std::string> Commands() const;
     // Count of received commands that start with `prefix` ("TYPE A", "MKD", "CWD").
@@ -46,6 +56,23 @@ private:
     QProcess process_;
     int port_ = 0;
     bool ipv6_ = false;
+    QString fingerprintFile_;
+};
+
+// A loopback web server serving a folder (tests/publish/http_server.py); stopped by the destructor.
+class HttpServer {
+public:
+    explicit HttpServer(const std::string& root);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+    int Port() const { return port_; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
 };
 
 // A TCP port that accepts connections (the kernel completes them) but never says a word.

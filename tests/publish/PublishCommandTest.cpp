@@ -146,3 +146,189 @@ TEST_F(PublishCommandTest, PublishSendsThePageAndItsFiles)
     EXPECT_EQ(r.status, 1) << "a file that was not sent fails the publish";
     EXPECT_NE(r.err.find("graphics/cat.gif not sent"), std::string::npos) << r.err;
 }
+
+namespace {
+
+// The line of standard error that follows the one holding `first`.
+std::string LineAfter(const std::string& err, const std::string& first)
+{
+    const size_t at = err.find(first);
+    if (at == std::string::npos) return {};
+    const size_t start = err.find('\n', at);
+    if (start == std::string::npos) return {};
+    const size_t end = err.find('\n', start + 1);
+    return err.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
+} // namespace
+
+TEST_F(PublishCommandTest, TheSamePageOverEveryConnectionType)
+{
+    using vantor::test::ServerKind;
+    const std::string doc = writeDocument("My Page.wpx");
+    std::string firstHtml;
+    for (const auto& [kind, protocol] : {std::pair{ServerKind::Plain, "ftp"}, std::pair{ServerKind::Tls, "ftps"},
+                                         std::pair{ServerKind::Sftp, "sftp"}}) {
+        SCOPED_TRACE(protocol);
+        FtpServer server({.kind = kind, .hostKeyFile = {}, .readOnly = {}, .locked = {}});
+        ASSERT_TRUE(server.Running());
+        ASSERT_EQ(run({"servers", "add", "Loop", "--address", server.Address(), "--user", FtpServer::kUser,
+                       "--directory", "site", "--protocol", protocol},
+                      std::string(FtpServer::kPassword) + "\n")
+                      .status,
+                  0);
+        TVantorReg reg;
+        EXPECT_EQ(ReadServerEntry(reg, "Loop").Protocol, protocol);
+
+        ToolRun r = run({"publish", doc, "--server", "Loop"});
+        if (kind != ServerKind::Plain) {
+            // Not trusted yet: nothing sent, and the fingerprint in the form the option takes.
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("--trust-fingerprint " + server.Fingerprint()), std::string::npos) << r.err;
+            EXPECT_FALSE(server.Exists("site"));
+            EXPECT_EQ(server.CountCommands("PASS") + server.CountCommands("LOGIN"), 0);
+            r = run({"publish", doc, "--server", "Loop", "--trust-fingerprint", server.Fingerprint()});
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadServerEntry(reg, "Loop").Fingerprint, server.Fingerprint());
+        if (kind != ServerKind::Plain) { // trusted from then on, without the option
+            r = run({"publish", doc, "--server", "Loop"});
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+        const std::string html = server.FileBytes("site/MyPage.html");
+        EXPECT_FALSE(html.empty());
+        if (firstHtml.empty()) firstHtml = html;
+        EXPECT_EQ(html, firstHtml);
+        EXPECT_EQ(server.FileBytes("site/graphics/cat.gif"), "GIF89a-cat");
+        EXPECT_EQ(server.FileBytes("site/graphics/button.gif"), "GIF89a-logo");
+        EXPECT_EQ(server.FileBytes("site/backgrnd/clouds.jpg"), "JFIF-clouds");
+    }
+    EXPECT_EQ(run({"servers", "add", "X", "--address", "h", "--user", "u", "--protocol", "gopher"}, "p\n").status, 2);
+}
+
+TEST_F(PublishCommandTest, AChangedKeyOrAWrongFingerprintSendsNothing)
+{
+    using vantor::test::ServerKind;
+    const std::string doc = writeDocument("My Page.wpx");
+    FtpServer first({.kind = ServerKind::Sftp, .hostKeyFile = {}, .readOnly = {}, .locked = {}});
+    FtpServer second({.kind = ServerKind::Sftp, .hostKeyFile = {}, .readOnly = {}, .locked = {}});
+    ASSERT_TRUE(first.Running() && second.Running());
+    ASSERT_EQ(run({"servers", "add", "S", "--address", second.Address(), "--user", FtpServer::kUser, "--protocol",
+                   "sftp"},
+                  std::string(FtpServer::kPassword) + "\n")
+                  .status,
+              0);
+    ToolRun r = run({"publish", doc, "--server", "S", "--trust-fingerprint", first.Fingerprint()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(LoadStr(212)), std::string::npos) << r.err;
+    EXPECT_NE(LineAfter(r.err, LoadStr(212)).find("has changed"), std::string::npos) << r.err;
+    EXPECT_EQ(second.CountCommands("LOGIN"), 0);
+    TVantorReg reg;
+    EXPECT_EQ(ReadServerEntry(reg, "S").Fingerprint, "") << "a refused key is never stored";
+    EXPECT_EQ(run({"publish", doc, "--server", "S", "--trust-fingerprint", "SHA256:xyz"}).status, 1);
+    EXPECT_EQ(second.CountCommands("LOGIN"), 0);
+}
+
+TEST_F(PublishCommandTest, EveryFailureSaysWhatToTry)
+{
+    using vantor::test::ClosedPort;
+    using vantor::test::FtpServerOptions;
+    const std::string doc = writeDocument("My Page.wpx");
+    FtpServer server({.kind = vantor::test::ServerKind::Plain, .hostKeyFile = {}, .readOnly = {"ro"}, .locked = {"locked"}});
+    ASSERT_TRUE(server.Running());
+    const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+    struct Case {
+        const char* name;
+        std::string address, user, password, directory;
+        std::string first; // the first line
+        std::string hint;  // a part of the second line
+    } cases[] = {
+        {"no such host", "no-such-host.invalid", "user", "secret", "", LoadStr(212), "check the spelling of the address"},
+        {"refused", closed, "user", "secret", "", LoadStr(212), "on port " + closed.substr(10)},
+        {"login", server.Address(), "user", "wrong", "", LoadStr(212), "refused the login name or password"},
+        {"directory", server.Address(), "user", "secret", "locked/inner", LoadStr(206), "\"locked/inner\""},
+        {"read-only", server.Address(), "user", "secret", "ro", LoadStr(208), "\"MyPage.html\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"servers", "add", "C", "--address", c.address, "--user", c.user};
+        if (!c.directory.empty()) args.insert(args.end(), {"--directory", c.directory});
+        ASSERT_EQ(run(args, c.password + "\n").status, 0);
+        const ToolRun r = run({"publish", doc, "--server", "C"});
+        EXPECT_EQ(r.status, 1);
+        const std::string second = LineAfter(r.err, c.first);
+        EXPECT_NE(second.find(c.hint), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(PublishCommandTest, AutomaticFindsTheTypeAndAsksBeforePlainFtp)
+{
+    using vantor::test::ServerKind;
+    const std::string doc = writeDocument("My Page.wpx");
+    for (const auto& [kind, found] : {std::pair{ServerKind::Sftp, "sftp"}, std::pair{ServerKind::Tls, "ftps"},
+                                      std::pair{ServerKind::Plain, "ftp"}}) {
+        SCOPED_TRACE(found);
+        FtpServer server({.kind = kind, .hostKeyFile = {}, .readOnly = {}, .locked = {}});
+        ASSERT_TRUE(server.Running());
+        ASSERT_EQ(run({"servers", "add", "A", "--address", server.Address(), "--user", FtpServer::kUser, "--protocol",
+                       "auto"},
+                      std::string(FtpServer::kPassword) + "\n")
+                      .status,
+                  0);
+        ToolRun r;
+        if (kind == ServerKind::Plain) {
+            r = run({"publish", doc, "--server", "A"});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("--allow-plain-ftp"), std::string::npos) << r.err;
+            EXPECT_EQ(server.CountCommands("PASS"), 0) << "no password in clear text without a yes";
+            r = run({"publish", doc, "--server", "A", "--allow-plain-ftp"});
+        } else {
+            r = run({"publish", doc, "--server", "A", "--trust-fingerprint", server.Fingerprint()});
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(server.FileBytes("graphics/cat.gif"), "GIF89a-cat");
+        TVantorReg reg;
+        EXPECT_EQ(ReadServerEntry(reg, "A").Protocol, found) << "what worked is remembered";
+        EXPECT_EQ(run({"publish", doc, "--server", "A"}).status, 0) << "and used from then on without asking";
+    }
+}
+
+TEST_F(PublishCommandTest, TheLiveCheckSaysWhatTheAddressShows)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    vantor::test::HttpServer web(server.Root()); // the FTP root is the web root
+    ASSERT_GT(web.Port(), 0);
+    const std::string doc = writeDocument("My Page.wpx");
+    const auto add = [&](const std::string& directory, const std::string& url) {
+        std::vector<std::string> args{"servers", "add", "W", "--address", server.Address(), "--user", FtpServer::kUser,
+                                      "--directory", directory};
+        if (!url.empty()) args.insert(args.end(), {"--url", url});
+        ASSERT_EQ(run(args, std::string(FtpServer::kPassword) + "\n").status, 0);
+    };
+    // Matching: the web address shows the folder the page went to.
+    add("site", web.Url() + "site/");
+    ToolRun r = run({"publish", doc, "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Your page is on the web at " + web.Url() + "site/MyPage.html"), std::string::npos) << r.err;
+    // Missing: the web address points at a folder the page never went to.
+    add("site", web.Url() + "elsewhere/");
+    r = run({"publish", doc, "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("The upload worked, but " + web.Url() + "elsewhere/MyPage.html shows no page"), std::string::npos)
+        << r.err;
+    // Differing: an older page there.
+    fs::create_directories(server.Root() + "/old");
+    std::ofstream(server.Root() + "/old/MyPage.html") << "an old page";
+    add("site", web.Url() + "old/");
+    r = run({"publish", doc, "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("The upload worked, but " + web.Url() + "old/MyPage.html shows something else"), std::string::npos)
+        << r.err;
+    // No web server there: nothing said.
+    add("site", "http://127.0.0.1:" + std::to_string(vantor::test::ClosedPort()) + "/");
+    r = run({"publish", doc, "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("The upload worked, but"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("on the web at"), std::string::npos) << r.err;
+}

@@ -286,7 +286,10 @@ TEST_F(SendScreenTest, AFailedUploadBringsThePageBack)
     dialogs->messages.clear();
     Click(ui().imgUpload);
     ASSERT_TRUE(WaitFor([&] { return !dialogs->messages.empty() && ui().imgUpload->isVisible(); }));
-    EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{LoadStr(212)});
+    ASSERT_EQ(dialogs->Texts().size(), 1u);
+    // The message, then one line that says what went wrong and what to try.
+    EXPECT_EQ(dialogs->Texts()[0].rfind(LoadStr(212) + "\r\nThe server 127.0.0.1 did not accept a connection on port ", 0), 0u)
+        << dialogs->Texts()[0];
     EXPECT_EQ(window->State(), Send);
     EXPECT_FALSE(send->Rules.UploadDone);
     EXPECT_EQ(ReadWholeFile(folder + "HTMLFiles/My Page.html"), before);

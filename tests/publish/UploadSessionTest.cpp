@@ -178,10 +178,11 @@ TEST(UploadSession, FailureTable)
         std::string address; // empty: the server's
         std::string password = FtpServer::kPassword;
         std::string directory = "www";
-        std::vector<std::string> messages;
+        std::vector<std::string> messages; // each followed by a line that says what to try
         std::vector<std::string> started;
         bool removePicture = false;
         std::string bigPage;
+        std::string hint = {}; // a part of that last line
     };
     const std::string message212 = LoadStr(212);
     const std::string message205 = LoadStr(205) + "\r\n" + LoadStr(206);
@@ -195,14 +196,16 @@ TEST(UploadSession, FailureTable)
     const std::vector<std::string> all{"MyPage.html", "graphics/cat.gif", "graphics/photo one.jpg",
                                        "backgrnd/clouds.jpg"};
     const Case cases[] = {
-        {"wrong password", {}, "", "wrong", "www", {message212}, {}, false, {}},
+        {"wrong password", {}, "", "wrong", "www", {message212}, {}, false, {}, "refused the login name or password"},
         {"closed port", {}, "127.0.0.1:" + std::to_string(vantor::test::ClosedPort()), FtpServer::kPassword, "www",
-         {message212}, {}, false, {}},
-        {"directory that cannot be entered", locked, "", FtpServer::kPassword, "www", {message205}, {}, false, {}},
-        {"page that cannot be stored", readOnly, "", FtpServer::kPassword, "www", {message208}, {"MyPage.html"}, false, {}},
+         {message212}, {}, false, {}, "did not accept a connection on port"},
+        {"directory that cannot be entered", locked, "", FtpServer::kPassword, "www", {message205}, {}, false, {},
+         "no directory \"www\""},
+        {"page that cannot be stored", readOnly, "", FtpServer::kPassword, "www", {message208}, {"MyPage.html"}, false, {},
+         "refused the file \"MyPage.html\""},
         {"picture missing locally", {}, "", FtpServer::kPassword, "www", {}, all, true, {}},
         {"connection dropped during the page", dropping, "", FtpServer::kPassword, "www", {message208},
-         {"MyPage.html"}, false, std::string(2000000, 'x')},
+         {"MyPage.html"}, false, std::string(2000000, 'x'), "was lost"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,7 +222,14 @@ TEST(UploadSession, FailureTable)
         run.session.RunUpload();
         EXPECT_LT(timer.elapsed(), 15000);
         EXPECT_FALSE(run.session.UploadSucceeded);
-        EXPECT_EQ(run.view.messages, c.messages);
+        ASSERT_EQ(run.view.messages.size(), c.messages.size());
+        for (size_t i = 0; i < c.messages.size(); ++i) {
+            const std::string& shown = run.view.messages[i];
+            ASSERT_EQ(shown.substr(0, c.messages[i].size() + 2), c.messages[i] + "\r\n") << shown;
+            const std::string last = shown.substr(c.messages[i].size() + 2);
+            EXPECT_EQ(last.find("\r\n"), std::string::npos) << shown;
+            EXPECT_NE(last.find(c.hint), std::string::npos) << shown;
+        }
         EXPECT_EQ(run.view.started, c.started);
         EXPECT_EQ(site.Snapshot(), before) << "nothing local changes";
         if (c.removePicture) {

@@ -85,7 +85,11 @@ TEST(TfrmUpload, WrongPasswordShowsOneMessage)
     QTimer::singleShot(30000, &form, [&] { form.done(5); });
     EXPECT_EQ(form.exec(), QDialog::Rejected);
     EXPECT_FALSE(form.UploadSucceeded());
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{LoadStr(212)});
+    ASSERT_EQ(dialogs.Texts().size(), 1u);
+    // The message, then one line that says what went wrong and what to try.
+    EXPECT_EQ(dialogs.Texts()[0], LoadStr(212) + "\r\n" +
+                                  "The server refused the login name or password: check both in the server details "
+                                  "(letter case counts).");
 }
 
 TEST(TfrmUpload, CancelWhileTheLoginWaits)

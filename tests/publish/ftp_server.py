@@ -9,6 +9,9 @@ appended to LOGFILE, one a line ("PASS" without its argument).
   --locked DIR     DIR (below ROOT) cannot be entered
   --no-passive     PASV and EPSV are refused
   --drop-after N   the connection is dropped once N bytes of an upload have arrived
+  --tls DIR        FTP with TLS only (AUTH TLS, protected data connections), with a new
+                   self-signed certificate for "localhost" written to DIR/cert.pem and DIR/key.pem
+                   and the SHA-256 fingerprint of its public key to DIR/fingerprint
 """
 import argparse
 import os
@@ -16,6 +19,33 @@ import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
+
+
+def make_certificate(folder):
+    import base64
+    import hashlib
+    from OpenSSL import crypto
+    key = crypto.PKey()
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    cert = crypto.X509()
+    cert.get_subject().CN = "localhost"
+    cert.set_serial_number(int.from_bytes(os.urandom(8), "big"))
+    cert.gmtime_adj_notBefore(-3600)
+    cert.gmtime_adj_notAfter(24 * 3600)
+    cert.set_issuer(cert.get_subject())
+    cert.set_pubkey(key)
+    cert.sign(key, "sha256")
+    certfile = os.path.join(folder, "cert.pem")
+    keyfile = os.path.join(folder, "key.pem")
+    with open(certfile, "wb") as f:
+        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
+    with open(keyfile, "wb") as f:
+        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+    spki = crypto.dump_publickey(crypto.FILETYPE_ASN1, key)
+    digest = base64.b64encode(hashlib.sha256(spki).digest()).decode().rstrip("=")
+    with open(os.path.join(folder, "fingerprint"), "w") as f:
+        f.write("SHA256:" + digest)
+    return certfile, keyfile
 from pyftpdlib.servers import FTPServer
 
 
@@ -29,6 +59,7 @@ def main():
     parser.add_argument("--no-passive", action="store_true")
     parser.add_argument("--drop-after", type=int, default=0)
     parser.add_argument("--ipv6", action="store_true")
+    parser.add_argument("--tls", default="")
     args = parser.parse_args()
 
     root = os.path.realpath(args.root)
@@ -41,15 +72,33 @@ def main():
 
     log = open(args.logfile, "a", buffering=1)
 
-    class DroppingDTP(DTPHandler):
+    base_handler = FTPHandler
+    base_dtp = DTPHandler
+    if args.tls:
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+        base_handler = TLS_FTPHandler
+        base_dtp = TLS_DTPHandler
+        TLS_FTPHandler.certfile, TLS_FTPHandler.keyfile = make_certificate(args.tls)
+        TLS_FTPHandler.tls_control_required = True
+        TLS_FTPHandler.tls_data_required = True
+
+    class DroppingDTP(base_dtp):
         def handle_read(self):
             super().handle_read()
             if args.drop_after and self.tot_bytes_received >= args.drop_after:
                 self.cmd_channel.close()
 
-        handle_read_event = handle_read
+        if not args.tls:  # the TLS handler's own read event does the handshake first
+            handle_read_event = handle_read
 
-    class Handler(FTPHandler):
+        def readable(self):
+            # A client may start the data connection's TLS handshake before it sends STOR (curl
+            # does); pyftpdlib would take that early data for a closed connection.
+            if args.tls and self._ssl_requested and not self.receive:
+                return self._ssl_accepting or self._ssl_want_read
+            return super().readable()
+
+    class Handler(base_handler):
         dtp_handler = DroppingDTP
         auth_failed_timeout = 0
 

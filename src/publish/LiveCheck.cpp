@@ -1,0 +1,92 @@
+#include "publish/LiveCheck.h"
+
+#include <curl/curl.h>
+
+namespace vantor {
+
+namespace {
+
+size_t Collect(char* data, size_t size, size_t count, void* userdata)
+{
+    auto* body = static_cast<std::string*>(userdata);
+    constexpr size_t kLimit = 64u << 20; // a page is never this large: stop rather than fill memory
+    if (body->size() + size * count > kLimit) return 0;
+    body->append(data, size * count);
+    return size * count;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string PageWebAddress(std::string_view folderUrl, std::string_view remotePageName)
+{
+    while (!folderUrl.empty() && folderUrl.front() == ' ') folderUrl.remove_prefix(1);
+    while (!folderUrl.empty() && folderUrl.back() == ' ') folderUrl.remove_suffix(1);
+    if (!StartsWithNoCase(folderUrl, "http://") && !StartsWithNoCase(folderUrl, "https://")) return {};
+    for (unsigned char c : folderUrl)
+        if (c <= 0x20 || c == 0x7F) return {};
+    std::string address(folderUrl);
+    if (address.back() != '/') address += '/';
+    address.append(remotePageName);
+    return address;
+}
+
+LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int timeoutSeconds)
+{
+    LiveCheck check;
+    check.address = address;
+    if (address.empty()) return check;
+    CURL* easy = curl_easy_init();
+    if (!easy) return check;
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds > 0 ? timeoutSeconds : 10));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds > 0 ? timeoutSeconds : 10));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    const CURLcode result = curl_easy_perform(easy);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &check.httpStatus);
+    curl_easy_cleanup(easy);
+    if (result != CURLE_OK || check.httpStatus == 0) return check; // no network: say nothing
+    if (check.httpStatus == 404 || check.httpStatus == 410)
+        check.state = LiveState::Missing;
+    else if (check.httpStatus >= 200 && check.httpStatus < 300 && body == sent)
+        check.state = LiveState::Live;
+    else
+        check.state = LiveState::Differs;
+    return check;
+}
+
+std::string LiveCheckText(const LiveCheck& check)
+{
+    switch (check.state) {
+    case LiveState::Unknown: return {};
+    case LiveState::Live: return "Your page is on the web at " + check.address;
+    case LiveState::Missing:
+        return "The upload worked, but " + check.address +
+               " shows no page yet. The web folder may differ from the FTP directory: check the directory and the "
+               "web address on the Advanced page.";
+    case LiveState::Differs:
+        return "The upload worked, but " + check.address +
+               " shows something else. The web folder may differ from the FTP directory: check the directory and "
+               "the web address on the Advanced page.";
+    }
+    return {};
+}
+
+} // namespace vantor
