@@ -245,8 +245,8 @@ void ChooseScreen::DoTemplate(const std::string& path, bool isSavedPage, bool fr
             callbacks.SelectStyleByName = [this](const std::string& name) { host_.SelectStyleByName(name); };
             callbacks.LoadChunk = [this](int index) { host_.LoadChunk(index); };
             const DocumentReadResult read = ReadPageDocument(path, page, callbacks);
-            // A file read only in part opens untitled, so that no save can replace it with
-            // the part that was read.
+            // A file that could not be read to its end opens untitled, so that no save can
+            // replace it with the blocks that were read.
             if (read.End != DocumentReadEnd::Complete) {
                 dialogs_.Message({MessageIcon::Warning, IncompleteReadMessage(path, read), Answer::Ok});
             } else if (isSavedPage) {

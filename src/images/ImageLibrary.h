@@ -54,7 +54,7 @@ public:
     std::optional<ImageInfo> FileInfo(const std::string& fileName);
 
     // Writes the picture as a baseline JPEG of the given quality (1..100; smoothing off).
-    // Transparent parts are laid on white. The file is replaced only when the whole picture
+    // Transparent pixels are laid on white. The file is replaced only when the whole picture
     // was encoded and written.
     bool WriteJpeg(const std::string& fileName, const QImage& picture, int quality);
 

@@ -450,7 +450,7 @@ bool BlockPanels::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Undo and Redo are the page's, not the field's: the field's own steps would be only
-        // part of the page's history.
+        // a slice of the page's history.
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
             key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y)) {

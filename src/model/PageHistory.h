@@ -39,7 +39,7 @@ struct StoredPage {
     std::string documentPath;
 };
 
-// Which part of a block an edit changed; consecutive edits of the same field of the same block
+// Which field of a block an edit changed; consecutive edits of the same field of the same block
 // are one step while the typing lasts.
 enum class BlockField : int {
     Text = 0,   // the first text field of the panel; other fields count on from here

@@ -34,7 +34,7 @@ OrdinaryFileRead ReadOrdinaryFile(const std::string& path, std::uintmax_t maxByt
 // False when the file could not be written; errno then says why.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode = 0644);
 
-// The file a name finally stands for, every symbolic link on the last part followed (the target
+// The file a name finally stands for, every symbolic link in its last component followed (the target
 // need not exist). Gives the name itself when it is no link, nothing for a loop of links.
 std::optional<std::string> FinalLinkTarget(const std::string& path);
 

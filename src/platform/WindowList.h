@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's top-level windows, with the class and title of each. On X11 the class is the
-// class part of WM_CLASS and the title is _NET_WM_NAME, else WM_NAME. Without an X display (or
+// class half of WM_CLASS and the title is _NET_WM_NAME, else WM_NAME. Without an X display (or
 // when it cannot be reached) the list is empty.
 
 #include <string>

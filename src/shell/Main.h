@@ -122,7 +122,7 @@ public:
     // The HTML text, set by the program without counting as the user's edit.
     void SetHTMLText(const std::string& html);
 
-    // ---- What the window shows and holds, for the parts that work with it
+    // ---- What the window shows and holds, for the screens and plug-ins that work with it
     const std::string& HtmlFolder() const { return htmlFolder_; }
     bool ProEditorPresent() const { return options_.ProEditorPresent; }
     const StyleList& Styles() const { return styles_; }

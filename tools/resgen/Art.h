@@ -42,7 +42,7 @@ int PictureScale();
 // A fresh transparent (or filled) ARGB picture of the given logical size at the picture scale.
 QImage NewImage(int width, int height, QColor fill = Qt::transparent);
 
-// The part `rect` (logical coordinates) of a picture, keeping its scale.
+// The rectangle `rect` (logical coordinates) cut out of a picture, keeping its scale.
 QImage CopyPart(const QImage& image, const QRect& rect);
 
 // Sans-serif fonts by pixel size; "Liberation Sans" keeps the metrics of the program's text.
