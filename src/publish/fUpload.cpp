@@ -1,4 +1,5 @@
 #include "publish/fUpload.h"
+#include "shell/core/ProgramLook.h"
 
 #include "ui_fUpload.h"
 
@@ -27,13 +28,9 @@ TfrmUpload::TfrmUpload(UserDialogs& dialogs, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(349, 188);
     setModal(true);
-    QPalette silver = palette();
-    silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(silver);
+    setPalette(SilverPalette(palette()));
     setAutoFillBackground(true);
-    QFont font(Text(32));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ProgramFont());
     setWindowTitle(Text(200));
     ui_->lblUpProgress->setText(Text(201));
     ui_->lblUpFTPStat->setText(Text(202));

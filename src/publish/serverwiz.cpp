@@ -1,4 +1,5 @@
 #include "publish/serverwiz.h"
+#include "shell/core/ProgramLook.h"
 
 #include "ui_serverwiz.h"
 
@@ -39,13 +40,9 @@ void TfrmServerWizard::FormCreate()
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(417, 287);
-    QPalette silver = palette();
-    silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(silver);
+    setPalette(SilverPalette(palette()));
     setAutoFillBackground(true);
-    QFont font(Text(32));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ProgramFont());
     setWindowTitle(Text(699));
     ui_->lbl1->setText(Text(600));
     ui_->lbl2->setText(Text(601));

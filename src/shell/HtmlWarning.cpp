@@ -1,4 +1,5 @@
 #include "shell/HtmlWarning.h"
+#include "shell/core/ProgramLook.h"
 
 #include "ui_HtmlWarning.h"
 
@@ -15,9 +16,7 @@ TfrmHTMLWarn::TfrmHTMLWarn(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     setFixedSize(387, 140);
-    QFont font(ToDisplayText(LoadStr(32)));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ProgramFont());
     setWindowTitle(ToDisplayText(LoadStr(1100)));
     ui->lbl1->setText(ToDisplayText(LoadStr(1101)));
     ui->lbl2->setText(ToDisplayText(LoadStr(1102)));

@@ -1,4 +1,5 @@
 #include "shell/Main.h"
+#include "shell/core/ProgramLook.h"
 
 #include "document/ChooseScreen.h"
 #include "document/FileCommands.h"
@@ -115,9 +116,7 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     ui_->pnlMain->setFixedSize(631, 432);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    QPalette silver = palette();
-    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(silver);
+    setPalette(SilverPalette(palette()));
     setAutoFillBackground(true);
 
     panels_ = std::make_unique<BlockPanels>(page_, ui_->pnlBuild);

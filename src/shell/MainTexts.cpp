@@ -1,5 +1,6 @@
 // The main window's texts: every caption, hint and menu text from the string table (StringEmUp).
 #include "shell/Main.h"
+#include "shell/core/ProgramLook.h"
 
 #include "model/BlockPanels.h"
 #include "shell/core/StringTable.h"
@@ -17,7 +18,6 @@ namespace vantor {
 
 namespace {
 
-constexpr int kFontName = 32;
 
 // Texts of the window from the string table: number, component, what to set.
 enum class TextTarget { Text, Hint };
@@ -59,10 +59,7 @@ constexpr int kButtonHintFirst = 5020;
 // window's design, and the window's font.
 void TfrmMain::StringEmUp()
 {
-    QFont font = this->font();
-    if (HasStr(kFontName))
-        font.setFamily(ToDisplayText(LoadStr(kFontName)));
-    font.setPixelSize(11);
+    const QFont font = ProgramFont();
     setFont(font);
     ui_->ctlHTML->SetDefFontName(font.family());
     if (HasStr(5000))

@@ -1,4 +1,5 @@
 #include "shell/SaveInfo.h"
+#include "shell/core/ProgramLook.h"
 
 #include "ui_SaveInfo.h"
 
@@ -15,9 +16,7 @@ TfrmSaveInfo::TfrmSaveInfo(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     setFixedSize(349, 144);
-    QFont font(ToDisplayText(LoadStr(32)));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ProgramFont());
     setWindowTitle(ToDisplayText(LoadStr(700)));
     ui->lblMsg->setText(ToDisplayText(LoadStr(701)));
     ui->lblLink->setText(ToDisplayText(LoadStr(702)));

@@ -1,4 +1,5 @@
 #include "shell/Splash.h"
+#include "shell/core/ProgramLook.h"
 
 #include "ui_Splash.h"
 
@@ -28,9 +29,7 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     ui->setupUi(this);
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setFixedSize(471, 286);
-    QPalette silver = palette();
-    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(silver);
+    setPalette(SilverPalette(palette()));
     QFont versionFont(HasStr(kFontName) ? ToDisplayText(LoadStr(kFontName)) : QStringLiteral("Arial"));
     versionFont.setPixelSize(14);
     versionFont.setBold(true);

@@ -1,4 +1,5 @@
 #include "shell/ViewScreen.h"
+#include "shell/core/ProgramLook.h"
 
 #include "model/Express.h"
 #include "model/Page.h"
@@ -43,7 +44,7 @@ void GiveWizardAViewer(TfrmStyleWiz& wizard)
     viewer->setObjectName(QStringLiteral("ctlHTMLSample"));
     // The sample viewer: silver, "Arial" at 11, "Courier New" for preformatted text, no
     // history, no selection, no scroll bars, pictures shown, single border.
-    viewer->SetDefBackground(QColor(0xC0, 0xC0, 0xC0));
+    viewer->SetDefBackground(ProgramSilver());
     viewer->SetDefFontName(ToDisplayText(LoadStr(kFontName)));
     viewer->SetDefFontSize(11);
     viewer->SetDefPreFontName(QStringLiteral("Courier New"));

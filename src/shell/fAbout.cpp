@@ -1,4 +1,5 @@
 #include "shell/fAbout.h"
+#include "shell/core/ProgramLook.h"
 
 #include "ui_fAbout.h"
 
@@ -18,8 +19,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(471, 286);
-    QFont font(QString::fromStdString(LoadStr(32)));
-    font.setPixelSize(11);
+    const QFont font = ProgramFont();
     setFont(font);
     QFont versionFont = font;
     versionFont.setPixelSize(14);

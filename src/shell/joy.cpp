@@ -1,4 +1,5 @@
 #include "shell/joy.h"
+#include "shell/core/ProgramLook.h"
 
 #include "ui_joy.h"
 
@@ -19,16 +20,14 @@ TfrmJoy::TfrmJoy(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tfr
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(476, 264);
-    QFont font(Text(32));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ProgramFont());
     setWindowTitle(Text(1000));
     ui->lbl1->setText(Text(1001));
     ui->lbl2->setText(Text(1002));
     ui->lbl3->setText(Text(1003));
     ui->lbl4->setText(Text(1004));
     ui->chkJoy->setText(Text(30));
-    QFont bold = font;
+    QFont bold = ProgramFont();
     bold.setBold(true);
     ui->lbl1->setFont(bold);
     ui->imgJoy->setPixmap(ResourceBitmap(QStringLiteral("Joy")));

@@ -1,4 +1,5 @@
 #include "styles/BackWiz.h"
+#include "shell/core/ProgramLook.h"
 
 #include "shell/core/Pictures.h"
 #include "shell/core/StringTable.h"
@@ -18,7 +19,6 @@ namespace vantor {
 
 namespace {
 
-constexpr int kFontName = 32;
 constexpr int kNeedSelection = 521, kNeedName = 522, kSaveQuestion = 523, kSaveCaption = 524;
 constexpr int kStyleWizardHelp = 31;
 constexpr int kCannotSave = 6201; // "The file could not be saved. The old file, if there was one, has been kept:"
@@ -73,12 +73,8 @@ TfrmStyleWiz::~TfrmStyleWiz() = default;
 void TfrmStyleWiz::FormCreate()
 {
     setWindowTitle(str(500));
-    QFont f = font();
-    f.setFamily(str(kFontName));
-    setFont(f);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(p);
+    setFont(ProgramFont());
+    setPalette(SilverPalette(palette()));
     setAutoFillBackground(true);
 
     ui->lbl1->setText(str(501));
