@@ -40,6 +40,34 @@ int LoopbackSocket(bool listen)
     return fd;
 }
 
+// The port a test server started by `process` writes into `portFile` once it listens; 0 when
+// it does not start or write one within ten seconds.
+int WaitForPort(QProcess& process, const QString& portFile)
+{
+    if (!process.waitForStarted(5000)) return 0;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+        QFile file(portFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const int port = file.readAll().trimmed().toInt();
+            if (port > 0) return port;
+        }
+        QThread::msleep(20);
+    }
+    return 0;
+}
+
+// Stops a test server and waits for it.
+void StopServer(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
 } // namespace
 
 FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
@@ -70,27 +98,12 @@ FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(dir_.path() + "/server.log"); // pyftpdlib's own log
     process_.start("/usr/bin/python3", arguments);
-    if (!process_.waitForStarted(5000)) return;
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
-        QFile file(portFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            port_ = file.readAll().trimmed().toInt();
-            if (port_ > 0) return;
-        }
-        QThread::msleep(20);
-    }
+    port_ = WaitForPort(process_, portFile);
 }
 
 FtpServer::~FtpServer()
 {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
+    StopServer(process_);
 }
 
 std::string FtpServer::Address() const
@@ -144,27 +157,12 @@ HttpServer::HttpServer(const std::string& root)
     process_.setStandardErrorFile(QProcess::nullDevice());
     process_.start("/usr/bin/python3", {QStringLiteral(VANTOR_SOURCE_DIR "/tests/publish/http_server.py"),
                                         QString::fromStdString(root), portFile});
-    if (!process_.waitForStarted(5000)) return;
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
-        QFile file(portFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            port_ = file.readAll().trimmed().toInt();
-            if (port_ > 0) return;
-        }
-        QThread::msleep(20);
-    }
+    port_ = WaitForPort(process_, portFile);
 }
 
 HttpServer::~HttpServer()
 {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
+    StopServer(process_);
 }
 
 SilentServer::SilentServer() : fd_(LoopbackSocket(true)), port_(fd_ >= 0 ? BoundPort(fd_) : 0) {}
