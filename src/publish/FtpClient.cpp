@@ -649,6 +649,17 @@ bool FtpClient::MakeDirectory(std::string_view path)
     return RunCommand("MKD " + CommandTarget(d->CommandPath(path)), "MKD " + std::string(path));
 }
 
+bool FtpClient::DeleteFile(std::string_view path)
+{
+    if (d->busy) return Refuse(kBusy, "Another FTP operation is in progress.");
+    if (!d->connected) return Refuse(kNotConnected, "Not connected.");
+    if (!ValidRemotePath(path) || path.back() == '/')
+        return Refuse(kBadName, "The file name is empty or holds a control character.");
+    if (d->protocol == FtpProtocol::Sftp)
+        return RunCommand("rm " + SftpQuoted(d->CommandPath(path)), "DELE " + std::string(path));
+    return RunCommand("DELE " + d->CommandPath(path), "DELE " + std::string(path));
+}
+
 bool FtpClient::ChangeDirectory(std::string_view path)
 {
     if (d->busy) return Refuse(kBusy, "Another FTP operation is in progress.");

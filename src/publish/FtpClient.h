@@ -100,6 +100,8 @@ public:
     [[nodiscard]] bool ChangeDirectory(std::string_view path);
     // Stores LocalFile under RemoteFile with the current transfer type.
     [[nodiscard]] bool Store();
+    // Deletes a file relative to the current remote directory.
+    [[nodiscard]] bool DeleteFile(std::string_view path);
     // Stops the operation in progress, if any; safe from any thread.
     void Cancel();
     // Logs out and closes the connection. While an operation waits it cancels it instead; the

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace vantor {
@@ -103,19 +105,29 @@ std::string Quoted(std::string_view text)
 
 constexpr int kAutomaticTimeoutSeconds = 5;
 
+namespace {
+
+// The protocol of a connection type; Automatic starts with SFTP.
+FtpProtocol ProtocolOf(ConnectionType type)
+{
+    switch (type) {
+    case ConnectionType::Sftp:
+    case ConnectionType::Automatic: return FtpProtocol::Sftp;
+    case ConnectionType::Tls: return FtpProtocol::Tls;
+    case ConnectionType::Plain: return FtpProtocol::Plain;
+    }
+    return FtpProtocol::Plain;
+}
+
+} // namespace
+
 std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server, std::string_view directory)
 {
     const ConnectionType type = ServerConnectionType(server);
-    const FtpProtocol protocol = type == ConnectionType::Sftp ? FtpProtocol::Sftp
-                                 : type == ConnectionType::Tls ? FtpProtocol::Tls
-                                                                : FtpProtocol::Plain;
-    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(server.Address, DefaultPort(protocol));
+    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(server.Address, DefaultPort(ProtocolOf(type)));
     const std::string host = hostPort ? hostPort->host : server.Address;
     const std::string port = hostPort ? std::to_string(hostPort->port) : std::string("?");
-    const std::string typeName = type == ConnectionType::Sftp  ? "SFTP"
-                                 : type == ConnectionType::Tls ? "FTP with TLS"
-                                 : type == ConnectionType::Automatic ? "Automatic"
-                                                                     : "Plain FTP";
+    const std::string typeName = ConnectionTypeName(type);
     const std::string dir = directory.empty() ? std::string("the login directory") : Quoted(directory);
     const std::string text = ftp.LastErrorText;
     const auto mentions = [&](std::string_view code) { return text.find(code) != std::string::npos; };
@@ -207,7 +219,10 @@ bool UploadSession::ConnectAutomatically()
         }
         ftp_.TimeoutSeconds = timeout;
         if (Cancelled) return false;
-        if (ftp_.LastError == 0 || !notSpoken(ftp_.LastError)) {
+        // Nothing answers on the FTP port: plain FTP would meet the same silence, so there is
+        // nothing to ask.
+        const bool ftpPortDead = protocol == FtpProtocol::Tls && (ftp_.LastError == 7 || ftp_.LastError == 28);
+        if (ftp_.LastError == 0 || !notSpoken(ftp_.LastError) || ftpPortDead) {
             if (ftp_.LastError == 0) {
                 Server.Protocol = ConnectionTypeValue(protocol == FtpProtocol::Sftp ? ConnectionType::Sftp : ConnectionType::Tls);
                 TrustChanged = true;
@@ -228,7 +243,7 @@ bool UploadSession::ConnectAutomatically()
     return true;
 }
 
-bool UploadSession::ConnectToServer()
+bool UploadSession::LogIn()
 {
     ftp_.LastError = 0;
     SetStatus(LoadStr(kConnectingText) + Server.Address);
@@ -236,13 +251,13 @@ bool UploadSession::ConnectToServer()
     ftp_.UserName = Server.UserName;
     ftp_.Password = Server.Password;
     const ConnectionType type = ServerConnectionType(Server);
-    if (type == ConnectionType::Automatic) {
-        if (!ConnectAutomatically()) return false;
-    } else if (!ConnectOver(type == ConnectionType::Sftp  ? FtpProtocol::Sftp
-                            : type == ConnectionType::Tls ? FtpProtocol::Tls
-                                                          : FtpProtocol::Plain)) {
-        return false;
-    }
+    const bool asked = type == ConnectionType::Automatic ? ConnectAutomatically() : ConnectOver(ProtocolOf(type));
+    return asked && !Cancelled && ftp_.LastError == 0;
+}
+
+bool UploadSession::ConnectToServer()
+{
+    if (!LogIn() && (Cancelled || ftp_.LastError == 0)) return false;
     if (ftp_.LastError > 0 && !Cancelled) {
         view_.ShowMessage(LoadStr(kLoginFailedText) + "\r\n" + ExplainFtpFailure(ftp_, Server));
         ftp_.LastError = 0;
@@ -353,6 +368,123 @@ void UploadSession::RunUpload()
         const bool sent = SendFiles();
         UploadSucceeded = sent && !Cancelled;
     }
+}
+
+namespace {
+
+constexpr std::string_view kProbeName = "vantor-connection-test.txt";
+constexpr std::string_view kProbeText =
+    "Vantor Express sent this file to test the connection and deletes it at once. If you see it, delete it.\r\n";
+
+// A small local file removed again when it goes out of scope.
+class ProbeFile {
+public:
+    ProbeFile()
+    {
+        std::error_code error;
+        std::string pattern = (fs::temp_directory_path(error) / "vantor-probe-XXXXXX").string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) return;
+        const bool written = ::write(fd, kProbeText.data(), kProbeText.size()) == static_cast<ssize_t>(kProbeText.size());
+        ::close(fd);
+        if (written) path_ = pattern;
+        else ::unlink(pattern.c_str());
+    }
+    ~ProbeFile()
+    {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    ProbeFile(const ProbeFile&) = delete;
+    ProbeFile& operator=(const ProbeFile&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+} // namespace
+
+bool UploadSession::TestDirectory(ConnectionTestResult& result)
+{
+    if (Server.Directory.empty()) {
+        result.lines.push_back("The page goes to the login directory.");
+        return true;
+    }
+    const std::string dir = Quoted(Server.Directory);
+    if (ftp_.ChangeDirectory(Server.Directory)) {
+        result.lines.push_back("Entered the directory " + dir + ".");
+        return true;
+    }
+    if (Cancelled) return false;
+    if (!Server.FlatDir && ftp_.LastError == FtpClient::kCommandFailed && ftp_.MakeDirectory(Server.Directory) &&
+        ftp_.ChangeDirectory(Server.Directory)) {
+        result.lines.push_back("The directory " + dir + " was missing: it was created, as the upload would have done.");
+        return true;
+    }
+    if (Cancelled) return false;
+    result.lines.push_back("Could not enter the directory " + dir + ".");
+    result.lines.push_back(ExplainFtpFailure(ftp_, Server, Server.Directory));
+    return false;
+}
+
+bool UploadSession::TestProbeFile(ConnectionTestResult& result)
+{
+    const ProbeFile probe;
+    const std::string where = Server.Directory.empty() ? std::string("the login directory")
+                                                       : "the directory " + Quoted(Server.Directory);
+    if (probe.Path().empty()) {
+        result.lines.push_back("Could not make the small test file on this computer: check that the temporary folder can be written.");
+        return false;
+    }
+    ftp_.LocalFile = probe.Path();
+    ftp_.RemoteFile = std::string(kProbeName);
+    SetTransferType("txt");
+    if (!ftp_.Store()) {
+        if (Cancelled) return false;
+        result.lines.push_back("Could not store a small test file in " + where + ".");
+        result.lines.push_back(ExplainFtpFailure(ftp_, Server, Server.Directory));
+        return false;
+    }
+    if (!ftp_.DeleteFile(kProbeName)) {
+        if (Cancelled) return false;
+        result.lines.push_back("Stored a small test file in " + where + ", but could not delete it: please delete " +
+                               Quoted(kProbeName) + " there.");
+        return true; // the page itself can be sent
+    }
+    result.lines.push_back("Stored a small test file in " + where + " and deleted it again: the page can be sent there.");
+    return true;
+}
+
+ConnectionTestResult UploadSession::TestConnection()
+{
+    ConnectionTestResult result;
+    Cancelled = false;
+    const ConnectionType chosen = ServerConnectionType(Server);
+    const bool loggedIn = LogIn();
+    if (Cancelled || (!loggedIn && ftp_.LastError == 0)) {
+        Close();
+        result.cancelled = true;
+        return result;
+    }
+    if (!loggedIn) {
+        result.lines.push_back("Could not connect and log in to " + Server.Address + ".");
+        result.lines.push_back(ExplainFtpFailure(ftp_, Server));
+    } else {
+        const ConnectionType used = ServerConnectionType(Server);
+        result.lines.push_back("Connected to " + Server.Address + " over " + ConnectionTypeName(used) +
+                               " and logged in as " + Server.UserName + ".");
+        if (chosen == ConnectionType::Automatic)
+            result.lines.push_back("Automatic found " + ConnectionTypeName(used) + ": it is used from now on.");
+        result.works = TestDirectory(result) && TestProbeFile(result);
+    }
+    if (Cancelled) {
+        Close();
+        return ConnectionTestResult{false, true, {}};
+    }
+    if (ftp_.Connected()) ftp_.Disconnect();
+    Close();
+    result.lines.insert(result.lines.begin(), result.works ? "The connection works." : "The connection does not work yet.");
+    return result;
 }
 
 void UploadSession::Cancel()

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantor {
 
@@ -42,6 +43,14 @@ public:
 // the client's last error. `directory` is the remote directory in question, if any.
 std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server, std::string_view directory = {});
 
+// What a test of the connection found: a first line that says whether it works, then one line
+// for each step tried (a failed step is followed by the line that says what to try).
+struct ConnectionTestResult {
+    bool works = false;
+    bool cancelled = false; // stopped, or the user said no to a question: nothing to report
+    std::vector<std::string> lines;
+};
+
 class UploadSession {
 public:
     UploadSession(FtpClient& ftp, UploadSessionView& view);
@@ -60,6 +69,11 @@ public:
 
     // Connects, sends, disconnects; UploadSucceeded tells whether everything was sent.
     void RunUpload();
+    // Tries what an upload needs without sending the page: connects and logs in, enters the
+    // directory (creating it as the upload would), stores a small file there and deletes it.
+    // The questions of a connection (a new key, plain FTP) are asked as for an upload, and what
+    // they settle is kept in Server (TrustChanged).
+    ConnectionTestResult TestConnection();
     [[nodiscard]] bool ConnectToServer();
     [[nodiscard]] bool SendFiles();
     // ASCII for "html", "htm", "txt", "doc" and "shtml" (any letter case), image type otherwise.
@@ -84,6 +98,11 @@ private:
     // user said no (the upload ends as cancelled); LastError tells the rest.
     bool ConnectOver(FtpProtocol protocol);
     bool ConnectAutomatically();
+    // Connects over the server's type and logs in, without a message; false when it failed
+    // (LastError) or was cancelled.
+    bool LogIn();
+    bool TestDirectory(ConnectionTestResult& result);
+    bool TestProbeFile(ConnectionTestResult& result);
     void SendOne(const std::string& local, const std::string& remote);
 
     FtpClient& ftp_;

@@ -144,6 +144,17 @@ std::string ConnectionTypeValue(ConnectionType type)
     return "ftp";
 }
 
+std::string ConnectionTypeName(ConnectionType type)
+{
+    switch (type) {
+    case ConnectionType::Automatic: return "Automatic";
+    case ConnectionType::Sftp: return "SFTP";
+    case ConnectionType::Tls: return "FTP with TLS";
+    case ConnectionType::Plain: return "Plain FTP";
+    }
+    return "Plain FTP";
+}
+
 std::optional<ConnectionType> ParseConnectionType(std::string_view value)
 {
     std::string lower;

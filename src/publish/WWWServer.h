@@ -60,6 +60,8 @@ ConnectionType ServerConnectionType(const tWWWServerType& server);
 // "auto", "sftp", "ftps", "ftp"; and back (any letter case), nothing for another text.
 std::string ConnectionTypeValue(ConnectionType type);
 std::optional<ConnectionType> ParseConnectionType(std::string_view value);
+// What the user sees: "Automatic", "SFTP", "FTP with TLS", "Plain FTP".
+std::string ConnectionTypeName(ConnectionType type);
 // Stores the trusted key of the stored server of that name (empty: the trust is removed),
 // leaving its other values as they are. Returns whether it was written.
 bool StoreServerFingerprint(TVantorReg& reg, std::string_view name, std::string_view fingerprint);

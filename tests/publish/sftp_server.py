@@ -51,7 +51,7 @@ def main():
             super().__init__(chan, chroot=root)
 
         def _guard(self, path):
-            real = os.path.realpath(self.map_path(path))
+            real = os.fsdecode(os.path.realpath(self.map_path(path)))
             for folder in readonly:
                 if real == folder or real.startswith(folder + os.sep):
                     raise asyncssh.SFTPError(asyncssh.FX_PERMISSION_DENIED, "read-only")
