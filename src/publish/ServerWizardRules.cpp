@@ -99,7 +99,10 @@ void ServerWizardRules::SetBox(WizardBox box, const std::string& text, bool load
     tWWWServerType& server = Current();
     switch (box) {
     case WizardBox::Name: server.Name = text; break;
-    case WizardBox::Address: server.Address = text; break;
+    case WizardBox::Address:
+        if (server.Address != text) SetFingerprint("", false);
+        server.Address = text;
+        break;
     case WizardBox::Login: server.UserName = text; break;
     case WizardBox::Password: server.Password = text; break;
     case WizardBox::Directory: (ChosenIsGeoCities() ? server.ExtendedA : server.Directory) = text; break;
@@ -114,6 +117,52 @@ void ServerWizardRules::SetFlat(bool flat, bool loading)
     if (loading) return;
     Current().FlatDir = flat;
     ListChanged = true;
+}
+
+void ServerWizardRules::SetConnection(ConnectionType type, bool loading)
+{
+    Boxes.connection = type;
+    if (loading) return;
+    tWWWServerType& server = Current();
+    if (ServerConnectionType(server) == type) return;
+    SetFingerprint("", false);
+    server.Protocol = ConnectionTypeValue(type);
+    ListChanged = true;
+}
+
+void ServerWizardRules::SetFingerprint(const std::string& fingerprint, bool loading)
+{
+    Boxes.fingerprint = fingerprint;
+    if (loading || Current().Fingerprint == fingerprint) return;
+    Current().Fingerprint = fingerprint;
+    ListChanged = true;
+}
+
+void ServerWizardRules::EditConnection(ConnectionType type)
+{
+    SetConnection(type, false);
+}
+
+void ServerWizardRules::RemoveTrust()
+{
+    SetFingerprint("", false);
+}
+
+tWWWServerType ServerWizardRules::ServerToTest() const
+{
+    tWWWServerType server = Current();
+    if (ChosenIsGeoCities()) server.Directory = ChosenProfile()->Directory; // as Finish stores it
+    return server;
+}
+
+void ServerWizardRules::LearnFromTest(const tWWWServerType& tested)
+{
+    if (const std::optional<ConnectionType> type = ParseConnectionType(tested.Protocol)) {
+        Boxes.connection = *type;
+        if (Current().Protocol != tested.Protocol) ListChanged = true;
+        Current().Protocol = tested.Protocol;
+    }
+    SetFingerprint(tested.Fingerprint, false);
 }
 
 void ServerWizardRules::EditBox(WizardBox box, const std::string& text)
@@ -141,6 +190,8 @@ void ServerWizardRules::ClearServer()
     IspEntry = 0;
     SetBox(WizardBox::Directory, "public_html", false);
     SetBox(WizardBox::URL, "", false);
+    SetConnection(ConnectionType::Automatic, false); // new servers find their type themselves
+    SetFingerprint("", false);
 }
 
 void ServerWizardRules::ClearFields()
@@ -149,6 +200,8 @@ void ServerWizardRules::ClearFields()
         SetBox(box, "", true);
     SetBox(WizardBox::Directory, "public_html", true);
     SetBox(WizardBox::URL, "", true);
+    SetConnection(ConnectionType::Automatic, true);
+    SetFingerprint("", true);
 }
 
 void ServerWizardRules::Next()
@@ -316,6 +369,8 @@ void ServerWizardRules::ShowMyDetails()
     SetBox(WizardBox::Password, server.Password, true);
     IspEntry = FindISPProfile(profiles_, server.ISP) + 1;
     SetBox(WizardBox::URL, Boxes.url.empty() ? server.URL : BuildURL(), true);
+    SetConnection(ServerConnectionType(server), true);
+    SetFingerprint(server.Fingerprint, true);
 }
 
 void ServerWizardRules::SelectServer(int listIndex)

@@ -45,6 +45,8 @@ struct WizardControls {
 struct WizardBoxes {
     std::string name, address, login, password, directory, url;
     bool flat = false; // chkDir
+    ConnectionType connection = ConnectionType::Automatic; // cmbConnection
+    std::string fingerprint; // the trusted key shown under it; empty: none
 };
 
 class ServerWizardRules {
@@ -86,6 +88,16 @@ public:
     // A box edited by the user (or filled by the program outside loading).
     void EditBox(WizardBox box, const std::string& text);
     void EditFlat(bool flat);
+    // The connection type chosen. A trusted key belongs to one type and one address: changing
+    // either removes the trust, and the next connection asks again.
+    void EditConnection(ConnectionType type);
+    // "Remove the trust": the next connection shows the server's key and asks again.
+    void RemoveTrust();
+    bool HasTrust() const { return !Boxes.fingerprint.empty(); }
+    // "Test the connection": the record as Finish would store it; what the test settled (the
+    // type Automatic found, a key the user trusted) comes back through LearnFromTest.
+    tWWWServerType ServerToTest() const;
+    void LearnFromTest(const tWWWServerType& tested);
     void SelectServer(int listIndex);
     void MoveUp();
     void MoveDown();
@@ -106,6 +118,8 @@ private:
     void ShowFinish();
     void SetBox(WizardBox box, const std::string& text, bool loading);
     void SetFlat(bool flat, bool loading);
+    void SetConnection(ConnectionType type, bool loading);
+    void SetFingerprint(const std::string& fingerprint, bool loading);
     void ShowMyDetails();
     int WorkingIndexOfListEntry(int listIndex) const;
     void MoveListed(int from, int to);

@@ -5,8 +5,10 @@
 
 #include "shell/core/Pictures.h"
 #include "shell/core/StringTable.h"
+#include "shell/core/Strings.h"
 #include "shell/core/TextCodec.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 
 namespace vantor {
@@ -14,6 +16,21 @@ namespace vantor {
 namespace {
 
 QString Text(int id) { return ToDisplayText(LoadStr(id)); }
+
+// The entries of cmbConnection, in order.
+constexpr ConnectionType kConnectionChoices[] = {ConnectionType::Automatic, ConnectionType::Sftp, ConnectionType::Tls,
+                                                 ConnectionType::Plain};
+
+int ConnectionEntry(ConnectionType type)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kConnectionChoices[i] == type) return i;
+    return 0;
+}
+
+const QString kTestText = QStringLiteral("&Test the connection");
+const QString kStopTestText = QStringLiteral("&Stop the test");
+const char* const kTestCaption = "Test the connection";
 
 void SetTextIfDifferent(QLineEdit* edit, const std::string& text)
 {
@@ -75,6 +92,8 @@ void TfrmServerWizard::FormCreate()
     refreshing_ = true;
     for (const std::string& entry : rules_.IspEntries(LoadStr(629)))
         ui_->cmbServerType->addItem(ToDisplayText(entry));
+    for (ConnectionType type : kConnectionChoices)
+        ui_->cmbConnection->addItem(QString::fromStdString(ConnectionTypeName(type)));
     refreshing_ = false;
     ui_->PageControl1->setCurrentWidget(ui_->tab1);
 
@@ -116,6 +135,10 @@ void TfrmServerWizard::ConnectHandlers()
     connect(ui_->spbUp, &QToolButton::clicked, this, &TfrmServerWizard::spbUpClick);
     connect(ui_->spbDown, &QToolButton::clicked, this, &TfrmServerWizard::spbDownClick);
     connect(ui_->butDelete, &QPushButton::clicked, this, &TfrmServerWizard::butDeleteClick);
+    connect(ui_->butTest, &QPushButton::clicked, this, &TfrmServerWizard::butTestClick);
+    connect(ui_->butTestAdvanced, &QPushButton::clicked, this, &TfrmServerWizard::butTestClick);
+    connect(ui_->butRemoveTrust, &QPushButton::clicked, this, &TfrmServerWizard::butRemoveTrustClick);
+    connect(ui_->cmbConnection, &QComboBox::activated, this, &TfrmServerWizard::cmbConnectionChange);
     ui_->tabISP->installEventFilter(this);
     ui_->lblISP->installEventFilter(this);
 }
@@ -140,6 +163,11 @@ void TfrmServerWizard::Refresh()
     const WizardControls& c = r.Controls;
     QWidget* const pages[] = {ui_->tab1, ui_->tabISP, ui_->tab2, ui_->tab3, ui_->tab4};
     ui_->PageControl1->setCurrentWidget(pages[static_cast<int>(r.Page)]);
+    for (QWidget* page : {static_cast<QWidget*>(ui_->tab2), static_cast<QWidget*>(ui_->tab3)})
+        for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setEnabled(true);
+    ui_->NextButt->setEnabled(true);
+    ui_->FinishButt->setEnabled(true);
+    ui_->butHelp->setEnabled(true);
     ui_->BackButt->setEnabled(c.backEnabled);
     ui_->NextButt->setVisible(c.nextVisible);
     ui_->FinishButt->setVisible(c.finishVisible);
@@ -180,6 +208,22 @@ void TfrmServerWizard::Refresh()
         ui_->lstServers->addItems(names);
     }
     ui_->lstServers->setCurrentRow(r.ListSelection);
+    ui_->cmbConnection->setCurrentIndex(ConnectionEntry(r.Boxes.connection));
+    ui_->butRemoveTrust->setEnabled(r.HasTrust() && !Testing());
+    const QString trust = r.HasTrust() ? QStringLiteral("Trusted key: ") + QString::fromStdString(r.Boxes.fingerprint)
+                                       : QStringLiteral("No key trusted yet: the first connection shows it.");
+    ui_->lblTrust->setText(ui_->lblTrust->fontMetrics().elidedText(trust, Qt::ElideRight, ui_->lblTrust->width()));
+    ui_->lblTrust->setToolTip(trust);
+    // While a test runs only its button (now "Stop the test") and Cancel answer.
+    for (QPushButton* test : {ui_->butTest, ui_->butTestAdvanced}) test->setText(Testing() ? kStopTestText : kTestText);
+    if (Testing()) {
+        for (QWidget* w : {static_cast<QWidget*>(ui_->BackButt), static_cast<QWidget*>(ui_->NextButt),
+                           static_cast<QWidget*>(ui_->FinishButt), static_cast<QWidget*>(ui_->butHelp)})
+            w->setEnabled(false);
+        for (QWidget* page : {static_cast<QWidget*>(ui_->tab2), static_cast<QWidget*>(ui_->tab3)})
+            for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w != ui_->butTest && w != ui_->butTestAdvanced) w->setEnabled(false);
+    }
     if (rules_.Controls.focusName) {
         ui_->txtName->setFocus();
         rules_.Controls.focusName = false;
@@ -241,6 +285,80 @@ void TfrmServerWizard::butDeleteClick()
     rules_.ListSelection = ui_->lstServers->currentRow();
     rules_.Delete();
     Refresh();
+}
+
+void TfrmServerWizard::cmbConnectionChange(int entry)
+{
+    if (entry < 0 || entry >= 4) return;
+    rules_.EditConnection(kConnectionChoices[entry]);
+    Refresh();
+}
+
+void TfrmServerWizard::butRemoveTrustClick()
+{
+    rules_.RemoveTrust();
+    Refresh();
+}
+
+void TfrmServerWizard::butTestClick()
+{
+    if (testSession_) { // "Stop the test"
+        testSession_->Cancel();
+        return;
+    }
+    if (const int problem = rules_.CheckFields()) {
+        Ask(problem, Answer::Ok, 0);
+        return;
+    }
+    FtpClient ftp;
+    UploadSession session(ftp, *this);
+    session.Server = rules_.ServerToTest();
+    testSession_ = &session;
+    Refresh();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const ConnectionTestResult result = session.TestConnection(); // the window's events keep running
+    QApplication::restoreOverrideCursor();
+    testSession_ = nullptr;
+    if (session.TrustChanged) rules_.LearnFromTest(session.Server);
+    Refresh();
+    if (closeAfterTest_) {
+        QDialog::reject();
+        return;
+    }
+    if (result.cancelled) return;
+    std::string report;
+    for (const std::string& line : result.lines) report += (report.empty() ? "" : "\r\n") + line;
+    dialogs_.Message({result.works ? MessageIcon::Information : MessageIcon::Warning, report, Answer::Ok, kTestCaption});
+}
+
+void TfrmServerWizard::reject()
+{
+    if (testSession_) {
+        closeAfterTest_ = true;
+        testSession_->Cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TfrmServerWizard::ShowStatus(const std::string& text)
+{
+    ui_->lblTrust->setText(ToDisplayText(Trim(text)));
+}
+
+void TfrmServerWizard::ShowMessage(const std::string& text)
+{
+    dialogs_.Message({MessageIcon::Warning, text, Answer::Ok, kTestCaption});
+}
+
+bool TfrmServerWizard::AskTrustKey(const std::string& question)
+{
+    return dialogs_.Message({MessageIcon::Warning, question, Answer::Yes | Answer::No, LoadStr(5000)}) == Answer::Yes;
+}
+
+bool TfrmServerWizard::AskPlainFtp(const std::string& question)
+{
+    return dialogs_.Message({MessageIcon::Warning, question, Answer::Yes | Answer::No, LoadStr(5000)}) == Answer::Yes;
 }
 
 void TfrmServerWizard::FinishButtClick()

@@ -4,6 +4,7 @@
 // ServerWizardRules; this window shows them and feeds them the user's clicks and edits.
 
 #include "publish/ServerWizardRules.h"
+#include "publish/UploadSession.h"
 #include "shell/core/UserDialogs.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ namespace vantor {
 class TVantorReg;
 class UserDialogs;
 
-class TfrmServerWizard : public QDialog {
+class TfrmServerWizard : public QDialog, private UploadSessionView {
     Q_OBJECT
 public:
     // The wizard's messages and the save question go to `dialogs`.
@@ -47,6 +48,13 @@ public:
     void spbUpClick();
     void spbDownClick();
     void butDeleteClick();
+    // "Test the connection" (details and advanced pages); while a test runs: "Stop the test".
+    void butTestClick();
+    void cmbConnectionChange(int entry);
+    void butRemoveTrustClick();
+    bool Testing() const { return testSession_ != nullptr; }
+    // Closing while a test runs stops the test first; the wizard closes when it has returned.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,12 +66,21 @@ private:
     // A question with the text `textId` and the caption `captionId` (0 for the program's title).
     Answer Ask(int textId, Buttons buttons, int captionId);
 
+    // UploadSessionView, for the questions of a test of the connection.
+    void ShowStatus(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowProgress(int, int) override {}
+    bool AskTrustKey(const std::string& question) override;
+    bool AskPlainFtp(const std::string& question) override;
+
     std::unique_ptr<Ui::TfrmServerWizard> ui_;
     TServerList& serverList_;
     TVantorReg& reg_;
     UserDialogs& dialogs_;
     ServerWizardRules rules_;
     bool refreshing_ = false; // WizardLoading: the program fills the widgets
+    UploadSession* testSession_ = nullptr; // the test of the connection that runs
+    bool closeAfterTest_ = false;
 };
 
 // Opens the wizard modally on the server list; `showHelp` answers its Help button.

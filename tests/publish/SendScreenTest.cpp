@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -380,4 +381,115 @@ TEST_F(SendScreenTest, ServerWizardAddsAServerThroughItsWidgets)
     second.findChild<QPushButton*>("CancelButt")->click();
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(ServerKeyNames(*reg), std::vector<std::string>{"My Web Server"});
+}
+
+TEST_F(SendScreenTest, ServerWizardChoosesTheConnectionTestsItAndKeepsTheTrust)
+{
+    using vantor::test::ServerKind;
+    FtpServer server({.kind = ServerKind::Tls, .hostKeyFile = {}, .readOnly = {"ro"}, .locked = {}});
+    ASSERT_TRUE(server.Running());
+    TServerList list;
+    TISPProfileList profiles;
+    ScriptedDialogs asked;
+    asked.usualAnswer = Answer::Yes;
+    auto wizard = std::make_unique<TfrmServerWizard>(list, profiles, *reg, asked);
+    wizard->show();
+    auto click = [&](const char* name) { wizard->findChild<QPushButton*>(name)->click(); };
+    auto type = [&](const char* name, const std::string& text) {
+        auto* edit = wizard->findChild<QLineEdit*>(name);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromStdString(text));
+    };
+    auto* connection = wizard->findChild<QComboBox*>("cmbConnection");
+    auto* trust = wizard->findChild<QLabel*>("lblTrust");
+    click("NextButt");
+    click("NextButt");
+    type("txtName", "Secure");
+    type("txtAddress", server.Address());
+    type("txtLogin", FtpServer::kUser);
+    type("txtPassword", FtpServer::kPassword);
+    click("butAdvanced");
+    EXPECT_EQ(connection->currentText(), "Automatic") << "new servers find their type";
+    EXPECT_FALSE(wizard->findChild<QPushButton*>("butRemoveTrust")->isEnabled());
+
+    // FTP with TLS, tested from the advanced page: the new certificate is asked about, then the
+    // test reports what worked, and the wizard stays open.
+    connection->setCurrentIndex(2);
+    emit connection->activated(2);
+    type("txtDirectory", "www");
+    asked.messages.clear();
+    click("butTestAdvanced");
+    ASSERT_EQ(asked.messages.size(), 2u);
+    EXPECT_NE(asked.messages[0].text.find(server.Fingerprint()), std::string::npos) << asked.messages[0].text;
+    EXPECT_EQ(asked.messages[1].icon, MessageIcon::Information);
+    EXPECT_EQ(asked.messages[1].text.rfind("The connection works.\r\n", 0), 0u) << asked.messages[1].text;
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_NE(trust->toolTip().toStdString().find(server.Fingerprint()), std::string::npos);
+    EXPECT_TRUE(wizard->findChild<QPushButton*>("butRemoveTrust")->isEnabled());
+    EXPECT_EQ(wizard->findChild<QPushButton*>("butTestAdvanced")->text(), "&Test the connection");
+
+    // A read-only directory: the test says so, and what to try.
+    type("txtDirectory", "ro");
+    asked.messages.clear();
+    click("butTestAdvanced");
+    ASSERT_EQ(asked.messages.size(), 1u) << "the key is trusted now: no question";
+    EXPECT_EQ(asked.messages[0].icon, MessageIcon::Warning);
+    EXPECT_NE(asked.messages[0].text.find("Could not store a small test file in the directory \"ro\".\r\n"),
+              std::string::npos)
+        << asked.messages[0].text;
+    type("txtDirectory", "www");
+
+    click("FinishButt");
+    tWWWServerType stored = ReadServerEntry(*reg, "Secure");
+    EXPECT_EQ(stored.Protocol, "ftps");
+    EXPECT_EQ(stored.Fingerprint, server.Fingerprint());
+    EXPECT_EQ(stored.Directory, "www");
+
+    // Removing the trust in the wizard: the next connection asks again.
+    wizard = std::make_unique<TfrmServerWizard>(list, profiles, *reg, asked);
+    wizard->show();
+    wizard->findChild<QRadioButton*>("RadioButton2")->click();
+    click("NextButt");
+    auto* servers = wizard->findChild<QListWidget*>("lstServers");
+    servers->setCurrentRow(0);
+    wizard->Rules().SelectServer(0);
+    click("NextButt");
+    click("NextButt");
+    click("butAdvanced");
+    EXPECT_EQ(wizard->findChild<QComboBox*>("cmbConnection")->currentText(), "FTP with TLS");
+    click("butRemoveTrust");
+    click("FinishButt");
+    stored = ReadServerEntry(*reg, "Secure");
+    EXPECT_EQ(stored.Fingerprint, "");
+    EXPECT_EQ(stored.Protocol, "ftps");
+}
+
+TEST_F(SendScreenTest, ServerWizardClosesPromptlyWhileATestWaits)
+{
+    vantor::test::SilentServer silent;
+    TServerList list;
+    TISPProfileList profiles;
+    ScriptedDialogs asked;
+    TfrmServerWizard wizard(list, profiles, *reg, asked);
+    wizard.show();
+    wizard.findChild<QPushButton*>("NextButt")->click();
+    wizard.findChild<QPushButton*>("NextButt")->click();
+    QTest::keyClicks(wizard.findChild<QLineEdit*>("txtName"), "Silent");
+    QTest::keyClicks(wizard.findChild<QLineEdit*>("txtAddress"),
+                     QString::fromStdString("127.0.0.1:" + std::to_string(silent.Port())));
+    QTest::keyClicks(wizard.findChild<QLineEdit*>("txtLogin"), "me");
+    auto* test = wizard.findChild<QPushButton*>("butTest");
+    bool stopShown = false;
+    QTimer::singleShot(300, [&] {
+        stopShown = test->text() == "&Stop the test" && !wizard.findChild<QPushButton*>("NextButt")->isEnabled();
+        wizard.findChild<QPushButton*>("CancelButt")->click();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    test->click();
+    EXPECT_LT(timer.elapsed(), 4000) << "Cancel stops the test at once";
+    EXPECT_TRUE(stopShown);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_TRUE(asked.messages.empty());
+    EXPECT_TRUE(list.empty());
 }

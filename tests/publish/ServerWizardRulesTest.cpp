@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vantor;
 
 namespace {
@@ -207,4 +209,70 @@ TEST(ServerWizardRules, GeoCitiesNeighbourhoodAloneIsAChange)
     r.EditBox(WizardBox::Directory, "Area51");
     EXPECT_EQ(r.Working[0].ExtendedA, "Area51");
     EXPECT_TRUE(r.AskForSave());
+}
+
+TEST(ServerWizardRules, ConnectionTypeAndTrust)
+{
+    const TISPProfileList profiles = Profiles();
+    tWWWServerType old = Server("old"); // stored before there were connection types
+    tWWWServerType trusted = Server("trusted");
+    trusted.Protocol = "sftp";
+    trusted.Fingerprint = "SHA256:abc";
+    ServerWizardRules r({old, trusted}, profiles);
+
+    // A new server finds its type itself.
+    r.Next();
+    r.Next();
+    EXPECT_EQ(r.Boxes.connection, ConnectionType::Automatic);
+    EXPECT_EQ(r.Current().Protocol, "auto");
+    EXPECT_FALSE(r.HasTrust());
+
+    // A stored server shows its own type; one without a type is plain FTP, and looking at it
+    // changes nothing.
+    ServerWizardRules m({old, trusted}, profiles);
+    m.SetMode(ServerWizardMode::Modify);
+    m.Next();
+    m.SelectServer(0);
+    EXPECT_EQ(m.Boxes.connection, ConnectionType::Plain);
+    m.EditConnection(ConnectionType::Plain);
+    EXPECT_EQ(m.Working[0].Protocol, "") << "the same type again writes nothing";
+    EXPECT_FALSE(m.ListChanged);
+    m.SelectServer(1);
+    EXPECT_EQ(m.Boxes.connection, ConnectionType::Sftp);
+    EXPECT_EQ(m.Boxes.fingerprint, "SHA256:abc");
+    EXPECT_TRUE(m.HasTrust());
+
+    struct Case {
+        const char* what;
+        std::function<void(ServerWizardRules&)> edit;
+        std::string protocol, fingerprint;
+    } cases[] = {
+        {"remove the trust", [](ServerWizardRules& w) { w.RemoveTrust(); }, "sftp", ""},
+        {"another type", [](ServerWizardRules& w) { w.EditConnection(ConnectionType::Tls); }, "ftps", ""},
+        {"another address", [](ServerWizardRules& w) { w.EditBox(WizardBox::Address, "ftp.other.test"); }, "sftp", ""},
+        {"the same address", [](ServerWizardRules& w) { w.EditBox(WizardBox::Address, "ftp.trusted.test"); }, "sftp",
+         "SHA256:abc"},
+        {"a password", [](ServerWizardRules& w) { w.EditBox(WizardBox::Password, "new"); }, "sftp", "SHA256:abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerWizardRules w({old, trusted}, profiles);
+        w.SetMode(ServerWizardMode::Modify);
+        w.Next();
+        w.SelectServer(1);
+        c.edit(w);
+        EXPECT_EQ(w.Working[1].Protocol, c.protocol);
+        EXPECT_EQ(w.Working[1].Fingerprint, c.fingerprint);
+        EXPECT_EQ(w.Boxes.fingerprint, c.fingerprint);
+        EXPECT_TRUE(w.ListChanged) << "Finish asks to save";
+    }
+
+    // What a test of the connection settled comes back into the record being edited.
+    tWWWServerType tested = r.ServerToTest();
+    tested.Protocol = "ftps";
+    tested.Fingerprint = "SHA256:new";
+    r.LearnFromTest(tested);
+    EXPECT_EQ(r.Boxes.connection, ConnectionType::Tls);
+    EXPECT_EQ(r.Current().Protocol, "ftps");
+    EXPECT_EQ(r.Current().Fingerprint, "SHA256:new");
 }
