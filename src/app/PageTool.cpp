@@ -493,12 +493,9 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
         err << "vantor-page: cannot write the settings file " << reg.SettingsFile() << "\n";
     if (session.UploadSucceeded) {
         // Is the page live? Compared with the page as it was sent.
-        const std::string pageName = ExtractFileName(pageFile);
-        const std::string address = PageWebAddress(server->URL, UploadSession::RemotePageName(pageName));
-        if (!address.empty()) {
-            const std::optional<std::string> html = ReadWholeFile(pageFile);
-            const std::string sent = !html ? std::string() : server->FlatDir ? UploadSession::FlatPageText(*html) : *html;
-            const std::string text = LiveCheckText(CheckPageLive(address, sent));
+        const PublishedPage page = PublishedPageOf(*server, htmlFolder, options.file);
+        if (!page.address.empty()) {
+            const std::string text = LiveCheckText(CheckPageLive(page.address, page.sent));
             if (!text.empty()) err << "vantor-page: " << text << "\n";
         }
     }

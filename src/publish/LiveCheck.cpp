@@ -1,5 +1,9 @@
 #include "publish/LiveCheck.h"
 
+#include "publish/UploadSession.h"
+#include "shell/core/Files.h"
+#include "shell/core/Paths.h"
+
 #include <curl/curl.h>
 
 namespace vantor {
@@ -26,7 +30,23 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
+int StopRequested(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return stop && static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 } // namespace
+
+PublishedPage PublishedPageOf(const tWWWServerType& server, std::string_view htmlFolder, std::string_view documentPath)
+{
+    PublishedPage page;
+    const std::string pageName = StripExtension(ExtractFileName(documentPath)) + ".html";
+    page.address = PageWebAddress(server.URL, UploadSession::RemotePageName(pageName));
+    if (page.address.empty()) return page;
+    const std::optional<std::string> html = ReadWholeFile(JoinPath(htmlFolder, pageName));
+    if (html) page.sent = server.FlatDir ? UploadSession::FlatPageText(*html) : *html;
+    return page;
+}
 
 std::string PageWebAddress(std::string_view folderUrl, std::string_view remotePageName)
 {
@@ -41,7 +61,8 @@ std::string PageWebAddress(std::string_view folderUrl, std::string_view remotePa
     return address;
 }
 
-LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int timeoutSeconds)
+LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int timeoutSeconds,
+                        const std::atomic<bool>* stop)
 {
     LiveCheck check;
     check.address = address;
@@ -59,6 +80,9 @@ LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds > 0 ? timeoutSeconds : 10));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &StopRequested);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
     const CURLcode result = curl_easy_perform(easy);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &check.httpStatus);
     curl_easy_cleanup(easy);
@@ -74,17 +98,13 @@ LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int
 
 std::string LiveCheckText(const LiveCheck& check)
 {
+    // One line each: the Published screen shows it under the web.
+    constexpr std::string_view fix = ": the web folder may differ from the FTP directory (see the Advanced page).";
     switch (check.state) {
     case LiveState::Unknown: return {};
     case LiveState::Live: return "Your page is on the web at " + check.address;
-    case LiveState::Missing:
-        return "The upload worked, but " + check.address +
-               " shows no page yet. The web folder may differ from the FTP directory: check the directory and the "
-               "web address on the Advanced page.";
-    case LiveState::Differs:
-        return "The upload worked, but " + check.address +
-               " shows something else. The web folder may differ from the FTP directory: check the directory and "
-               "the web address on the Advanced page.";
+    case LiveState::Missing: return "The upload worked, but " + check.address + " shows no page" + std::string(fix);
+    case LiveState::Differs: return "The upload worked, but " + check.address + " shows something else" + std::string(fix);
     }
     return {};
 }

@@ -2,6 +2,9 @@
 // Is the page live? After an upload, the page's web address is fetched over HTTP(S) and compared
 // with what was sent.
 
+#include "publish/WWWServer.h"
+
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -23,8 +26,17 @@ struct LiveCheck {
 // The page's web address: the server's URL (the web address of the uploaded folder) and the
 // remote page name; empty when the URL is not an http or https address.
 std::string PageWebAddress(std::string_view folderUrl, std::string_view remotePageName);
+// The page of an upload as the server got it, and where the web should show it.
+struct PublishedPage {
+    std::string address; // empty: the server has no http or https web address
+    std::string sent;    // the bytes sent: the page file, or its flat-layout copy
+};
+// The page "<document base name>.html" of the site folder, sent to `server`.
+PublishedPage PublishedPageOf(const tWWWServerType& server, std::string_view htmlFolder, std::string_view documentPath);
 // Fetches `address` (redirects followed, `timeoutSeconds` at most) and compares it with `sent`.
-LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int timeoutSeconds = 10);
+// Setting `stop` (from another thread) ends the wait within about a second, with nothing to say.
+LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int timeoutSeconds = 10,
+                        const std::atomic<bool>* stop = nullptr);
 // What to tell the user; empty for Unknown.
 std::string LiveCheckText(const LiveCheck& check);
 

@@ -81,7 +81,7 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
       lstFiles_(Child<QListWidget>(panel, "lstFiles")), chkLogo_(Child<QCheckBox>(panel, "chkLogo")),
       imgWebBack_(Child<QLabel>(panel, "imgWebBack")), imgUploadLeft_(Child<QLabel>(panel, "imgUploadLeft")),
       imgUploadRight_(Child<QLabel>(panel, "imgUploadRight")), imgUpload_(Child<QLabel>(panel, "imgUpload")),
-      lblMag_(Child<QLabel>(panel, "lblMag")), timFlashPage_(flashTimer),
+      lblMag_(Child<QLabel>(panel, "lblMag")), lblLive_(Child<QLabel>(panel, "lblLive")), timFlashPage_(flashTimer),
       timWebAn_(MakeTimer(this, "timWebAn", 250)), timUpload_(MakeTimer(this, "timUpload", 50))
 {
     for (int i = 0; i < 5; ++i) partners_[i] = Child<QLabel>(panel, kPartnerObjects[i]);
@@ -109,11 +109,16 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
     if (timFlashPage_) connect(timFlashPage_, &QTimer::timeout, this, &SendScreen::timFlashPageTimer);
 }
 
-SendScreen::~SendScreen() = default;
+SendScreen::~SendScreen()
+{
+    StopLiveCheck();
+}
 
 void SendScreen::Enter()
 {
     Rules.Enter();
+    ++uploads_;
+    lblLive_->hide();
     panel_->show();
     imgUpload_->show();
     ShowServers();
@@ -201,6 +206,8 @@ void SendScreen::imgUploadClick()
         return;
     }
     flash_ = true;
+    ++uploads_;
+    lblLive_->hide();
     Rules.UploadStep = 0;
     timUpload_->start();
 }
@@ -232,6 +239,7 @@ void SendScreen::timUploadTimer()
         Rules.UploadSucceeded();
         DisplayMagnifier();
         host_.AdvanceProPrompt();
+        StartLiveCheck();
     } else {
         imgUpload_->show();
     }
@@ -253,6 +261,43 @@ bool SendScreen::UploadFiles()
             entry.Fingerprint = upload.Server().Fingerprint;
         }
     return upload.UploadSucceeded();
+}
+
+void SendScreen::StopLiveCheck()
+{
+    if (!liveCheck_.joinable()) return;
+    stopLiveCheck_ = true;
+    liveCheck_.join();
+    stopLiveCheck_ = false;
+}
+
+void SendScreen::StartLiveCheck()
+{
+    StopLiveCheck();
+    const tWWWServerType* server = SelectedServer();
+    if (!server) return;
+    PublishedPage page = PublishedPageOf(*server, host_.HtmlFolder(), host_.DocumentPath());
+    if (page.address.empty()) return; // no web address: nothing to say
+    liveCheck_ = std::thread([this, page = std::move(page), upload = uploads_] {
+        const LiveCheck check = CheckPageLive(page.address, page.sent, 10, &stopLiveCheck_);
+        if (stopLiveCheck_) return;
+        // Delivered to the window's thread; dropped if the screen is gone by then.
+        QMetaObject::invokeMethod(this, [this, check, upload] { ShowLiveCheck(check, upload); }, Qt::QueuedConnection);
+    });
+}
+
+void SendScreen::ShowLiveCheck(const LiveCheck& check, int upload)
+{
+    if (upload != uploads_) return;
+    const QString text = ToDisplayText(LiveCheckText(check));
+    if (text.isEmpty()) {
+        lblLive_->hide();
+        return;
+    }
+    lblLive_->setText(lblLive_->fontMetrics().elidedText(text, Qt::ElideMiddle, lblLive_->width()));
+    lblLive_->setToolTip(text);
+    lblLive_->show();
+    lblLive_->raise();
 }
 
 void SendScreen::timFlashPageTimer()

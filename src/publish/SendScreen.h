@@ -8,11 +8,15 @@
 #include "publish/Upload.h"
 #include "publish/WWWServer.h"
 
+#include "publish/LiveCheck.h"
+
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -100,6 +104,13 @@ public:
     const tWWWServerType* SelectedServer() const;
     bool UploadFiles();
     void DisplayMagnifier();
+    // After a successful upload: fetches the page's web address in the background and says
+    // under the web whether it shows the page sent (nothing when it cannot tell).
+    void StartLiveCheck();
+    // The answer, on the window's thread; an answer of an earlier upload is dropped.
+    void ShowLiveCheck(const LiveCheck& check, int upload);
+    // Waits for a check that runs, stopping it first.
+    void StopLiveCheck();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,9 +132,13 @@ private:
     QLabel* imgUpload_;
     QLabel* partners_[5];
     QLabel* lblMag_;
+    QLabel* lblLive_;
     QTimer* timFlashPage_;
     QTimer* timWebAn_;
     QTimer* timUpload_;
+    std::thread liveCheck_;
+    std::atomic<bool> stopLiveCheck_{false};
+    int uploads_ = 0; // uploads started; also counted when the screen is entered anew
     bool flash_ = false;
     bool filling_ = false;
 };

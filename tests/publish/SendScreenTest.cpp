@@ -102,7 +102,7 @@ protected:
         platform::InstallWavePlayer(previousPlayer);
         SetProgramFolder("");
     }
-    void AddServer(const std::string& name, const std::string& address)
+    void AddServer(const std::string& name, const std::string& address, const std::string& url = "http://loop.test/~user/")
     {
         TServerList list;
         TISPProfileList profiles;
@@ -113,7 +113,7 @@ protected:
         server.UserName = FtpServer::kUser;
         server.Password = FtpServer::kPassword;
         server.Directory = "www";
-        server.URL = "http://loop.test/~user/";
+        server.URL = url;
         list.push_back(server);
         ASSERT_TRUE(SaveServerList(*reg, list));
     }
@@ -221,6 +221,50 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     EXPECT_EQ(server.CountCommands("TYPE A"), 1);
     EXPECT_EQ(server.CountCommands("TYPE I"), 1);
     EXPECT_EQ(ReadSetting("General", "ProPrompt"), "1");
+}
+
+TEST_F(SendScreenTest, ThePublishedScreenSaysWhetherThePageIsLive)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    vantor::test::HttpServer web(server.Root()); // the FTP root is the web root
+    ASSERT_GT(web.Port(), 0);
+    AddServer("Web", server.Address(), web.Url() + "www/");
+    Open();
+    BuildAndSave();
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    QTimer joyWatch;
+    QObject::connect(&joyWatch, &QTimer::timeout, [&] {
+        if (auto* joy = qobject_cast<TfrmJoy*>(QApplication::activeModalWidget())) joy->btnJoy()->click();
+    });
+    joyWatch.start(20);
+    auto* live = window->findChild<QLabel*>("lblLive");
+    ASSERT_NE(live, nullptr);
+    EXPECT_FALSE(live->isVisible());
+
+    const struct {
+        const char* what;
+        std::string folder;
+        std::string said;
+    } cases[] = {
+        {"the address shows the page", "www/", "Your page is on the web at " + web.Url() + "www/MyPage.html"},
+        {"the address shows no page", "elsewhere/",
+         "The upload worked, but " + web.Url() + "elsewhere/MyPage.html shows no page: the web folder may differ "
+                                                 "from the FTP directory (see the Advanced page)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        send->ServerList[0].URL = web.Url() + c.folder;
+        window->ShowRedPill(Send);
+        EXPECT_FALSE(live->isVisible());
+        dialogs->messages.clear();
+        Click(ui().imgUpload);
+        ASSERT_TRUE(WaitFor([&] { return window->State() == Published && live->isVisible(); }));
+        EXPECT_EQ(live->toolTip().toStdString(), c.said);
+        EXPECT_TRUE(dialogs->messages.empty());
+    }
 }
 
 TEST_F(SendScreenTest, GuardsLogoAndLastServer)
