@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -204,31 +205,38 @@ bool UploadSession::ConnectOver(FtpProtocol protocol)
 
 bool UploadSession::ConnectAutomatically()
 {
-    // SFTP, then FTP with TLS, then plain FTP, each with a short connect time-out. Only a
-    // failure to speak the type moves on; a refused login or key is the server's answer.
+    // SFTP, then FTP with TLS, then plain FTP, each with a short connect time-out. A type the
+    // server does not speak moves on; so does a login refused over SFTP, since many hosts keep
+    // their SSH logins apart from their FTP accounts. Any other answer (a refused login over
+    // FTP, a changed key) is the server's last word.
     const int timeout = ftp_.TimeoutSeconds;
     const auto notSpoken = [](int error) {
         return error == 7 || error == 28 || error == 79 || error == 2 || error == 35 || error == 64 || error == 8 ||
                error == 56 || error == 52 || error == 55 || error == 60;
     };
+    constexpr int kLoginDenied = 67; // CURLE_LOGIN_DENIED
+    const std::string trustedBefore = Server.Fingerprint;
+    std::optional<std::pair<int, std::string>> sftpRefusal; // the SFTP login's error, kept
     for (const FtpProtocol protocol : {FtpProtocol::Sftp, FtpProtocol::Tls}) {
         ftp_.TimeoutSeconds = std::min(timeout, kAutomaticTimeoutSeconds);
-        if (!ConnectOver(protocol)) {
-            ftp_.TimeoutSeconds = timeout;
-            return false;
-        }
+        const bool answered = ConnectOver(protocol);
         ftp_.TimeoutSeconds = timeout;
-        if (Cancelled) return false;
-        // Nothing answers on the FTP port: plain FTP would meet the same silence, so there is
-        // nothing to ask.
-        const bool ftpPortDead = protocol == FtpProtocol::Tls && (ftp_.LastError == 7 || ftp_.LastError == 28);
-        if (ftp_.LastError == 0 || !notSpoken(ftp_.LastError) || ftpPortDead) {
-            if (ftp_.LastError == 0) {
-                Server.Protocol = ConnectionTypeValue(protocol == FtpProtocol::Sftp ? ConnectionType::Sftp : ConnectionType::Tls);
-                TrustChanged = true;
-            }
+        if (!answered || Cancelled) return false;
+        if (ftp_.LastError == 0) {
+            Server.Protocol = ConnectionTypeValue(protocol == FtpProtocol::Sftp ? ConnectionType::Sftp : ConnectionType::Tls);
+            TrustChanged = true;
             return true;
         }
+        const bool loginRefusedOverSftp = protocol == FtpProtocol::Sftp && ftp_.LastError == kLoginDenied;
+        if (!notSpoken(ftp_.LastError) && !loginRefusedOverSftp) return true;
+        // Nothing answers on the FTP port: plain FTP would meet the same silence, so there is
+        // nothing to ask; the SFTP login's refusal, if there was one, says more.
+        if (protocol == FtpProtocol::Tls && (ftp_.LastError == 7 || ftp_.LastError == 28)) {
+            if (sftpRefusal) std::tie(ftp_.LastError, ftp_.LastErrorText) = *sftpRefusal;
+            return true;
+        }
+        if (loginRefusedOverSftp) sftpRefusal.emplace(ftp_.LastError, ftp_.LastErrorText);
+        Server.Fingerprint = trustedBefore; // a key of a type that did not work is not kept
     }
     if (!view_.AskPlainFtp("This server accepts only plain FTP. Your password and page will be sent unencrypted. Send anyway?")) {
         ftp_.LastError = 0;
