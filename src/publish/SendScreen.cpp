@@ -234,12 +234,12 @@ void SendScreen::timUploadTimer()
     timUpload_->stop();
     host_.LockWindow(false);
     if (UploadFiles()) {
+        StartLiveCheck(); // under way while the "Upload Successful" form is read
         host_.ShowPublished();
         host_.ShowUploadSuccessful();
         Rules.UploadSucceeded();
         DisplayMagnifier();
         host_.AdvanceProPrompt();
-        StartLiveCheck();
     } else {
         imgUpload_->show();
     }

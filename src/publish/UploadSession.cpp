@@ -188,7 +188,8 @@ bool UploadSession::ConnectOver(FtpProtocol protocol)
         const std::string what = ftp_.SeenHostKey ? "host key" : "certificate";
         const std::string question = "The server " + Server.Address + " shows a " + what +
                                      " this computer has not seen before:\r\n" + ftp_.SeenFingerprint +
-                                     "\r\nTrust it from now on and send the page?";
+                                     (testing_ ? "\r\nTrust it from now on and test the connection?"
+                                               : "\r\nTrust it from now on and send the page?");
         if (!view_.AskTrustKey(question)) {
             ftp_.LastError = 0;
             Cancelled = true;
@@ -467,6 +468,11 @@ ConnectionTestResult UploadSession::TestConnection()
 {
     ConnectionTestResult result;
     Cancelled = false;
+    testing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{testing_};
     const ConnectionType chosen = ServerConnectionType(Server);
     const bool loggedIn = LogIn();
     if (Cancelled || (!loggedIn && ftp_.LastError == 0)) {

@@ -107,6 +107,7 @@ private:
 
     FtpClient& ftp_;
     UploadSessionView& view_;
+    bool testing_ = false; // TestConnection runs: the questions speak of a test, not of the page
 };
 
 } // namespace vantor

@@ -222,7 +222,8 @@ void TfrmServerWizard::Refresh()
             w->setEnabled(false);
         for (QWidget* page : {static_cast<QWidget*>(ui_->tab2), static_cast<QWidget*>(ui_->tab3)})
             for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w != ui_->butTest && w != ui_->butTestAdvanced) w->setEnabled(false);
+                if (w != ui_->butTest && w != ui_->butTestAdvanced && w != ui_->bvltab2 && w != ui_->bvltab3)
+                    w->setEnabled(false);
     }
     if (rules_.Controls.focusName) {
         ui_->txtName->setFocus();

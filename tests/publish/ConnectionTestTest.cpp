@@ -128,6 +128,9 @@ TEST(ConnectionTest, EachStepSaysWhatWorkedAndLeavesNothingBehind)
             EXPECT_EQ(session.Server.Protocol, "ftps");
             EXPECT_EQ(session.Server.Fingerprint, server.Fingerprint()) << "trusted after the question";
             EXPECT_TRUE(session.TrustChanged);
+            ASSERT_EQ(view.questions.size(), 1u);
+            EXPECT_NE(view.questions[0].find("Trust it from now on and test the connection?"), std::string::npos)
+                << "a test sends no page";
         }
     }
 }
