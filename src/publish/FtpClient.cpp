@@ -730,6 +730,10 @@ bool FtpClient::Store()
         d->active = true;
     }
     std::fclose(file);
+    // Over SFTP a refused file comes back as access denied (or a missing path); to the caller it
+    // is the same refused file as an FTP server's 553.
+    if (Protocol == FtpProtocol::Sftp && (result == CURLE_REMOTE_ACCESS_DENIED || result == CURLE_REMOTE_FILE_NOT_FOUND))
+        LastError = CURLE_UPLOAD_FAILED;
     return result == CURLE_OK;
 }
 

@@ -93,6 +93,7 @@ FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
     if (!sftp)
         for (const std::string& sub : options.locked) arguments << "--locked" << QString::fromStdString(sub);
     if (!sftp && options.noPassive) arguments << "--no-passive";
+    if (!sftp && options.diskFull) arguments << "--disk-full";
     if (!sftp && options.dropAfter > 0) arguments << "--drop-after" << QString::number(options.dropAfter);
     if (!sftp && options.ipv6) arguments << "--ipv6";
     process_.setStandardOutputFile(QProcess::nullDevice());

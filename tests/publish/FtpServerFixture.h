@@ -15,8 +15,8 @@ enum class ServerKind { Plain, Tls, Sftp };
 
 struct FtpServerOptions {
     // Plain FTP (ftp_server.py), FTP with TLS only (the same, with a new self-signed certificate)
-    // or SFTP (sftp_server.py, with a new host key; readOnly works, locked, noPassive, dropAfter
-    // and ipv6 do not).
+    // or SFTP (sftp_server.py, with a new host key; readOnly works, locked, noPassive, dropAfter,
+    // diskFull and ipv6 do not).
     ServerKind kind = ServerKind::Plain;
     std::string hostKeyFile; // SFTP: the host key to use (made there when missing); empty: a new one
     std::vector<std::string> readOnly; // folders below the root that cannot be written
@@ -24,6 +24,7 @@ struct FtpServerOptions {
     bool noPassive = false;            // PASV and EPSV are refused
     long long dropAfter = 0;           // drop the connection after this many bytes of an upload
     bool ipv6 = false;                 // listen on ::1 instead of 127.0.0.1
+    bool diskFull = false;             // every store is answered "552" (storage allocation exceeded)
 };
 
 class FtpServer {

@@ -283,6 +283,11 @@ TEST_F(PublishCommandTest, AutomaticFindsTheTypeAndAsksBeforePlainFtp)
             EXPECT_EQ(server.CountCommands("PASS"), 0) << "no password in clear text without a yes";
             r = run({"publish", doc, "--server", "A", "--allow-plain-ftp"});
         } else {
+            // Untrusted: ends, showing the fingerprint in the form --trust-fingerprint takes back.
+            r = run({"publish", doc, "--server", "A"});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(server.Fingerprint()), std::string::npos) << r.err;
+            EXPECT_EQ(server.CountCommands("PASS") + server.CountCommands("LOGIN"), 0);
             r = run({"publish", doc, "--server", "A", "--trust-fingerprint", server.Fingerprint()});
         }
         ASSERT_EQ(r.status, 0) << r.err;

@@ -172,40 +172,64 @@ TEST(UploadSession, FlatLayout)
 
 TEST(UploadSession, FailureTable)
 {
+    using vantor::test::ServerKind;
     struct Case {
         const char* what;
-        FtpServerOptions options;
-        std::string address; // empty: the server's
+        FtpServerOptions options = {};
+        std::string address = {};     // empty: the server's
+        std::string protocol = {};    // the stored connection type; empty: plain FTP
+        std::string fingerprint = {}; // the trusted key
+        bool trustServer = false;     // trust the server's own key
         std::string password = FtpServer::kPassword;
-        std::string directory = "www";
-        std::vector<std::string> messages; // each followed by a line that says what to try
-        std::vector<std::string> started;
+        int timeout = 10;
+        std::vector<std::string> messages = {}; // each followed by a line that says what to try
+        std::vector<std::string> started = {};
         bool removePicture = false;
-        std::string bigPage;
+        std::string bigPage = {};
         std::string hint = {}; // a part of that last line
     };
     const std::string message212 = LoadStr(212);
     const std::string message205 = LoadStr(205) + "\r\n" + LoadStr(206);
     const std::string message208 = LoadStr(208);
-    FtpServerOptions readOnly;
-    readOnly.readOnly = {"www"};
-    FtpServerOptions locked;
-    locked.locked = {"www"};
-    FtpServerOptions dropping;
-    dropping.dropAfter = 200000;
     const std::vector<std::string> all{"MyPage.html", "graphics/cat.gif", "graphics/photo one.jpg",
                                        "backgrnd/clouds.jpg"};
+    FtpServerOptions locked, readOnly, sftpReadOnly, diskFull, tls, sftp, dropping;
+    locked.locked = {"www"};
+    readOnly.readOnly = {"www"};
+    sftpReadOnly.kind = sftp.kind = ServerKind::Sftp;
+    sftpReadOnly.readOnly = {"www"};
+    diskFull.diskFull = true;
+    tls.kind = ServerKind::Tls;
+    dropping.dropAfter = 200000;
+    vantor::test::SilentServer silent;
+    const std::string otherKey = "SHA256:" + std::string(43, 'A');
     const Case cases[] = {
-        {"wrong password", {}, "", "wrong", "www", {message212}, {}, false, {}, "refused the login name or password"},
-        {"closed port", {}, "127.0.0.1:" + std::to_string(vantor::test::ClosedPort()), FtpServer::kPassword, "www",
-         {message212}, {}, false, {}, "did not accept a connection on port"},
-        {"directory that cannot be entered", locked, "", FtpServer::kPassword, "www", {message205}, {}, false, {},
-         "no directory \"www\""},
-        {"page that cannot be stored", readOnly, "", FtpServer::kPassword, "www", {message208}, {"MyPage.html"}, false, {},
-         "refused the file \"MyPage.html\""},
-        {"picture missing locally", {}, "", FtpServer::kPassword, "www", {}, all, true, {}},
-        {"connection dropped during the page", dropping, "", FtpServer::kPassword, "www", {message208},
-         {"MyPage.html"}, false, std::string(2000000, 'x'), "was lost"},
+        {.what = "host name not found", .address = "no-such-host.invalid", .messages = {message212},
+         .hint = "No server called \"no-such-host.invalid\" was found: check the spelling"},
+        {.what = "closed port", .address = "127.0.0.1:" + std::to_string(vantor::test::ClosedPort()),
+         .messages = {message212}, .hint = "did not accept a connection on port"},
+        {.what = "port that never answers", .address = "127.0.0.1:" + std::to_string(silent.Port()), .timeout = 2,
+         .messages = {message212}, .hint = "did not answer on port " + std::to_string(silent.Port()) + " in time"},
+        {.what = "wrong password", .password = "wrong", .messages = {message212},
+         .hint = "refused the login name or password"},
+        {.what = "directory that cannot be entered", .options = locked, .messages = {message205},
+         .hint = "no directory \"www\""},
+        {.what = "page that cannot be stored", .options = readOnly, .messages = {message208},
+         .started = {"MyPage.html"}, .hint = "refused the file \"MyPage.html\""},
+        {.what = "page refused over SFTP", .options = sftpReadOnly, .protocol = "sftp",
+         .trustServer = true, .messages = {message208}, .started = {"MyPage.html"},
+         .hint = "refused the file \"MyPage.html\""},
+        {.what = "disk full", .options = diskFull, .messages = {message208}, .started = {"MyPage.html"},
+         .hint = "disk is full or your space there is used up"},
+        {.what = "encryption refused", .protocol = "ftps", .messages = {message212},
+         .hint = "did not agree to an encrypted connection"},
+        {.what = "certificate changed", .options = tls, .protocol = "ftps",
+         .fingerprint = otherKey, .messages = {message212}, .hint = "Ask your host whether it changed its key"},
+        {.what = "host key changed", .options = sftp, .protocol = "sftp",
+         .fingerprint = otherKey, .messages = {message212}, .hint = "Ask your host whether it changed its key"},
+        {.what = "picture missing locally", .started = all, .removePicture = true},
+        {.what = "connection dropped during the page", .options = dropping, .messages = {message208},
+         .started = {"MyPage.html"}, .bigPage = std::string(2000000, 'x'), .hint = "was lost"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,8 +239,11 @@ TEST(UploadSession, FailureTable)
         if (!c.bigPage.empty()) site.Write("My Page.html", site.page + c.bigPage);
         if (c.removePicture) fs::remove(site.htmlFolder + "/graphics/cat.gif");
         const auto before = site.Snapshot();
-        UploadRun run(site, c.address.empty() ? server.Address() : c.address, c.directory);
+        UploadRun run(site, c.address.empty() ? server.Address() : c.address);
         run.session.Server.Password = c.password;
+        run.session.Server.Protocol = c.protocol;
+        run.session.Server.Fingerprint = c.trustServer ? server.Fingerprint() : c.fingerprint;
+        run.ftp.TimeoutSeconds = c.timeout;
         QElapsedTimer timer;
         timer.start();
         run.session.RunUpload();
@@ -232,6 +259,10 @@ TEST(UploadSession, FailureTable)
         }
         EXPECT_EQ(run.view.started, c.started);
         EXPECT_EQ(site.Snapshot(), before) << "nothing local changes";
+        if (!c.fingerprint.empty()) {
+            EXPECT_EQ(server.CountCommands("PASS") + server.CountCommands("LOGIN"), 0) << "no password to a changed key";
+            EXPECT_EQ(run.session.Server.Fingerprint, c.fingerprint) << "the trust stays until the user removes it";
+        }
         if (c.removePicture) {
             EXPECT_EQ(run.view.failed, std::vector<std::string>{"graphics/cat.gif"});
             EXPECT_EQ(server.FileBytes("www/backgrnd/clouds.jpg"), site.files["backgrnd/clouds.jpg"]);
@@ -272,18 +303,25 @@ TEST(UploadSession, LinksOutOfTheSiteAndSpecialFilesAreNotSent)
 
 TEST(UploadSession, CancelWhileTheLoginWaits)
 {
-    vantor::test::SilentServer silent;
-    Site site;
-    UploadRun run(site, "127.0.0.1:" + std::to_string(silent.Port()));
-    run.ftp.TimeoutSeconds = 30;
-    QTimer::singleShot(200, [&] { run.session.Cancel(); });
-    QElapsedTimer timer;
-    timer.start();
-    run.session.RunUpload();
-    EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_FALSE(run.session.UploadSucceeded);
-    EXPECT_TRUE(run.view.messages.empty());
-    EXPECT_NE(std::find(run.view.statuses.begin(), run.view.statuses.end(), " " + LoadStr(203)), run.view.statuses.end());
+    // A server that takes the connection and never answers, under every connection type and
+    // during Automatic's tries.
+    for (const char* protocol : {"ftp", "ftps", "sftp", "auto"}) {
+        SCOPED_TRACE(protocol);
+        vantor::test::SilentServer silent;
+        Site site;
+        UploadRun run(site, "127.0.0.1:" + std::to_string(silent.Port()));
+        run.session.Server.Protocol = protocol;
+        run.ftp.TimeoutSeconds = 30;
+        QTimer::singleShot(200, [&] { run.session.Cancel(); });
+        QElapsedTimer timer;
+        timer.start();
+        run.session.RunUpload();
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_FALSE(run.session.UploadSucceeded);
+        EXPECT_TRUE(run.view.messages.empty());
+        EXPECT_NE(std::find(run.view.statuses.begin(), run.view.statuses.end(), " " + LoadStr(203)),
+                  run.view.statuses.end());
+    }
 }
 
 TEST(UploadSession, CancelDuringALargePicture)

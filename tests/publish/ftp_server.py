@@ -59,6 +59,7 @@ def main():
     parser.add_argument("--no-passive", action="store_true")
     parser.add_argument("--drop-after", type=int, default=0)
     parser.add_argument("--ipv6", action="store_true")
+    parser.add_argument("--disk-full", action="store_true")
     parser.add_argument("--tls", default="")
     args = parser.parse_args()
 
@@ -106,6 +107,9 @@ def main():
             log.write("PASS\n" if cmd == "PASS" else line + "\n")
             if args.no_passive and cmd in ("PASV", "EPSV"):
                 self.respond("502 Passive mode not allowed.")
+                return
+            if args.disk_full and cmd in ("STOR", "APPE", "STOU"):
+                self.respond("552 Requested file action aborted. Exceeded storage allocation.")
                 return
             super().pre_process_command(line, cmd, arg)
 
