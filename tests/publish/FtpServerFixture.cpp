@@ -96,6 +96,8 @@ FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
     if (!sftp && options.diskFull) arguments << "--disk-full";
     if (!sftp && options.dropAfter > 0) arguments << "--drop-after" << QString::number(options.dropAfter);
     if (!sftp && options.ipv6) arguments << "--ipv6";
+    if (sftp && options.refuseLogins) arguments << "--refuse-logins";
+    if (options.port > 0) arguments << "--port" << QString::number(options.port);
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(dir_.path() + "/server.log"); // pyftpdlib's own log
     process_.start("/usr/bin/python3", arguments);

@@ -25,6 +25,8 @@ struct FtpServerOptions {
     long long dropAfter = 0;           // drop the connection after this many bytes of an upload
     bool ipv6 = false;                 // listen on ::1 instead of 127.0.0.1
     bool diskFull = false;             // every store is answered "552" (storage allocation exceeded)
+    int port = 0;                      // the port to listen on; 0: one the system chooses
+    bool refuseLogins = false;         // SFTP: every login is refused
 };
 
 class FtpServer {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -28,6 +29,8 @@ struct RecordingView : UploadSessionView {
     std::vector<std::string> statuses, messages, started, failed;
     int position = -1, maximum = -1;
     std::function<void(const std::string& remote)> onFile;
+    bool trustKeys = false; // the answer to every key question
+    int keyQuestions = 0;
 
     void ShowStatus(const std::string& text) override { statuses.push_back(text); }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
@@ -38,6 +41,11 @@ struct RecordingView : UploadSessionView {
         if (onFile) onFile(remote);
     }
     void FileFailed(const std::string& remote, const std::string&) override { failed.push_back(remote); }
+    bool AskTrustKey(const std::string&) override
+    {
+        ++keyQuestions;
+        return trustKeys;
+    }
 };
 
 std::string Pattern(size_t size, unsigned seed)
@@ -342,6 +350,47 @@ TEST(UploadSession, CancelDuringALargePicture)
     EXPECT_TRUE(run.view.messages.empty());
     EXPECT_EQ(run.view.started, (std::vector<std::string>{"MyPage.html", "graphics/cat.gif"}));
     EXPECT_FALSE(run.ftp.Connected());
+}
+
+// Automatic on an address without a port tries SFTP on 22, then FTP with TLS on 21: the
+// standard ports, so this runs only where the test may take them.
+TEST(UploadSession, AutomaticMovesOnWhenTheSftpLoginIsRefused)
+{
+    using vantor::test::ServerKind;
+    if (::geteuid() != 0) GTEST_SKIP() << "ports 21 and 22 need root";
+    FtpServerOptions sftpOptions, tlsOptions;
+    sftpOptions.kind = ServerKind::Sftp;
+    sftpOptions.port = 22;
+    sftpOptions.refuseLogins = true; // the host's SSH logins are not its FTP accounts
+    tlsOptions.kind = ServerKind::Tls;
+    tlsOptions.port = 21;
+    FtpServer sftp(sftpOptions);
+    if (!sftp.Running()) GTEST_SKIP() << "port 22 is taken";
+    Site site;
+    {
+        SCOPED_TRACE("nothing on the FTP port: the SFTP refusal is told");
+        UploadRun run(site, "127.0.0.1");
+        run.session.Server.Protocol = "auto";
+        run.view.trustKeys = true;
+        run.session.RunUpload();
+        EXPECT_FALSE(run.session.UploadSucceeded);
+        ASSERT_EQ(run.view.messages.size(), 1u);
+        EXPECT_NE(run.view.messages[0].find("refused the login name or password"), std::string::npos)
+            << run.view.messages[0];
+        EXPECT_EQ(run.session.Server.Protocol, "auto");
+        EXPECT_EQ(run.session.Server.Fingerprint, "") << "the key of a type that did not work is not kept";
+    }
+    FtpServer tls(tlsOptions);
+    if (!tls.Running()) GTEST_SKIP() << "port 21 is taken";
+    UploadRun run(site, "127.0.0.1");
+    run.session.Server.Protocol = "auto";
+    run.view.trustKeys = true;
+    run.session.RunUpload();
+    EXPECT_TRUE(run.session.UploadSucceeded) << (run.view.messages.empty() ? "" : run.view.messages[0]);
+    EXPECT_EQ(run.view.keyQuestions, 2) << "the host key, then the certificate";
+    EXPECT_EQ(run.session.Server.Protocol, "ftps");
+    EXPECT_EQ(run.session.Server.Fingerprint, tls.Fingerprint());
+    EXPECT_EQ(tls.FileBytes("www/graphics/cat.gif"), site.files["graphics/cat.gif"]);
 }
 
 TEST(UploadSession, TransferTypeByExtension)

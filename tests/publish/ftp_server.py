@@ -60,6 +60,7 @@ def main():
     parser.add_argument("--drop-after", type=int, default=0)
     parser.add_argument("--ipv6", action="store_true")
     parser.add_argument("--disk-full", action="store_true")
+    parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--tls", default="")
     args = parser.parse_args()
 
@@ -115,7 +116,7 @@ def main():
 
     Handler.authorizer = authorizer
     Handler.banner = "test server ready"
-    server = FTPServer(("::1" if args.ipv6 else "127.0.0.1", 0), Handler)
+    server = FTPServer(("::1" if args.ipv6 else "127.0.0.1", args.port), Handler)
     server.max_cons = 64
     port = server.socket.getsockname()[1]
     tmp = args.portfile + ".tmp"

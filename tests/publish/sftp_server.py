@@ -2,11 +2,12 @@
 """A loopback SFTP server for the upload tests.
 
 Serves ROOT (as "/", the login directory) to the user "user" with the password "secret" on
-127.0.0.1, on a port the system chooses, written to PORTFILE once the server listens. The host key
+127.0.0.1, on a port the system chooses (or --port N), written to PORTFILE once the server listens. The host key
 is new for every start unless --host-key FILE names a key to use (made there when missing); its
 SHA-256 fingerprint is written to PORTFILE.fingerprint. Every file operation is appended to LOGFILE.
 
   --readonly DIR   DIR (below ROOT) can be listed but not written
+  --refuse-logins  every login is refused, as on a host whose SSH logins differ from its FTP ones
 """
 import argparse
 import asyncio
@@ -23,6 +24,8 @@ def main():
     parser.add_argument("logfile")
     parser.add_argument("--readonly", action="append", default=[])
     parser.add_argument("--host-key", default="")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--refuse-logins", action="store_true")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     log = open(args.logfile, "a", buffering=1)
@@ -44,7 +47,7 @@ def main():
 
         def validate_password(self, username, password):
             log.write("LOGIN %s\n" % username)
-            return username == "user" and password == "secret"
+            return username == "user" and password == "secret" and not args.refuse_logins
 
     class Sftp(asyncssh.SFTPServer):
         def __init__(self, chan):
@@ -68,7 +71,7 @@ def main():
             return super().open(path, pflags, attrs)
 
     async def start():
-        server = await asyncssh.create_server(Server, "127.0.0.1", 0, server_host_keys=[key],
+        server = await asyncssh.create_server(Server, "127.0.0.1", args.port, server_host_keys=[key],
                                               sftp_factory=Sftp, allow_scp=False)
         port = server.sockets[0].getsockname()[1]
         with open(args.portfile + ".fingerprint", "w") as f:
