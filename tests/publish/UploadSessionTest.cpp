@@ -31,6 +31,8 @@ struct RecordingView : UploadSessionView {
     std::function<void(const std::string& remote)> onFile;
     bool trustKeys = false; // the answer to every key question
     int keyQuestions = 0;
+    bool sendPlain = false; // the answer to the plain-FTP question
+    std::vector<std::string> plainQuestions;
 
     void ShowStatus(const std::string& text) override { statuses.push_back(text); }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
@@ -41,6 +43,11 @@ struct RecordingView : UploadSessionView {
         if (onFile) onFile(remote);
     }
     void FileFailed(const std::string& remote, const std::string&) override { failed.push_back(remote); }
+    bool AskPlainFtp(const std::string& question) override
+    {
+        plainQuestions.push_back(question);
+        return sendPlain;
+    }
     bool AskTrustKey(const std::string&) override
     {
         ++keyQuestions;
@@ -350,6 +357,33 @@ TEST(UploadSession, CancelDuringALargePicture)
     EXPECT_TRUE(run.view.messages.empty());
     EXPECT_EQ(run.view.started, (std::vector<std::string>{"MyPage.html", "graphics/cat.gif"}));
     EXPECT_FALSE(run.ftp.Connected());
+}
+
+TEST(UploadSession, AutomaticAsksOnceBeforeAPlainFtpLogin)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    Site site;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        UploadRun run(site, server.Address());
+        run.session.Server.Protocol = "auto";
+        run.view.sendPlain = yes;
+        run.session.RunUpload();
+        ASSERT_EQ(run.view.plainQuestions, std::vector<std::string>{"This server accepts only plain FTP. Your password "
+                                                                    "and page will be sent unencrypted. Send anyway?"});
+        EXPECT_TRUE(run.view.messages.empty()) << "No ends it as a cancel";
+        EXPECT_EQ(run.session.UploadSucceeded, yes);
+        EXPECT_EQ(server.CountCommands("PASS"), yes ? 1 : 0) << "no password in clear text before a yes";
+        EXPECT_EQ(server.Exists("www/MyPage.html"), yes);
+        EXPECT_EQ(run.session.Server.Protocol, yes ? "ftp" : "auto") << "a yes is remembered for the server";
+        if (!yes) continue;
+        UploadRun again(site, server.Address());
+        again.session.Server.Protocol = run.session.Server.Protocol;
+        again.session.RunUpload();
+        EXPECT_TRUE(again.session.UploadSucceeded);
+        EXPECT_TRUE(again.view.plainQuestions.empty());
+    }
 }
 
 // Automatic on an address without a port tries SFTP on 22, then FTP with TLS on 21: the

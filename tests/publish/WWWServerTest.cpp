@@ -101,6 +101,8 @@ TEST_F(ServerStoreTest, SavedListLoadsBackInItsOrderWithEveryField)
     b.ExtendedE = "kept";
     tWWWServerType a = server("A", "ftp.a.example", "Kx");
     tWWWServerType c = server("C");
+    c.Protocol = "sftp";
+    c.Fingerprint = "SHA256:" + std::string(43, 'A');
     ASSERT_TRUE(SaveServerList(reg, {b, a, c}));
 
     TServerList loaded = load();
@@ -125,6 +127,15 @@ TEST_F(ServerStoreTest, SavedListLoadsBackInItsOrderWithEveryField)
     EXPECT_EQ(reg.ReadInteger("FlatDir"), 1);
     EXPECT_TRUE(reg.ValueExists("ExtendedE"));
     EXPECT_FALSE(reg.ValueExists("ExtendedC"));
+    // The connection type and the trusted key are extra values after the others, which keep
+    // their names and kinds, so that a reader that knows nothing of them reads the rest; a
+    // server without a type is plain FTP, as every server was before there were types.
+    ASSERT_TRUE(reg.OpenProductSubKey("WWWServers\\C", false));
+    EXPECT_EQ(reg.GetValueNames(), (std::vector<std::string>{"Address", "Directory", "UserName", "Password", "URL",
+                                                             "ISP", "FlatDir", "Protocol", "Fingerprint"}));
+    EXPECT_EQ(reg.GetDataType("Protocol"), RegistryValueKind::Text);
+    EXPECT_EQ(ServerConnectionType(loaded[2]), ConnectionType::Sftp);
+    EXPECT_EQ(ServerConnectionType(loaded[1]), ConnectionType::Plain);
 }
 
 TEST_F(ServerStoreTest, RewriteDropsEmptyNamesCollapsesDuplicatesAndKeepsLastServer)
