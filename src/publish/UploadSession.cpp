@@ -217,6 +217,8 @@ bool UploadSession::ConnectAutomatically()
     };
     constexpr int kLoginDenied = 67; // CURLE_LOGIN_DENIED
     const std::string trustedBefore = Server.Fingerprint;
+    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(Server.Address, 0);
+    const bool portGiven = hostPort && hostPort->port != 0;
     std::optional<std::pair<int, std::string>> sftpRefusal; // the SFTP login's error, kept
     for (const FtpProtocol protocol : {FtpProtocol::Sftp, FtpProtocol::Tls}) {
         ftp_.TimeoutSeconds = std::min(timeout, kAutomaticTimeoutSeconds);
@@ -230,6 +232,9 @@ bool UploadSession::ConnectAutomatically()
         }
         const bool loginRefusedOverSftp = protocol == FtpProtocol::Sftp && ftp_.LastError == kLoginDenied;
         if (!notSpoken(ftp_.LastError) && !loginRefusedOverSftp) return true;
+        // On a port of the user's choosing every type meets the same server: one that speaks
+        // SFTP there speaks nothing else.
+        if (loginRefusedOverSftp && portGiven) return true;
         // Nothing answers on the FTP port: plain FTP would meet the same silence, so there is
         // nothing to ask; the SFTP login's refusal, if there was one, says more.
         if (protocol == FtpProtocol::Tls && (ftp_.LastError == 7 || ftp_.LastError == 28)) {

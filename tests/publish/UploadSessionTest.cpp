@@ -227,6 +227,8 @@ TEST(UploadSession, FailureTable)
          .messages = {message212}, .hint = "did not answer on port " + std::to_string(silent.Port()) + " in time"},
         {.what = "wrong password", .password = "wrong", .messages = {message212},
          .hint = "refused the login name or password"},
+        {.what = "wrong password over SFTP under Automatic", .options = sftp, .protocol = "auto", .trustServer = true,
+         .password = "wrong", .messages = {message212}, .hint = "refused the login name or password"},
         {.what = "directory that cannot be entered", .options = locked, .messages = {message205},
          .hint = "no directory \"www\""},
         {.what = "page that cannot be stored", .options = readOnly, .messages = {message208},

@@ -26,6 +26,9 @@ QPalette SilverPalette(QPalette base)
 {
     base.setColor(QPalette::Window, ProgramSilver());
     base.setColor(QPalette::Button, ProgramSilver());
+    // The style's pale grey for disabled words vanishes on silver; a darker grey stays readable.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        base.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     return base;
 }
 

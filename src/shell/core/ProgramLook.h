@@ -10,7 +10,7 @@ namespace vantor {
 
 QFont ProgramFont();
 QColor ProgramSilver();
-// `base` with the silver window and button colours.
+// `base` with the silver window and button colours, and disabled words in a grey readable on them.
 QPalette SilverPalette(QPalette base);
 
 } // namespace vantor
