@@ -2,8 +2,8 @@
 // The program's questions and dialogs answered from a script, for tests: every message is
 // recorded, and each kind of dialog answers with the next scripted answer (or a default).
 
-#include "shell/core/StringTable.h"
-#include "shell/core/UserDialogs.h"
+#include "core/StringTable.h"
+#include "core/UserDialogs.h"
 
 #include <deque>
 #include <optional>

@@ -3,7 +3,7 @@
 // there, the program's key exists, and the old value comes back afterwards. XDG_STATE_HOME
 // points there too, so that recovery copies stay out of the user's folders.
 
-#include "shell/core/uRegistry.h"
+#include "core/uRegistry.h"
 
 #include <QTemporaryDir>
 #include <QtGlobal>

@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-multimedia-dev libqt6svg6
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libgit2-dev
   libgraphicsmagick++1-dev ghostscript
   fonts-liberation xdg-utils
   googletest libgmock-dev libbenchmark-dev
   python3-pyftpdlib python3-openssl python3-asyncssh curl xvfb xauth xdotool dbus libxcb1-dev
   desktop-file-utils appstream shared-mime-info dpkg-dev
+  chromium-headless-shell libimage-exiftool-perl libvips-tools lftp libgs-common
+  lighttpd git openssh-server
 )
 
 missing=()

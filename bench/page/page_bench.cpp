@@ -3,8 +3,8 @@
 //   /usr/bin/time -v page_bench --benchmark_filter=ParsePage
 #include "document/PageDocument.h"
 #include "model/Express.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 
 #include <benchmark/benchmark.h>
 

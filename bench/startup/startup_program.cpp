@@ -3,8 +3,8 @@
 #include "shell/Application.h"
 #include "shell/Main.h"
 #include "shell/Startup.h"
-#include "shell/core/Folders.h"
-#include "shell/core/StringTable.h"
+#include "core/Folders.h"
+#include "core/StringTable.h"
 
 #include <QTimer>
 

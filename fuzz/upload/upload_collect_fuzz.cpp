@@ -2,7 +2,7 @@
 // folder is listed, and, for pages of moderate size, that the one-pass scan gives the same list
 // as the plain cut-and-search reading of the page.
 #include "publish/Upload.h"
-#include "shell/core/Strings.h"
+#include "core/Strings.h"
 
 #include <cstdint>
 #include <string>

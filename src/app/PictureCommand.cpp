@@ -2,8 +2,8 @@
 
 #include "images/ImagePicking.h"
 #include "images/PMultiImage.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Strings.h"
+#include "core/Paths.h"
+#include "core/Strings.h"
 
 #include <ostream>
 #include <vector>

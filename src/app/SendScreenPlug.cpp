@@ -6,10 +6,10 @@
 #include "shell/Main.h"
 #include "shell/WebAddress.h"
 #include "shell/joy.h"
-#include "shell/core/Folders.h"
-#include "shell/core/PlayWave.h"
-#include "shell/core/TextCodec.h"
-#include "shell/core/uRegistry.h"
+#include "core/Folders.h"
+#include "core/PlayWave.h"
+#include "core/TextCodec.h"
+#include "core/uRegistry.h"
 
 #include "ui_frmMain.h"
 

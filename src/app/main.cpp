@@ -4,9 +4,9 @@
 #include "shell/Application.h"
 #include "shell/Main.h"
 #include "shell/Startup.h"
-#include "shell/core/Folders.h"
-#include "shell/core/StaleFiles.h"
-#include "shell/core/StringTable.h"
+#include "core/Folders.h"
+#include "core/StaleFiles.h"
+#include "core/StringTable.h"
 
 #include <QIcon>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // vantor-page: the command-line companion of Vantor Express.
 #include "app/PageTool.h"
-#include "shell/core/Folders.h"
+#include "core/Folders.h"
 
 #include <QGuiApplication>
 #include <algorithm>

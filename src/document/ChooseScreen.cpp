@@ -2,11 +2,11 @@
 
 #include "document/PageDocument.h"
 #include "model/Page.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
-#include "shell/core/Strings.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
+#include "core/Strings.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>

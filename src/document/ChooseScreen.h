@@ -4,7 +4,7 @@
 // rules are plain functions; ChooseScreen drives the main window's widgets with them.
 
 #include "document/ScreenHost.h"
-#include "shell/core/Files.h"
+#include "core/Files.h"
 
 #include <QObject>
 #include <QPoint>

@@ -5,11 +5,11 @@
 #include "document/Thumbnail.h"
 #include "model/Express.h"
 #include "model/Page.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
-#include "shell/core/uRegistry.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
+#include "core/Paths.h"
+#include "core/Files.h"
+#include "core/uRegistry.h"
 #include "styles/StyleList.h"
 
 

@@ -1,8 +1,8 @@
 #include "document/PageDocument.h"
 
-#include "shell/core/BinaryIO.h"
-#include "shell/core/Files.h"
-#include "shell/core/Paths.h"
+#include "core/BinaryIO.h"
+#include "core/Files.h"
+#include "core/Paths.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,7 +7,7 @@
 // bytes cannot hold: a damaged or short file keeps the blocks read before the damage.
 
 #include "model/Page.h"
-#include "shell/core/Files.h"
+#include "core/Files.h"
 
 #include <functional>
 #include <optional>

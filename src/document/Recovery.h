@@ -9,7 +9,7 @@
 // RecoveryStore does the file work; RecoveryWriter runs it on a worker thread of its own, in
 // the order asked, so that the window never waits for the disk.
 
-#include "shell/core/Files.h"
+#include "core/Files.h"
 
 #include <QThreadPool>
 

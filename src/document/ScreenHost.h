@@ -3,7 +3,7 @@
 // page, the open document, the work states, the HTML text and the Styles list. The main window
 // (or a test) implements it; the screens hold a reference.
 
-#include "shell/core/UserDialogs.h"
+#include "core/UserDialogs.h"
 
 #include <string>
 

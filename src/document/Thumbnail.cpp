@@ -1,8 +1,8 @@
 #include "document/Thumbnail.h"
 
 #include "model/Express.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 #include "viewer/HtmlRender.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "images/EpsRenderer.h"
 
-#include "shell/core/Files.h"
-#include "shell/core/StaleFiles.h"
+#include "core/Files.h"
+#include "core/StaleFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

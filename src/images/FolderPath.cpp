@@ -1,6 +1,6 @@
 #include "images/FolderPath.h"
 
-#include "shell/core/Paths.h"
+#include "core/Paths.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "images/ImageChoice.h"
 
 #include "images/PMultiImage.h"
-#include "shell/core/UserDialogs.h"
+#include "core/UserDialogs.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "images/ImageLibrary.h"
 
 #include "images/EpsRenderer.h"
-#include "shell/core/Strings.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/Strings.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 
 #include <Magick++.h>
 

@@ -2,10 +2,10 @@
 
 #include "images/FolderPath.h"
 #include "images/PMultiImage.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/Strings.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/StringTable.h"
+#include "core/Strings.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 
 #include <filesystem>
 

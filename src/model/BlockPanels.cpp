@@ -3,9 +3,9 @@
 #include "model/Page.h"
 #include "model/PageHistory.h"
 #include "model/WebBlocks.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
-#include "shell/core/Strings.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
+#include "core/Strings.h"
 
 #include "ui_pnlBlank.h"
 #include "ui_pnlEmail.h"

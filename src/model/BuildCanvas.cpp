@@ -3,7 +3,7 @@
 #include "model/Page.h"
 #include "model/PageHistory.h"
 #include "model/WebBlocks.h"
-#include "shell/core/Pictures.h"
+#include "core/Pictures.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "model/Express.h"
 
-#include "shell/core/Strings.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
-#include "shell/core/TextCodec.h"
+#include "core/Strings.h"
+#include "core/Paths.h"
+#include "core/Files.h"
+#include "core/TextCodec.h"
 
 #include <algorithm>
 #include <filesystem>

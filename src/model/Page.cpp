@@ -1,6 +1,6 @@
 #include "model/Page.h"
 
-#include "shell/core/StringTable.h"
+#include "core/StringTable.h"
 
 #include <algorithm>
 

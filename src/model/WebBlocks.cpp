@@ -1,6 +1,6 @@
 #include "model/WebBlocks.h"
 
-#include "shell/core/StringTable.h"
+#include "core/StringTable.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "publish/IniFile.h"
 
-#include "shell/core/Strings.h"
-#include "shell/core/Files.h"
+#include "core/Strings.h"
+#include "core/Files.h"
 
 #include <cstdint>
 #include <filesystem>

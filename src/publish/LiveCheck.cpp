@@ -1,8 +1,8 @@
 #include "publish/LiveCheck.h"
 
 #include "publish/UploadSession.h"
-#include "shell/core/Files.h"
-#include "shell/core/Paths.h"
+#include "core/Files.h"
+#include "core/Paths.h"
 
 #include <curl/curl.h>
 

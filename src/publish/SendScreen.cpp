@@ -2,14 +2,14 @@
 
 #include "model/Express.h"
 #include "publish/fUpload.h"
-#include "shell/core/Pictures.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
-#include "shell/core/Files.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Strings.h"
-#include "shell/core/UserDialogs.h"
-#include "shell/core/uRegistry.h"
+#include "core/Pictures.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
+#include "core/Files.h"
+#include "core/Paths.h"
+#include "core/Strings.h"
+#include "core/UserDialogs.h"
+#include "core/uRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

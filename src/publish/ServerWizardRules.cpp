@@ -1,8 +1,8 @@
 #include "publish/ServerWizardRules.h"
 
-#include "shell/core/Files.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Strings.h"
+#include "core/Files.h"
+#include "core/Paths.h"
+#include "core/Strings.h"
 
 namespace vantor {
 

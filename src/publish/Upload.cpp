@@ -1,9 +1,9 @@
 #include "publish/Upload.h"
 
 #include "platform/SafeFile.h"
-#include "shell/core/Strings.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/Strings.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 
 #include <cerrno>
 #include <climits>

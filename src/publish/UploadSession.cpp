@@ -1,9 +1,9 @@
 #include "publish/UploadSession.h"
 
-#include "shell/core/StringTable.h"
-#include "shell/core/Files.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Strings.h"
+#include "core/StringTable.h"
+#include "core/Files.h"
+#include "core/Paths.h"
+#include "core/Strings.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "publish/WWWServer.h"
 
 #include "publish/IniFile.h"
-#include "shell/core/Strings.h"
-#include "shell/core/Paths.h"
+#include "core/Strings.h"
+#include "core/Paths.h"
 
 #include <algorithm>
 #include <array>

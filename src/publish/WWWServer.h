@@ -11,7 +11,7 @@
 //                               trusted certificate or host key, "SHA256:..."), both only when
 //                               not empty; a store that does not know them ignores them
 
-#include "shell/core/uRegistry.h"
+#include "core/uRegistry.h"
 
 #include <optional>
 #include <string>

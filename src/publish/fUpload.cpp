@@ -1,12 +1,12 @@
 #include "publish/fUpload.h"
-#include "shell/core/ProgramLook.h"
+#include "core/ProgramLook.h"
 
 #include "ui_fUpload.h"
 
-#include "shell/core/Pictures.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
-#include "shell/core/UserDialogs.h"
+#include "core/Pictures.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
+#include "core/UserDialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

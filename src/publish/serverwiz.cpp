@@ -1,12 +1,12 @@
 #include "publish/serverwiz.h"
-#include "shell/core/ProgramLook.h"
+#include "core/ProgramLook.h"
 
 #include "ui_serverwiz.h"
 
-#include "shell/core/Pictures.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/Strings.h"
-#include "shell/core/TextCodec.h"
+#include "core/Pictures.h"
+#include "core/StringTable.h"
+#include "core/Strings.h"
+#include "core/TextCodec.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 
 #include "publish/ServerWizardRules.h"
 #include "publish/UploadSession.h"
-#include "shell/core/UserDialogs.h"
+#include "core/UserDialogs.h"
 
 #include <QDialog>
 

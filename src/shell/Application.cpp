@@ -1,6 +1,6 @@
 #include "shell/Application.h"
 
-#include "shell/core/ProgramLook.h"
+#include "core/ProgramLook.h"
 
 namespace vantor {
 

@@ -1,8 +1,8 @@
 #include "shell/HelpViewer.h"
 
-#include "shell/core/HelpContexts.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
+#include "core/HelpContexts.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
 #include "viewer/Htmlview.h"
 
 #include <QDir>

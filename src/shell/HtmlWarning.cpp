@@ -1,13 +1,13 @@
 #include "shell/HtmlWarning.h"
-#include "shell/core/ProgramLook.h"
+#include "core/ProgramLook.h"
 
 #include "ui_HtmlWarning.h"
 
 #include <QKeyEvent>
 
-#include "shell/core/uRegistry.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
+#include "core/uRegistry.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
 
 namespace vantor {
 

@@ -9,7 +9,7 @@
 #include "model/Page.h"
 #include "model/PageView.h"
 #include "shell/MascotWalk.h"
-#include "shell/core/uRegistry.h"
+#include "core/uRegistry.h"
 #include "styles/StyleList.h"
 
 #include <QMainWindow>

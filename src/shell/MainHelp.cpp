@@ -2,7 +2,7 @@
 // controls that carry a context in their tag, and the choice between pop-up and full window.
 #include "shell/Main.h"
 
-#include "shell/core/HelpContexts.h"
+#include "core/HelpContexts.h"
 
 #include "ui_frmMain.h"
 

@@ -8,7 +8,7 @@
 #include "model/BuildCanvas.h"
 #include "model/PageHistory.h"
 #include "shell/ViewScreen.h"
-#include "shell/core/TextCodec.h"
+#include "core/TextCodec.h"
 
 #include "ui_frmMain.h"
 

@@ -3,7 +3,7 @@
 #include "shell/Main.h"
 
 #include "shell/ViewScreen.h"
-#include "shell/core/Pictures.h"
+#include "core/Pictures.h"
 #include "viewer/Htmlview.h"
 
 #include "ui_frmMain.h"

@@ -9,8 +9,8 @@
 #include "document/Recovery.h"
 #include "model/PageHistory.h"
 #include "shell/ViewScreen.h"
-#include "shell/core/Paths.h"
-#include "shell/core/StringTable.h"
+#include "core/Paths.h"
+#include "core/StringTable.h"
 
 #include "ui_frmMain.h"
 

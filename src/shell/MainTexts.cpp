@@ -1,10 +1,10 @@
 // The main window's texts: every caption, hint and menu text from the string table (StringEmUp).
 #include "shell/Main.h"
-#include "shell/core/ProgramLook.h"
+#include "core/ProgramLook.h"
 
 #include "model/BlockPanels.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
 #include "viewer/Htmlview.h"
 
 #include "ui_frmMain.h"

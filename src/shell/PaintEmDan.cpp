@@ -1,6 +1,6 @@
 #include "shell/PaintEmDan.h"
 
-#include "shell/core/Pictures.h"
+#include "core/Pictures.h"
 
 #include <QPainter>
 

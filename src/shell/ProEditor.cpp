@@ -2,9 +2,9 @@
 
 #include "platform/ProEditorLink.h"
 #include "shell/Main.h"
-#include "shell/core/Files.h"
-#include "shell/core/Paths.h"
-#include "shell/core/UserDialogs.h"
+#include "core/Files.h"
+#include "core/Paths.h"
+#include "core/UserDialogs.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 #include "images/frmOpenDlg.h"
 #include "shell/HtmlWarning.h"
 #include "shell/SaveInfo.h"
-#include "shell/core/TextCodec.h"
+#include "core/TextCodec.h"
 #include "styles/ColourPanel.h"
 
 #include <QColorDialog>

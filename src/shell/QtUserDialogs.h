@@ -3,7 +3,7 @@
 // Qt's file and colour dialogs, the program's own open-dialog host forms and its two small
 // forms. Every window is modal to `parent`.
 
-#include "shell/core/UserDialogs.h"
+#include "core/UserDialogs.h"
 
 #include <functional>
 

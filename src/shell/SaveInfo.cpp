@@ -1,11 +1,11 @@
 #include "shell/SaveInfo.h"
-#include "shell/core/ProgramLook.h"
+#include "core/ProgramLook.h"
 
 #include "ui_SaveInfo.h"
 
-#include "shell/core/uRegistry.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
+#include "core/uRegistry.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
 
 #include <QMouseEvent>
 

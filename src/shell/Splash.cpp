@@ -1,12 +1,12 @@
 #include "shell/Splash.h"
-#include "shell/core/ProgramLook.h"
+#include "core/ProgramLook.h"
 
 #include "ui_Splash.h"
 
-#include "shell/core/Paths.h"
-#include "shell/core/Pictures.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
+#include "core/Paths.h"
+#include "core/Pictures.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "shell/Main.h"
 #include "shell/ProEditor.h"
 #include "shell/Splash.h"
-#include "shell/core/Folders.h"
-#include "shell/core/HelpContexts.h"
-#include "shell/core/uRegistry.h"
+#include "core/Folders.h"
+#include "core/HelpContexts.h"
+#include "core/uRegistry.h"
 
 #include <QApplication>
 #include <QScreen>

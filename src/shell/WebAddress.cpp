@@ -1,8 +1,8 @@
 #include "shell/WebAddress.h"
 
 #include "platform/ExecFile.h"
-#include "shell/core/Files.h"
-#include "shell/core/uRegistry.h"
+#include "core/Files.h"
+#include "core/uRegistry.h"
 
 #include <QPushButton>
 #include <QToolButton>

@@ -1,12 +1,12 @@
 #include "shell/fAbout.h"
-#include "shell/core/ProgramLook.h"
+#include "core/ProgramLook.h"
 
 #include "ui_fAbout.h"
 
 #include "shell/PaintEmDan.h"
-#include "shell/core/Pictures.h"
-#include "shell/core/PlayWave.h"
-#include "shell/core/StringTable.h"
+#include "core/Pictures.h"
+#include "core/PlayWave.h"
+#include "core/StringTable.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

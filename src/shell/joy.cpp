@@ -1,11 +1,11 @@
 #include "shell/joy.h"
-#include "shell/core/ProgramLook.h"
+#include "core/ProgramLook.h"
 
 #include "ui_joy.h"
 
-#include "shell/core/Pictures.h"
-#include "shell/core/uRegistry.h"
-#include "shell/core/StringTable.h"
+#include "core/Pictures.h"
+#include "core/uRegistry.h"
+#include "core/StringTable.h"
 
 namespace vantor {
 namespace {

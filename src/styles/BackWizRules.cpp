@@ -1,10 +1,10 @@
 #include "styles/BackWizRules.h"
 
-#include "shell/core/StringTable.h"
-#include "shell/core/Strings.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
-#include "shell/core/Colours.h"
+#include "core/StringTable.h"
+#include "core/Strings.h"
+#include "core/Paths.h"
+#include "core/Files.h"
+#include "core/Colours.h"
 
 #include <utility>
 

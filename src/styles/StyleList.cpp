@@ -1,11 +1,11 @@
 #include "styles/StyleList.h"
 
 #include "platform/SafeFile.h"
-#include "shell/core/BinaryIO.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/Strings.h"
-#include "shell/core/Files.h"
-#include "shell/core/Colours.h"
+#include "core/BinaryIO.h"
+#include "core/StringTable.h"
+#include "core/Strings.h"
+#include "core/Files.h"
+#include "core/Colours.h"
 
 #include <array>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Styles: a name, an optional background picture and five colours, kept in "Styles.data" in the
 // program folder, and the BODY tag a style gives a page.
 
-#include "shell/core/Files.h"
+#include "core/Files.h"
 
 #include <cstdint>
 #include <optional>

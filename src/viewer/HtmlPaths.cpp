@@ -1,7 +1,7 @@
 #include "viewer/HtmlPaths.h"
 
-#include "shell/core/TextCodec.h"
-#include "shell/core/Paths.h"
+#include "core/TextCodec.h"
+#include "core/Paths.h"
 
 namespace vantor {
 namespace {

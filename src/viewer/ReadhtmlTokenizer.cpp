@@ -1,6 +1,6 @@
 #include "viewer/ReadhtmlTokenizer.h"
 
-#include "shell/core/TextCodec.h"
+#include "core/TextCodec.h"
 
 namespace vantor {
 namespace {

@@ -1,6 +1,6 @@
 #include "viewer/ReadhtmlTree.h"
 
-#include "shell/core/TextCodec.h"
+#include "core/TextCodec.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "app/PageTool.h"
 
 #include "document/PageDocument.h"
-#include "shell/core/Files.h"
+#include "core/Files.h"
 #include "styles/StyleList.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // given as BMP bytes.
 #include "document/Thumbnail.h"
 
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 
 #include <QImage>
 #include <QTemporaryDir>

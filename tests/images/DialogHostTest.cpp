@@ -3,7 +3,7 @@
 #include "images/PMultiImage.h"
 #include "images/frmImagedlg.h"
 #include "images/frmOpenDlg.h"
-#include "shell/core/Files.h"
+#include "core/Files.h"
 #include "ScriptedDialogs.h"
 #include "TestPictures.h"
 

@@ -1,7 +1,7 @@
 #include "images/EpsRenderer.h"
 #include "images/ImageLibrary.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "images/FolderPath.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 
 #include <gtest/gtest.h>
 

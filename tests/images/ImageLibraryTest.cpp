@@ -1,7 +1,7 @@
 #include "images/ImageLibrary.h"
-#include "shell/core/Strings.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/Strings.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 #include "TestPictures.h"
 
 #include <Magick++.h>

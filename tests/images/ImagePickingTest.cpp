@@ -1,7 +1,7 @@
 #include "images/ImagePicking.h"
 #include "images/PMultiImage.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>

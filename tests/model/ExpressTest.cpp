@@ -1,7 +1,7 @@
 #include "model/Express.h"
 
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
+#include "core/Paths.h"
+#include "core/Files.h"
 #include "styles/StyleList.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "document/PageDocument.h"
 #include "model/WebBlocks.h"
 #include "publish/WWWServer.h"
-#include "shell/core/StringTable.h"
+#include "core/StringTable.h"
 #include "styles/StyleList.h"
 
 #include <gtest/gtest.h>

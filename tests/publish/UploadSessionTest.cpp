@@ -1,6 +1,6 @@
 #include "FtpServerFixture.h"
 #include "publish/UploadSession.h"
-#include "shell/core/StringTable.h"
+#include "core/StringTable.h"
 
 #include <gtest/gtest.h>
 

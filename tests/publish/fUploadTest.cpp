@@ -2,7 +2,7 @@
 #include "FtpServerFixture.h"
 #include "ScriptedDialogs.h"
 #include "publish/fUpload.h"
-#include "shell/core/StringTable.h"
+#include "core/StringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "TempSettings.h"
 #include "platform/WavePlayer.h"
-#include "shell/core/PlayWave.h"
-#include "shell/core/StringTable.h"
+#include "core/PlayWave.h"
+#include "core/StringTable.h"
 #include "shell/Application.h"
 #include "shell/HtmlWarning.h"
 #include "shell/QtUserDialogs.h"

@@ -2,7 +2,7 @@
 // exist; the help window's navigation and the pop-up, over pages in a temporary folder.
 #include "shell/HelpViewer.h"
 
-#include "shell/core/HelpContexts.h"
+#include "core/HelpContexts.h"
 #include "viewer/Htmlview.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "model/BuildCanvas.h"
 #include "model/PageHistory.h"
 #include "platform/WavePlayer.h"
-#include "shell/core/Folders.h"
+#include "core/Folders.h"
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
 

@@ -11,12 +11,12 @@
 #include "app/SendScreenPlug.h"
 #include "publish/fUpload.h"
 #include "publish/serverwiz.h"
-#include "shell/core/uRegistry.h"
+#include "core/uRegistry.h"
 
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
 #include "model/WebBlocks.h"
-#include "shell/core/Folders.h"
+#include "core/Folders.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "model/BlockPanels.h"
 #include "model/WebBlocks.h"
-#include "shell/core/Folders.h"
+#include "core/Folders.h"
 #include "viewer/Htmlview.h"
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"

@@ -3,7 +3,7 @@
 // drawing the sprite.
 
 #include "shell/MascotWalk.h"
-#include "shell/core/Pictures.h"
+#include "core/Pictures.h"
 
 #include <QElapsedTimer>
 #include <QImage>

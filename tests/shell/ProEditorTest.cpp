@@ -7,8 +7,8 @@
 #include "platform/WindowList.h"
 #include "shell/Main.h"
 #include "shell/Splash.h"
-#include "shell/core/Folders.h"
-#include "shell/core/Pictures.h"
+#include "core/Folders.h"
+#include "core/Pictures.h"
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
 

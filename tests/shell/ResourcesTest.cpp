@@ -2,7 +2,7 @@
 // lay it out at, lookups by name behave, and the generator can make the whole set again.
 
 #include "shell/PaintEmDan.h"
-#include "shell/core/Pictures.h"
+#include "core/Pictures.h"
 
 #include <QApplication>
 #include <QDir>

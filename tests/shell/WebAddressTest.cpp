@@ -4,7 +4,7 @@
 #include "../platform/ExecFileFixture.h"
 #include "platform/ExecFile.h"
 #include "shell/WebAddress.h"
-#include "shell/core/Files.h"
+#include "core/Files.h"
 
 #include <QPushButton>
 #include <QToolButton>

@@ -1,5 +1,5 @@
 #include "styles/BackWizRules.h"
-#include "shell/core/Files.h"
+#include "core/Files.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

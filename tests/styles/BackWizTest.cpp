@@ -1,8 +1,8 @@
 #include "styles/BackWiz.h"
 #include "styles/ColourPanel.h"
 #include "ScriptedDialogs.h"
-#include "shell/core/StringTable.h"
-#include "shell/core/Files.h"
+#include "core/StringTable.h"
+#include "core/Files.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "styles/StyleList.h"
-#include "shell/core/BinaryIO.h"
-#include "shell/core/Strings.h"
+#include "core/BinaryIO.h"
+#include "core/Strings.h"
 
 #include <gtest/gtest.h>
 

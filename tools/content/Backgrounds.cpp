@@ -3,7 +3,7 @@
 // on the opposite side.
 #include "Content.h"
 
-#include "shell/core/Paths.h"
+#include "core/Paths.h"
 
 #include <QImage>
 #include <QPainter>

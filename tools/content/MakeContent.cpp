@@ -2,7 +2,7 @@
 // page templates that the program folder ships.
 #include "Content.h"
 
-#include "shell/core/Paths.h"
+#include "core/Paths.h"
 
 #include <QGuiApplication>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include "document/PageDocument.h"
 #include "model/Express.h"
-#include "shell/core/Paths.h"
+#include "core/Paths.h"
 
 #include <QFont>
 #include <QImage>

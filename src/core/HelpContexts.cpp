@@ -1,6 +1,6 @@
-#include "shell/core/HelpContexts.h"
+#include "core/HelpContexts.h"
 
-#include "shell/core/Paths.h"
+#include "core/Paths.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "shell/core/StaleFiles.h"
+#include "core/StaleFiles.h"
 
-#include "shell/core/Folders.h"
+#include "core/Folders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/core/StringTable.h"
+#include "core/StringTable.h"
 
 #include <string_view>
 #include <unordered_map>

@@ -1,5 +1,5 @@
-#include "shell/core/Folders.h"
-#include "shell/core/Files.h"
+#include "core/Folders.h"
+#include "core/Files.h"
 
 #include <QTemporaryDir>
 #include <QtGlobal>

@@ -3,7 +3,7 @@
 
 #include "TempSettings.h"
 #include "platform/WavePlayer.h"
-#include "shell/core/PlayWave.h"
+#include "core/PlayWave.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A sample of the numbered texts, exactly as the screens and messages show them: spaces at
 // either end, doubled spaces, apostrophes, escapes and ampersands kept.
 
-#include "shell/core/StringTable.h"
+#include "core/StringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/core/TextCodec.h"
+#include "core/TextCodec.h"
 
 namespace vantor {
 

@@ -1,4 +1,4 @@
-#include "shell/core/BinaryIO.h"
+#include "core/BinaryIO.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/core/uRegistry.h"
+#include "core/uRegistry.h"
 
 #include <algorithm>
 #include <array>

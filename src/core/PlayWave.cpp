@@ -1,8 +1,8 @@
-#include "shell/core/PlayWave.h"
+#include "core/PlayWave.h"
 
 #include "platform/WavePlayer.h"
-#include "shell/core/Pictures.h"
-#include "shell/core/uRegistry.h"
+#include "core/Pictures.h"
+#include "core/uRegistry.h"
 
 namespace vantor {
 

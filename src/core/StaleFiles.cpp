@@ -1,10 +1,10 @@
-#include "shell/core/StaleFiles.h"
+#include "core/StaleFiles.h"
 
 #include "platform/RegistryStore.h"
 #include "platform/SafeFile.h"
-#include "shell/core/Files.h"
-#include "shell/core/Folders.h"
-#include "shell/core/Paths.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/Paths.h"
 
 #include <filesystem>
 #include <string>

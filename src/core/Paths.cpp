@@ -1,6 +1,6 @@
-#include "shell/core/Paths.h"
+#include "core/Paths.h"
 
-#include "shell/core/Strings.h"
+#include "core/Strings.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "shell/core/Folders.h"
+#include "core/Folders.h"
 
-#include "shell/core/Files.h"
-#include "shell/core/Paths.h"
+#include "core/Files.h"
+#include "core/Paths.h"
 
 #include <algorithm>
 #include <cstdlib>

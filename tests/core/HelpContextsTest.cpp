@@ -1,5 +1,5 @@
 // The help's numbering and the choice of the page to show.
-#include "shell/core/HelpContexts.h"
+#include "core/HelpContexts.h"
 
 #include <QDir>
 #include <QFile>

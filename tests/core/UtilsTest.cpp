@@ -1,8 +1,8 @@
-#include "shell/core/Strings.h"
-#include "shell/core/Paths.h"
-#include "shell/core/Files.h"
-#include "shell/core/Colours.h"
-#include "shell/core/StringTable.h"
+#include "core/Strings.h"
+#include "core/Paths.h"
+#include "core/Files.h"
+#include "core/Colours.h"
+#include "core/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +181,7 @@ TEST(StringTableTest, LooksUpByNumber)
     EXPECT_FALSE(HasStr(999999));
 }
 
-#include "shell/core/TextCodec.h"
+#include "core/TextCodec.h"
 
 TEST(TextCodecTest, Utf8ElseWindows1252)
 {

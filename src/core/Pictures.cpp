@@ -1,4 +1,4 @@
-#include "shell/core/Pictures.h"
+#include "core/Pictures.h"
 
 #include <QDir>
 #include <QFile>

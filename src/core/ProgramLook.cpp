@@ -1,7 +1,7 @@
-#include "shell/core/ProgramLook.h"
+#include "core/ProgramLook.h"
 
-#include "shell/core/StringTable.h"
-#include "shell/core/TextCodec.h"
+#include "core/StringTable.h"
+#include "core/TextCodec.h"
 
 namespace vantor {
 

@@ -1,4 +1,4 @@
-#include "shell/core/Strings.h"
+#include "core/Strings.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/core/Colours.h"
+#include "core/Colours.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "shell/core/UserDialogs.h"
+#include "core/UserDialogs.h"
 
-#include "shell/core/StringTable.h"
+#include "core/StringTable.h"
 
 namespace vantor {
 

@@ -1,6 +1,6 @@
-#include "shell/core/Files.h"
+#include "core/Files.h"
 
-#include "shell/core/Paths.h"
+#include "core/Paths.h"
 
 #include "platform/SafeFile.h"
 

@@ -1,4 +1,4 @@
-#include "shell/core/BinaryIO.h"
+#include "core/BinaryIO.h"
 
 namespace vantor {
 
