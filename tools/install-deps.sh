@@ -12,7 +12,7 @@ packages=(
   googletest libgmock-dev libbenchmark-dev
   python3-pyftpdlib python3-openssl python3-asyncssh curl xvfb xauth xdotool dbus libxcb1-dev
   desktop-file-utils appstream shared-mime-info dpkg-dev
-  chromium-headless-shell libimage-exiftool-perl libvips-tools lftp libgs-common
+  chromium-headless-shell libimage-exiftool-perl libvips-tools lftp libgs-common graphicsmagick
   lighttpd git openssh-server
 )
 
