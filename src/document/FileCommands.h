@@ -15,6 +15,7 @@
 namespace vantor {
 
 class ChooseScreen;
+class Document;
 
 inline constexpr std::string_view kDocumentSaveFilter = "Vantor Express Files (*.wpx)|*.wpx";
 inline constexpr std::string_view kTemplateSaveFilter = "Vantor Express Template (*.wpt)|*.wpt";
@@ -32,8 +33,8 @@ struct FileFolders {
 class FileCommands : public QObject {
     Q_OBJECT
 public:
-    FileCommands(ScreenHost& host, UserDialogs& dialogs, ChooseScreen& choose, FileFolders folders,
-                 QObject* parent = nullptr);
+    FileCommands(Document& document, ScreenHost& host, UserDialogs& dialogs, ChooseScreen& choose,
+                 FileFolders folders, QObject* parent = nullptr);
 
     // ---- The menu's commands
     void New();
@@ -71,6 +72,7 @@ private:
     FileDialogRequest DocumentDialog(const std::string& fileName) const;
     std::optional<std::string> ThumbnailOfPage();
 
+    Document& document_;
     ScreenHost& host_;
     UserDialogs& dialogs_;
     ChooseScreen& choose_;

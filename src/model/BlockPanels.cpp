@@ -1,5 +1,6 @@
 #include "model/BlockPanels.h"
 
+#include "model/Document.h"
 #include "model/Page.h"
 #include "model/PageHistory.h"
 #include "model/WebBlocks.h"
@@ -124,9 +125,10 @@ QIcon ButtonGlyph(int code)
 
 } // namespace
 
-BlockPanels::BlockPanels(Page& page, QWidget* pnlBuild)
+BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
     : QObject(),
-      page_(page),
+      page_(document.ThePage()),
+      history_(&document.History()),
       para_(std::make_unique<Ui::PanelPara>()),
       link_(std::make_unique<Ui::PanelLink>()),
       image_(std::make_unique<Ui::PanelImage>()),
@@ -180,6 +182,14 @@ BlockPanels::BlockPanels(Page& page, QWidget* pnlBuild)
     NameControls();
     FillChoiceLists();
     ShowPanel(kNoBlockKind);
+
+    connect(&document, &Document::pageCleared, this, [this] { ShowPanel(kNoBlockKind); });
+    connect(&document, &Document::blockSelected, this, [this](int index) {
+        if (index < 0)
+            ShowPanel(kNoBlockKind);
+        else
+            ShowBlockInPanel(index);
+    });
 }
 
 BlockPanels::~BlockPanels() = default;
@@ -396,7 +406,7 @@ void BlockPanels::ShowBlockInPanel(int index)
         SelectChoice(line_->cmbLineThick, r->Thickness);
     }
     filling_ = false;
-    if (!NoFocus)
+    if (!NoFocus && !page_.LoadingPage)
         FocusMainField(kind);
 }
 

@@ -21,8 +21,6 @@ class CanvasHost {
 public:
     virtual ~CanvasHost() = default;
     virtual void PlayWave(std::string_view name) = 0;
-    // Brings the empty detail panel pnlBlank to the front.
-    virtual void ShowBlankPanel() = 0;
 };
 
 struct CanvasPoint {
