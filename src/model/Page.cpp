@@ -14,7 +14,7 @@ Page::Page(PageView* view) : PageTitle(LoadStr(kDefaultTitleEntry)), view_(view)
 
 Page::Page(Page&& other) noexcept
     : PageTitle(std::move(other.PageTitle)), PageChanged(other.PageChanged), LoadingPage(other.LoadingPage),
-      blocks_(std::move(other.blocks_)), selected_(other.selected_)
+      view_(other.view_), blocks_(std::move(other.blocks_)), selected_(other.selected_)
 {
 }
 

@@ -15,8 +15,9 @@ public:
     // `view` may be null: the page then works without a screen.
     explicit Page(PageView* view = nullptr);
     void SetView(PageView* view) { view_ = view; }
-    // A move takes the blocks, title, selection and flags, never the view: a page put in the
-    // place of a shown one keeps being shown by that one's view.
+    // A page moved into a new one takes its view along; one moved in place of another takes the
+    // blocks, title, selection and flags but keeps the view of the place (the document's page
+    // stays shown whatever is put there).
     Page(Page&& other) noexcept;
     Page& operator=(Page&& other) noexcept;
 

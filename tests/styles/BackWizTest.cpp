@@ -1,4 +1,5 @@
 #include "styles/BackWiz.h"
+#include "core/TextCodec.h"
 #include "styles/ColourPanel.h"
 #include "ScriptedDialogs.h"
 #include "core/StringTable.h"
@@ -38,7 +39,8 @@ protected:
         dialogs.usualAnswer = Answer::Yes;
         dialogs.colour = 0x00336699;
         auto w = std::make_unique<TfrmStyleWiz>(styles, root + "/HTMLFiles", stylesFile, dialogs);
-        w->showSample = [this](const std::string& f) { shownSample = *ReadWholeFile(f); };
+        QObject::connect(w.get(), &TfrmStyleWiz::sampleWritten,
+                         [this](const QString& f) { shownSample = *ReadWholeFile(FromDisplayText(f)); });
         w->show();
         return w;
     }
