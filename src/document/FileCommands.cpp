@@ -32,7 +32,6 @@ FileCommands::FileCommands(Document& document, ScreenHost& host, UserDialogs& di
                            FileFolders folders, QObject* parent)
     : QObject(parent), document_(document), host_(host), dialogs_(dialogs), choose_(choose), folders_(std::move(folders))
 {
-    makePagePicture = [this] { return ThumbnailOfPage(); };
 }
 
 std::string FileCommands::HtmlFileOf(const std::string& documentPath) const
@@ -45,9 +44,9 @@ FileDialogRequest FileCommands::DocumentDialog(const std::string& fileName) cons
     return {std::string(kDocumentSaveFilter), "wpx", folders_.SaveFolder, fileName};
 }
 
-// The page as the preview shows it. The HTML text itself is left as it is, so that the Build
-// screen never keeps a text that later edits of the blocks would not reach.
-std::optional<std::string> FileCommands::ThumbnailOfPage()
+// The HTML text itself is left as it is, so that the Build screen never keeps a text that later
+// edits of the blocks would not reach.
+std::optional<std::string> FileCommands::PagePicture()
 {
     return MakePagePicture(CurrentHTML(), folders_.HtmlFolder, imageDecoder);
 }
@@ -69,7 +68,7 @@ bool FileCommands::SaveBuilder(const std::string& path)
     Page& page = document_.ThePage();
     // The thumbnail shows on the Choose screen's preview picture while it is written.
     const MakePagePictureHook pictureShownWhileSaving = [this]() -> std::optional<std::string> {
-        std::optional<std::string> picture = makePagePicture ? makePagePicture() : std::nullopt;
+        std::optional<std::string> picture = PagePicture();
         if (picture)
             choose_.PaintThumbnail(*picture);
         return picture;

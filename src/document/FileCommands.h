@@ -8,7 +8,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -62,15 +61,16 @@ public:
     // The HTML file of a document: the site folder + its base name + ".html".
     std::string HtmlFileOf(const std::string& documentPath) const;
 
-    // The thumbnail's BMP bytes for the page as it stands; nothing when it cannot be made.
-    // Tests replace it to see when a thumbnail is asked for.
-    std::function<std::optional<std::string>()> makePagePicture;
     // How the thumbnail's renderer reads pictures.
     ImageDecoder imageDecoder = DecodeWithQt;
 
+protected:
+    // The thumbnail's BMP bytes for the page as it stands, as the preview shows it; nothing
+    // when it cannot be made.
+    virtual std::optional<std::string> PagePicture();
+
 private:
     FileDialogRequest DocumentDialog(const std::string& fileName) const;
-    std::optional<std::string> ThumbnailOfPage();
 
     Document& document_;
     ScreenHost& host_;

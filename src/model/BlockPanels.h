@@ -8,7 +8,6 @@
 #include <QPoint>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,9 +79,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where a control's text lives in the selected block; null for a block of another kind.
+    using FieldAccess = std::string* (*)(TWebChunk&);
     struct TextBinding {
         QWidget* control;
-        std::function<std::string*(TWebChunk&)> field;
+        FieldAccess field;
     };
     struct AlignButtons {
         QToolButton* left;
@@ -91,9 +92,9 @@ private:
         QToolButton* ret; // none for the Line panel
     };
 
-    void BindText(QLineEdit* edit, std::function<std::string*(TWebChunk&)> field);
+    void BindText(QLineEdit* edit, FieldAccess field);
     void BindParagraph(QPlainTextEdit* memo);
-    void BindChoice(QComboBox* list, std::function<std::string*(TWebChunk&)> field);
+    void BindChoice(QComboBox* list, FieldAccess field);
     void BindButtons(const AlignButtons& buttons);
     void BindWhatsThis(QWidget* panel);
     void StoreText(const TextBinding& binding);

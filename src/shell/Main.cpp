@@ -158,9 +158,8 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     execFile_->setObjectName("ExecFile");
     execFile_->Associate = true;
     execFile_->Wait = false;
-    execFile_->OnFail = [this](TExecFile&) {
-        ShowStringMessage(*dialogs_, MessageIcon::None, kBrowserFailed, Answer::Ok);
-    };
+    connect(execFile_, &TExecFile::OnFail, this,
+            [this] { ShowStringMessage(*dialogs_, MessageIcon::None, kBrowserFailed, Answer::Ok); });
     ui_->mnuSounds->setChecked(NormalisePlaySounds());
 
     help_->AssignHelpContexts();

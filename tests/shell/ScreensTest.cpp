@@ -97,6 +97,16 @@ public:
     void OfferWhatsThis(int, QPoint) override {}
 };
 
+// The file commands with a thumbnail of the test's choosing, when it has chosen one.
+class PictureFileCommands : public FileCommands {
+public:
+    using FileCommands::FileCommands;
+    std::optional<std::optional<std::string>> picture;
+
+protected:
+    std::optional<std::string> PagePicture() override { return picture ? *picture : FileCommands::PagePicture(); }
+};
+
 Page SamplePage(const std::string& title, int paragraphs)
 {
     Page page;
@@ -132,7 +142,7 @@ protected:
     StyleList styles;
     std::unique_ptr<ViewScreen> view;
     std::unique_ptr<ChooseScreen> choose;
-    std::unique_ptr<FileCommands> files;
+    std::unique_ptr<PictureFileCommands> files;
 
 
     void SetUp() override
@@ -179,7 +189,7 @@ protected:
             ChooseWidgets{lvTemplates, imgPreView, imgFrontMascot, lblChoosePreview, popFiles, mnuDelete, mnuRename, nullptr},
             templateFolder, saveFolder);
 
-        files = std::make_unique<FileCommands>(host.document, host, dialogs, *choose,
+        files = std::make_unique<PictureFileCommands>(host.document, host, dialogs, *choose,
                                                FileFolders{htmlFolder, saveFolder, templateFolder});
         host.saveAs = [this] { return files->FileSaveAs(); };
 
@@ -667,7 +677,7 @@ TEST_F(ScreensTest, SavingPaintsTheNewThumbnailAtTheTopLeftOfThePreviewPicture)
     QBuffer buffer(&bitmap);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(thumbnail.save(&buffer, "BMP"));
-    files->makePagePicture = [&] { return std::optional<std::string>(bitmap.toStdString()); };
+    files->picture = std::optional<std::string>(bitmap.toStdString());
 
     host.page = SamplePage("Mine", 1);
     const std::string path = JoinPath(saveFolder, "painted.wpx");
@@ -680,7 +690,7 @@ TEST_F(ScreensTest, SavingPaintsTheNewThumbnailAtTheTopLeftOfThePreviewPicture)
     EXPECT_EQ(ReadWholeFile(ThumbnailPath(path)), bitmap.toStdString());
 
     // Bytes that are no picture are written as they are and leave the preview alone.
-    files->makePagePicture = [] { return std::optional<std::string>("not a bitmap"); };
+    files->picture = std::optional<std::string>("not a bitmap");
     ASSERT_TRUE(files->SaveBuilder(path));
     EXPECT_EQ(imgPreView->pixmap().toImage(), painted);
 }
