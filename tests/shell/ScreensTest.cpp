@@ -16,6 +16,7 @@
 #include "model/Document.h"
 #include "model/Express.h"
 #include "model/Page.h"
+#include "model/PageHistory.h"
 #include "core/HelpService.h"
 #include "core/StringTable.h"
 #include "core/TextCodec.h"
@@ -376,6 +377,33 @@ TEST_F(ScreensTest, TemplateDoubleClickedGivesAnUntitledPageWithItsBlocks)
     EXPECT_EQ(host.selected, (std::vector<int>{0}));
     EXPECT_EQ(host.redPills, (std::vector<WorkState>{WorkState::Build}));
     EXPECT_EQ(lstStyles->currentRow(), 1) << "the stored style is selected";
+}
+
+// The Styles list and the document name the same style: a style read from a file is chosen in
+// the list (letter case as the list has it), one the list does not hold leaves the choice, and a
+// choice in the list is the document's and a step of its history.
+TEST_F(ScreensTest, TheStylesListAndTheDocumentNameTheSameStyle)
+{
+    Write(templateFolder, "Gone.wpt", SamplePage("G", 1), "Vanished");
+    Write(templateFolder, "Lower.wpt", SamplePage("L", 1), "sunny");
+    choose->GetTemplates();
+
+    DoubleClick("Gone");
+    EXPECT_EQ(lstStyles->currentRow(), 0);
+    EXPECT_EQ(host.document.StyleName(), "[None]");
+    DoubleClick("Lower");
+    EXPECT_EQ(lstStyles->currentRow(), 1);
+    EXPECT_EQ(host.document.StyleName(), "Sunny");
+    const std::string saved = JoinPath(saveFolder, "styled.wpx");
+    ASSERT_TRUE(files->SaveBuilder(saved));
+    EXPECT_EQ(ReadPageDocument(saved).result.StyleName, "Sunny");
+
+    lstStyles->setCurrentRow(0);
+    EXPECT_EQ(host.document.StyleName(), "[None]");
+    EXPECT_EQ(host.document.History().Stack().undoText(), "Change Style");
+    host.document.History().Stack().undo();
+    EXPECT_EQ(lstStyles->currentRow(), 1);
+    EXPECT_EQ(host.document.StyleName(), "Sunny");
 }
 
 TEST_F(ScreensTest, SavedPageOpensWithItsNameInTheCaption)
