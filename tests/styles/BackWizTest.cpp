@@ -1,4 +1,5 @@
 #include "styles/BackWiz.h"
+#include "core/HelpService.h"
 #include "core/TextCodec.h"
 #include "styles/ColourPanel.h"
 #include "ScriptedDialogs.h"
@@ -97,6 +98,22 @@ TEST_F(BackWizTest, CancelDiscardsChanges)
     EXPECT_EQ(w->result(), QDialog::Rejected);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(*ReadWholeFile(stylesFile), original);
+}
+
+// The Help button opens the wizard's topic in the program's help.
+TEST_F(BackWizTest, HelpButtonOpensTheWizardsTopic)
+{
+    struct RecordingHelp : HelpService {
+        std::vector<int> topics;
+        void ShowTopic(int topic) override { topics.push_back(topic); }
+        void ShowContents() override {}
+        void ShowPopup(int) override {}
+        void OfferWhatsThis(int, QPoint) override {}
+    } help;
+    TfrmStyleWiz wizard(styles, root + "/HTMLFiles", stylesFile, dialogs, nullptr, &help);
+    wizard.show();
+    click(&wizard, "butHelp");
+    EXPECT_EQ(help.topics, std::vector<int>{31});
 }
 
 TEST_F(BackWizTest, ModifyNeedsSelectionThenEditsTheChosenStyle)
