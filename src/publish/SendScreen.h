@@ -14,7 +14,6 @@
 #include <QObject>
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>

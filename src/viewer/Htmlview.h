@@ -10,7 +10,6 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 namespace vantor {
