@@ -154,7 +154,9 @@ TEST(PageDocumentBytes, TheVersionDecidesWhichHeaderFieldsAreRead)
         EXPECT_EQ(result.End, DocumentReadEnd::Complete) << c.version;
         EXPECT_EQ(page.Count(), 1) << c.version;
         EXPECT_EQ(result.StyleName.has_value(), c.style) << c.version;
-        if (c.style) EXPECT_EQ(*result.StyleName, "Sky") << c.version;
+        if (c.style) {
+            EXPECT_EQ(*result.StyleName, "Sky") << c.version;
+        }
         EXPECT_EQ(result.TitleRead, c.title) << c.version;
         EXPECT_EQ(page.PageTitle, c.title ? "Old title" : "Vantor Express Version 1.0 Document") << c.version;
     }
