@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace vantor;
-    const LoadedDocument loaded = ParsePageDocument(std::string_view(reinterpret_cast<const char*>(data), size));
-    const Page& page = loaded.page;
+    LoadedDocument loaded = ParsePageDocument(std::string_view(reinterpret_cast<const char*>(data), size));
+    Page& page = loaded.page;
     if (loaded.result.BlocksRead != page.Count()) __builtin_trap();
     const std::string style = loaded.result.StyleName.value_or(std::string());
 
