@@ -139,6 +139,27 @@ std::string SuggestedNoReplyAddress(std::string_view host, std::string_view logi
     return {};
 }
 
+std::string SuggestedWebAddress(const GitAddress& address, std::string_view login)
+{
+    // The owner is the path's first part ("/ann/site.git", "ann/site.git").
+    std::string_view path = address.path;
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    std::string owner = LowerCase(path.substr(0, path.find('/')));
+    if (owner.empty() || owner.size() == path.size()) owner = LowerCase(login);
+    const std::string name = RepositoryName(address.path);
+    const std::string host = LowerCase(address.host);
+    if (owner.empty() || name.empty()) return {};
+    if (host == "github.com") {
+        const std::string site = "https://" + owner + ".github.io/";
+        return name == owner + ".github.io" ? site : site + name + "/";
+    }
+    if (host == "codeberg.org") {
+        const std::string site = "https://" + owner + ".codeberg.page/";
+        return name == "pages" ? site : site + name + "/";
+    }
+    return {};
+}
+
 Reachability CheckHostAnswers(const std::string& host, int port, int seconds, const std::atomic<bool>* stop)
 {
     const auto stopped = [stop] { return stop && stop->load(); };

@@ -31,6 +31,12 @@ std::string SuggestedBranch(std::string_view host, std::string_view path);
 // The private ("no-reply") e-mail address a known host gives its users; empty elsewhere.
 std::string SuggestedNoReplyAddress(std::string_view host, std::string_view login);
 
+// The web address a known host serves the repository's branch at: GitHub
+// "https://LOGIN.github.io/" for "LOGIN.github.io" and "https://LOGIN.github.io/NAME/" for any
+// other; Codeberg "https://LOGIN.codeberg.page/" for "pages" and ".../NAME/" for any other.
+// LOGIN is the repository's owner. Empty elsewhere.
+std::string SuggestedWebAddress(const GitAddress& address, std::string_view login);
+
 enum class Reachability { Answers, NotFound, Silent, Refused, Cancelled };
 // Resolves the host and opens a TCP connection to the port within `seconds`; stops within a
 // twentieth of a second once `stop` is set.

@@ -58,6 +58,12 @@ TEST(GitAddressTest, SuggestsTheBranchAndPrivateAddressOfKnownHosts)
     EXPECT_EQ(SuggestedNoReplyAddress("github.com", "ann"), "ann@users.noreply.github.com");
     EXPECT_EQ(SuggestedNoReplyAddress("codeberg.org", "ann"), "ann@noreply.codeberg.org");
     EXPECT_EQ(SuggestedNoReplyAddress("git.example.org", "ann"), "");
+    const auto web = [](const char* address) { return SuggestedWebAddress(*ParseGitAddress(address), "login"); };
+    EXPECT_EQ(web("https://github.com/Ann/Ann.github.io.git"), "https://ann.github.io/");
+    EXPECT_EQ(web("git@github.com:ann/recipes.git"), "https://ann.github.io/recipes/");
+    EXPECT_EQ(web("https://codeberg.org/ann/pages"), "https://ann.codeberg.page/");
+    EXPECT_EQ(web("https://codeberg.org/ann/recipes.git"), "https://ann.codeberg.page/recipes/");
+    EXPECT_EQ(web("https://git.example.org/ann/site.git"), "");
 }
 
 TEST(GitAddressTest, TheFolderStaysInsideTheRepository)
