@@ -484,7 +484,7 @@ struct FtpClient::Impl {
     TransferResult MakeDirectory(std::string_view path);
     TransferResult DeleteFile(std::string_view path);
     TransferResult ChangeDirectory(std::string_view path);
-    TransferResult Store(const std::string& localFile, const std::string& remoteFile, bool binary);
+    TransferResult Store(std::string localFile, std::string remoteFile, bool binary);
     void Cancel();
     bool Disconnect();
     bool Reset();
@@ -728,7 +728,7 @@ private:
 
 } // namespace
 
-TransferResult FtpClient::Impl::Store(const std::string& localFile, const std::string& remoteFile, bool binary)
+TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteFile, bool binary)
 {
     if (TransferResult ready = Ready(false); !ready) return ready;
     transferred = 0;
@@ -834,28 +834,28 @@ TransferResult FtpClient::MakeDirectory(std::string_view path)
 {
     const std::shared_ptr<Impl> impl = d;
     impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
-    return impl->MakeDirectory(path);
+    return impl->MakeDirectory(std::string(path)); // a copy: the caller's text may go with the client
 }
 
 TransferResult FtpClient::ChangeDirectory(std::string_view path)
 {
     const std::shared_ptr<Impl> impl = d;
     impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
-    return impl->ChangeDirectory(path);
+    return impl->ChangeDirectory(std::string(path));
 }
 
 TransferResult FtpClient::Store()
 {
     const std::shared_ptr<Impl> impl = d;
     impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
-    return impl->Store(LocalFile, RemoteFile, Binary);
+    return impl->Store(LocalFile, RemoteFile, Binary); // copies: the client may go while it waits
 }
 
 TransferResult FtpClient::DeleteFile(std::string_view path)
 {
     const std::shared_ptr<Impl> impl = d;
     impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
-    return impl->DeleteFile(path);
+    return impl->DeleteFile(std::string(path));
 }
 
 void FtpClient::Cancel() { d->Cancel(); }
