@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Paths.h"
 #include "core/Strings.h"
+#include "core/UserDialogs.h"
 #include "core/uRegistry.h"
 
 namespace vantor {
@@ -598,11 +599,15 @@ void ServerWizardRules::FinishAdd()
     }
 }
 
-void ServerWizardRules::WriteServerInfo(TServerList& serverList, TVantorReg& reg)
+void ServerWizardRules::WriteServerInfo(TServerList& serverList, TVantorReg& reg, UserDialogs& dialogs)
 {
     serverList = Working;
-    (void)SaveServerList(reg, serverList); // a store that cannot be written is not reported
-    if (AuthorChanged) {
+    // The list in memory is the user's either way; a store that cannot be written would lose it
+    // at the next start, so the user hears of it now.
+    if (!SaveServerList(reg, serverList))
+        ReportWriteFailure(dialogs, reg.SettingsFile(),
+                           "Your changes to the WWW server list last only until Vantor Express is closed.");
+    if (AuthorChanged) { // the commits' author, asked once for every git server
         WriteSetting(kGeneralSection, kGitAuthorNameSetting, Boxes.authorName);
         WriteSetting(kGeneralSection, kGitAuthorEmailSetting, Boxes.authorEmail);
         AuthorChanged = false;
