@@ -200,6 +200,12 @@ void ServerWizardRules::UseGit(bool git)
 {
     if (git == IsGit()) return;
     SetConnection(git ? ConnectionType::Git : ConnectionType::Automatic, false);
+    // A new server's web folder "public_html" means nothing in a repository: its top is the
+    // usual place of a published branch's page.
+    if (Mode == ServerWizardMode::Add && CurrentIsNew())
+        SetBox(WizardBox::Directory, git ? (Current().Directory == "public_html" ? "" : Current().Directory)
+                                         : (Current().Directory.empty() ? "public_html" : Current().Directory),
+               false);
 }
 
 int ServerWizardRules::GitAdvanced()

@@ -28,11 +28,10 @@ constexpr ConnectionType kConnectionChoices[] = {ConnectionType::Automatic, Conn
 constexpr int kConnectionCount = int(std::size(kConnectionChoices));
 
 const char* const kGitIntro =
-    "Make the repository and an access token on your host's web page (GitHub: Settings > Developer settings > "
-    "Personal access tokens; Codeberg: Settings > Applications).";
+    "Make the repository and an access token on your host's web page (GitHub: Settings > Developer settings; "
+    "Codeberg: Settings > Applications).";
 const char* const kTokenHint =
-    "The token needs the right to write to the repository (GitHub: \"Contents: Read and write\"; Codeberg: "
-    "\"write:repository\").";
+    "The token must be allowed to write (GitHub: \"Contents: Read and write\"; Codeberg: \"write:repository\").";
 
 int ConnectionEntry(ConnectionType type)
 {
@@ -270,7 +269,7 @@ void TfrmServerWizard::Refresh()
                 if (std::find(std::begin(keep), std::end(keep), w) == std::end(keep)) w->setEnabled(false);
     }
     if (rules_.Controls.focusName) {
-        ui_->txtName->setFocus();
+        (r.Page == ServerWizardPage::GitDetails ? ui_->txtGitName : ui_->txtName)->setFocus();
         rules_.Controls.focusName = false;
     }
     refreshing_ = false;
@@ -336,8 +335,7 @@ void TfrmServerWizard::RefreshGitPages()
         w->setEnabled(ssh && !Testing());
     const std::string suggested = rules_.SuggestedEmail();
     ui_->lblEmailNote->setText(QString::fromStdString(
-        "Every publish shows this e-mail on the host, for anyone to read. To keep yours private, use the host's "
-        "no-reply address" +
+        "Every publish shows this e-mail to anyone. To keep yours private, use the host's no-reply address" +
         (suggested.empty() ? std::string(" (see your account's e-mail settings).") : ", such as " + suggested + ".")));
     const QString trust = rules_.HasTrust()
                               ? QStringLiteral("Trusted host key: ") + QString::fromStdString(b.fingerprint)

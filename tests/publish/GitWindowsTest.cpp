@@ -119,7 +119,7 @@ TEST(GitServerWizard, TheGitPagesSuggestTestAndStoreTheServer)
     wizard.findChild<QCheckBox*>("chkGit")->setChecked(true);
     wizard.NextButtClick();
     ASSERT_EQ(pages->currentWidget()->objectName(), "tabGit");
-    EXPECT_NE(wizard.findChild<QLabel*>("lblGitIntro")->text().indexOf("Personal access tokens"), -1);
+    EXPECT_NE(wizard.findChild<QLabel*>("lblGitIntro")->text().indexOf("Developer settings"), -1);
 
     // The usual branch, web address and private e-mail of a known host are suggested.
     edit("txtGitName")->setText("Recipes");
@@ -148,6 +148,7 @@ TEST(GitServerWizard, TheGitPagesSuggestTestAndStoreTheServer)
 
     wizard.findChild<QPushButton*>("butGitAdvanced")->click();
     ASSERT_EQ(pages->currentWidget()->objectName(), "tabGitMore");
+    EXPECT_EQ(edit("txtGitFolder")->text(), ""); // the repository's top, not a web server's folder
     edit("txtGitFolder")->setText("docs");
     edit("txtAuthorName")->setText("Ann Example");
     edit("txtAuthorEmail")->setText("ann@example.org");
