@@ -22,6 +22,9 @@ std::string ExplainGitFailure(const GitFailureInfo& info)
     case GitFailure::BadFolder:
         return "The folder in the repository " + Quoted(info.detail) +
                " cannot be used: give a folder below the repository's top, without \"..\" or \".git\", or leave it empty.";
+    case GitFailure::BadBranch:
+        return "The branch name " + Quoted(info.detail) +
+               " cannot be used: give the branch your host publishes, such as main, gh-pages or pages.";
     case GitFailure::HostNotFound:
         return "No host called " + Quoted(host) + " was found: check the spelling of the repository's address, and that you are online.";
     case GitFailure::HostUnreachable:

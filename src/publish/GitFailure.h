@@ -11,6 +11,7 @@ enum class GitFailure {
     Cancelled,          // Cancel, or the user said no to a question
     BadAddress,         // the repository's address cannot be read
     BadFolder,          // the folder in the repository climbs out of it or names ".git"
+    BadBranch,          // not a name a branch can have
     HostNotFound,       // the host's name is not known
     HostUnreachable,    // nothing answered on the host's port within a few seconds
     LoginRefused,       // HTTPS: the login name or token was refused, or lacks the permission

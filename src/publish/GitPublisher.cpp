@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <git2.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -71,11 +73,14 @@ void GitPublisher::OffThread(Work&& work)
         return;
     }
     QEventLoop loop;
+    std::atomic<bool> finished{false};
     std::thread worker([&] {
         work();
+        finished = true;
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     loop.exec();
+    if (!finished) Cancel(); // the loop was ended from outside (the program quits): stop the work
     worker.join();
 }
 
@@ -131,6 +136,13 @@ bool GitPublisher::Prepare(const GitTarget& target, Run& run, GitOutcome& outcom
         return false;
     }
     run.folder = *folder;
+    int validBranch = 0;
+    InitialiseGit();
+    if (target.branch.empty() || git_reference_name_is_valid(&validBranch, ("refs/heads/" + target.branch).c_str()) != 0 ||
+        !validBranch) {
+        Fail(outcome, run, GitFailure::BadBranch, target.branch);
+        return false;
+    }
     if (run.target.workFolder.empty()) run.target.workFolder = GitWorkFolder(run.address.host, target.address, target.branch);
     if (run.address.scheme == GitScheme::Http && !target.plainHttpAllowed) {
         if (!view_.GitSendUnencrypted(target.address)) {
@@ -242,6 +254,10 @@ GitFailure GitPublisher::PushWithRetries(Run& run, GitOutcome& outcome, std::opt
 GitOutcome GitPublisher::Publish(const GitTarget& target, const GitPage& page)
 {
     GitOutcome outcome;
+    if (busy_) { // asked again from an event handler while a call waits
+        outcome.failure.kind = GitFailure::Busy;
+        return outcome;
+    }
     busy_ = true;
     cancel_ = false;
     struct Done {
@@ -297,6 +313,10 @@ GitOutcome GitPublisher::Publish(const GitTarget& target, const GitPage& page)
 GitOutcome GitPublisher::Undo(const GitTarget& target)
 {
     GitOutcome outcome;
+    if (busy_) { // asked again from an event handler while a call waits
+        outcome.failure.kind = GitFailure::Busy;
+        return outcome;
+    }
     busy_ = true;
     cancel_ = false;
     struct Done {
@@ -338,6 +358,10 @@ GitOutcome GitPublisher::Undo(const GitTarget& target)
 GitOutcome GitPublisher::Test(const GitTarget& target)
 {
     GitOutcome outcome;
+    if (busy_) { // asked again from an event handler while a call waits
+        outcome.failure.kind = GitFailure::Busy;
+        return outcome;
+    }
     busy_ = true;
     cancel_ = false;
     struct Done {

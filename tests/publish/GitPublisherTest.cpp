@@ -280,6 +280,9 @@ TEST_F(GitPublisherTest, FailuresSayWhatToDoAndSendNothing)
          GitFailure::HostNotFound, "No host called \"no-such-host.invalid\""},
         {"folder out of the repository", [](GitTarget& t, View&) { t.folder = "site/../.."; }, GitFailure::BadFolder,
          "cannot be used"},
+        {"no branch named", [](GitTarget& t, View&) { t.branch = ""; }, GitFailure::BadBranch, "The branch name \"\" cannot be used"},
+        {"branch name with a space", [](GitTarget& t, View&) { t.branch = "my pages"; }, GitFailure::BadBranch,
+         "such as main, gh-pages or pages"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -333,3 +333,20 @@ std::string GitServer::CommitFromElsewhere(const std::string& branch, const std:
 }
 
 } // namespace vantor::test
+
+// Under the sanitizer build: Debian's libgit2 1.5 keeps the regular-expression match data of its
+// configuration reads, a known host list of libssh2 and a little of each connection's transport;
+// none of it is the program's. Every other leak is still reported: whole stacks are taken, so
+// that these are told apart by the functions in them (the system's libraries have no frame
+// pointers for the fast unwinder).
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:pcre2_match_data_create_8\n"
+           "leak:libssh2_knownhost_init\n"
+           "leak:git_remote_connect_ext\n";
+}
