@@ -221,6 +221,16 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     EXPECT_EQ(server.CountCommands("TYPE A"), 1);
     EXPECT_EQ(server.CountCommands("TYPE I"), 1);
     EXPECT_EQ(ReadSetting("General", "ProPrompt"), "1");
+
+    // No browser on this computer: the message names the page's address to copy, and what to do.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/no-programs-here");
+    dialogs->messages.clear();
+    send->imgYourPageClick();
+    qputenv("PATH", path);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text,
+              LoadStr(5079) + "\r\n" + BrowserFailedHint("http://loop.test/~user/MyPage.html"));
 }
 
 TEST_F(SendScreenTest, ThePublishedScreenSaysWhetherThePageIsLive)
