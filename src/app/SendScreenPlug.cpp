@@ -29,7 +29,7 @@ namespace {
 
 class MainSendHost : public SendScreenHost {
 public:
-    explicit MainSendHost(TfrmMain& window) : w_(window), browser_(&window)
+    explicit MainSendHost(TfrmMain& window) : w_(window)
     {
         browser_.Associate = true;
         browser_.Wait = false;
