@@ -60,7 +60,7 @@ const char* const kUsage =
     "                (copied, or converted to JPEG; a different picture of the same name is\n"
     "                replaced) and print its name relative to the site folder, its width and\n"
     "                its height, separated by tabs.\n"
-    "  publish DOC --server NAME [--trust-fingerprint SHA256:...] [--allow-plain-ftp]\n"
+    "  publish DOC --server NAME [--trust-fingerprint FINGERPRINT] [--allow-plain-ftp]\n"
     "                [--make-branch]\n"
     "                Write the page's HTML file into the site folder, as the View screen does,\n"
     "                and upload it and the files it uses to the server NAME by FTP, or commit\n"
@@ -68,9 +68,11 @@ const char* const kUsage =
     "                error; the exit status is 0 only when everything was sent.\n"
     "                A server's certificate or host key not trusted yet ends the upload before\n"
     "                the password is sent and shows its fingerprint; --trust-fingerprint with\n"
-    "                that fingerprint trusts it for this server from then on. --allow-plain-ftp\n"
-    "                also allows a git repository's http:// address; --make-branch makes a git\n"
-    "                server's branch when the repository has none of that name.\n"
+    "                that fingerprint trusts it for this server from then on (a certificate's\n"
+    "                AB:CD:... pairs, with or without colons, or a host key's SHA256:...).\n"
+    "                --allow-plain-ftp also allows a git repository's http:// address;\n"
+    "                --make-branch makes a git server's branch when the repository has none\n"
+    "                of that name.\n"
     "  rollback --server NAME [--trust-fingerprint SHA256:...]\n"
     "                Undo the last publish from this computer to the git server NAME: a new\n"
     "                commit gives the files it changed their earlier contents back. Again\n"
@@ -330,6 +332,9 @@ int filesCommand(const std::string& documentPath, const std::string& programFold
         return 1;
     }
     for (const auto& entry : list) out << entry.LocalPath << '\t' << entry.RelativePath << '\n';
+    const std::string page = StripExtension(ExtractFileName(documentPath)) + ".html";
+    if (const std::string remote = UploadSession::RemotePageName(page); remote == "index.html" && page != remote)
+        err << "vantor-page: the page " << page << " is sent as " << remote << ", the home page of the folder\n";
     return 0;
 }
 
@@ -567,7 +572,16 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     session.DocumentPath = options.file;
     session.HtmlFolder = htmlFolder;
     session.Files = CollectUploadFiles(options.file, htmlFolder);
-    if (!options.trustFingerprint.empty()) session.Server.Fingerprint = options.trustFingerprint;
+    if (!options.trustFingerprint.empty()) {
+        // A certificate's own fingerprint (hexadecimal pairs, with or without colons), or a key's
+        // "SHA256:...".
+        if (const std::string certificate = NormalCertificateFingerprint(options.trustFingerprint); !certificate.empty()) {
+            session.Server.Fingerprint.clear();
+            session.Server.Certificate = certificate;
+        } else {
+            session.Server.Fingerprint = options.trustFingerprint;
+        }
+    }
     session.RunUpload();
     session.Close();
     if (view.refusedPlain) return 1;
@@ -575,12 +589,14 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     if (outcome.Is(TransferFailure::KeyNotTrusted) || outcome.Is(TransferFailure::KeyChanged)) {
         // Nothing was sent; the fingerprint is shown in the form --trust-fingerprint takes.
         err << "vantor-page: nothing sent. To trust this server, run again with --trust-fingerprint "
-            << outcome.seenKey << "\n";
+            << (outcome.seenCertificate.empty() ? outcome.seenKey : outcome.seenCertificate) << "\n";
         return 1;
     }
-    if (session.UploadSucceeded && (session.Server.Fingerprint != server->Fingerprint ||
-                                    session.Server.Protocol != server->Protocol) &&
+    if (session.UploadSucceeded &&
+        (session.Server.Fingerprint != server->Fingerprint || session.Server.Certificate != server->Certificate ||
+         session.Server.Protocol != server->Protocol) &&
         (!StoreServerFingerprint(reg, server->Name, session.Server.Fingerprint) ||
+         !StoreServerCertificate(reg, server->Name, session.Server.Certificate) ||
          !StoreServerProtocol(reg, server->Name, session.Server.Protocol)))
         err << "vantor-page: cannot write the settings file " << reg.SettingsFile() << "\n";
     if (session.UploadSucceeded) {

@@ -1,7 +1,9 @@
 #include "publish/ServerWizardRules.h"
 
+#include "publish/FtpClient.h"
 #include "publish/GitAddress.h"
 #include "publish/GitUploadSession.h"
+
 #include "core/Files.h"
 #include "core/Paths.h"
 #include "core/Strings.h"
@@ -15,12 +17,20 @@ bool IsGeoCitiesName(std::string_view name)
     return LowerCase(name) == "geocities";
 }
 
+std::string WebHostOf(std::string_view address)
+{
+    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(address);
+    if (!hostPort) return std::string(address);
+    if (hostPort->host.find(':') != std::string::npos) return "[" + hostPort->host + "]";
+    return hostPort->host;
+}
+
 std::string BuildURL(const ISPDetails* profile, std::string_view address, std::string_view login,
                      std::string_view directoryText, std::string_view urlText)
 {
     if (!profile) {
         std::string url = "http://";
-        url.append(address);
+        url.append(WebHostOf(address));
         url.append("/~");
         url.append(login);
         url.push_back('/');
@@ -119,7 +129,7 @@ void ServerWizardRules::SetBox(WizardBox box, const std::string& text, bool load
     switch (box) {
     case WizardBox::Name: server.Name = text; break;
     case WizardBox::Address:
-        if (server.Address != text) SetFingerprint("", false);
+        if (server.Address != text) SetTrust("", "", false);
         server.Address = text;
         break;
     case WizardBox::Login:
@@ -141,7 +151,7 @@ void ServerWizardRules::SetGitBox(WizardBox box, const std::string& text, bool l
     case WizardBox::Repository:
         Boxes.repository = text;
         if (loading) return;
-        if (server.Repository != text) SetFingerprint("", false); // a trusted key belongs to one host
+        if (server.Repository != text) SetTrust("", "", false); // a trusted key belongs to one host
         server.Repository = text;
         Suggest();
         break;
@@ -248,16 +258,19 @@ void ServerWizardRules::SetConnection(ConnectionType type, bool loading)
     if (loading) return;
     tWWWServerType& server = Current();
     if (ServerConnectionType(server) == type) return;
-    SetFingerprint("", false);
+    SetTrust("", "", false);
     server.Protocol = ConnectionTypeValue(type);
     ListChanged = true;
 }
 
-void ServerWizardRules::SetFingerprint(const std::string& fingerprint, bool loading)
+void ServerWizardRules::SetTrust(const std::string& fingerprint, const std::string& certificate, bool loading)
 {
-    Boxes.fingerprint = fingerprint;
-    if (loading || Current().Fingerprint == fingerprint) return;
-    Current().Fingerprint = fingerprint;
+    Boxes.fingerprint = certificate.empty() ? fingerprint : certificate; // a certificate shows its own
+    if (loading) return;
+    tWWWServerType& server = Current();
+    if (server.Fingerprint == fingerprint && server.Certificate == certificate) return;
+    server.Fingerprint = fingerprint;
+    server.Certificate = certificate;
     ListChanged = true;
 }
 
@@ -274,7 +287,7 @@ void ServerWizardRules::EditConnection(ConnectionType type)
 
 void ServerWizardRules::RemoveTrust()
 {
-    SetFingerprint("", false);
+    SetTrust("", "", false);
 }
 
 tWWWServerType ServerWizardRules::ServerToTest() const
@@ -291,7 +304,7 @@ void ServerWizardRules::LearnFromTest(const tWWWServerType& tested)
         if (Current().Protocol != tested.Protocol) ListChanged = true;
         Current().Protocol = tested.Protocol;
     }
-    SetFingerprint(tested.Fingerprint, false);
+    SetTrust(tested.Fingerprint, tested.Certificate, false);
     if (tested.AllowPlainHttp && !Current().AllowPlainHttp) {
         Current().AllowPlainHttp = true;
         ListChanged = true;
@@ -324,7 +337,7 @@ void ServerWizardRules::ClearServer()
     SetBox(WizardBox::Directory, "public_html", false);
     SetBox(WizardBox::URL, "", false);
     SetConnection(ConnectionType::Automatic, false); // new servers find their type themselves
-    SetFingerprint("", false);
+    SetTrust("", "", false);
     for (WizardBox box : {WizardBox::Repository, WizardBox::Branch, WizardBox::Token, WizardBox::SshKey}) SetGitBox(box, "", true);
     suggestedBranch_.clear();
     suggestedUrl_.clear();
@@ -337,7 +350,7 @@ void ServerWizardRules::ClearFields()
     SetBox(WizardBox::Directory, "public_html", true);
     SetBox(WizardBox::URL, "", true);
     SetConnection(ConnectionType::Automatic, true);
-    SetFingerprint("", true);
+    SetTrust("", "", true);
     for (WizardBox box : {WizardBox::Repository, WizardBox::Branch, WizardBox::Token, WizardBox::SshKey}) SetGitBox(box, "", true);
 }
 
@@ -531,7 +544,7 @@ void ServerWizardRules::ShowMyDetails()
     IspEntry = FindISPProfile(profiles_, server.ISP) + 1;
     SetBox(WizardBox::URL, Boxes.url.empty() ? server.URL : BuildURL(), true);
     SetConnection(ServerConnectionType(server), true);
-    SetFingerprint(server.Fingerprint, true);
+    SetTrust(server.Fingerprint, server.Certificate, true);
     if (IsGit()) ShowGitDetails();
 }
 

@@ -101,7 +101,8 @@ void TfrmUpload::StoreWhatWasLearnt()
     if (git_) {
         if (server.AllowPlainHttp) stored = StoreServerAllowPlainHttp(reg, server.Name) && stored;
     } else {
-        stored = StoreServerProtocol(reg, server.Name, server.Protocol) && stored;
+        stored = StoreServerCertificate(reg, server.Name, server.Certificate) &&
+                 StoreServerProtocol(reg, server.Name, server.Protocol) && stored;
     }
     if (!stored)
         dialogs_.Message({MessageIcon::Warning,
