@@ -4,7 +4,15 @@
 #include "core/Files.h"
 #include "core/Paths.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+
 #include <curl/curl.h>
+
+#include <chrono>
+#include <thread>
 
 namespace vantor {
 
@@ -28,6 +36,26 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
         if (c != prefix[i]) return false;
     }
     return true;
+}
+
+// Why a fetch failed, in the words of the line that tells it.
+std::string UnreachableReason(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: return "no computer of that name was found";
+    case CURLE_COULDNT_CONNECT: return "nothing answers there";
+    case CURLE_OPERATION_TIMEDOUT: return "it did not answer in time";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE: return "its certificate could not be checked";
+    case CURLE_TOO_MANY_REDIRECTS: return "it sends the browser round in circles";
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY: return "it does not answer as a web server";
+    case CURLE_URL_MALFORMAT: return "it is not a web address";
+    default: return std::string("the fetch failed (") + curl_easy_strerror(code) + ")";
+    }
 }
 
 int StopRequested(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -86,7 +114,12 @@ LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int
     const CURLcode result = curl_easy_perform(easy);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &check.httpStatus);
     curl_easy_cleanup(easy);
-    if (result != CURLE_OK || check.httpStatus == 0) return check; // no network: say nothing
+    if (stop && stop->load()) return check; // stopped: nothing to say
+    if (result != CURLE_OK || check.httpStatus == 0) {
+        check.state = LiveState::Unreachable;
+        check.reason = UnreachableReason(result == CURLE_OK ? CURLE_GOT_NOTHING : result);
+        return check;
+    }
     if (check.httpStatus == 404 || check.httpStatus == 410)
         check.state = LiveState::Missing;
     else if (check.httpStatus >= 200 && check.httpStatus < 300 && body == sent)
@@ -102,9 +135,73 @@ std::string LiveCheckText(const LiveCheck& check)
     constexpr std::string_view fix = ": the web folder may differ from the FTP directory (see the Advanced page).";
     switch (check.state) {
     case LiveState::Unknown: return {};
+    case LiveState::Unreachable: return UnreachableText(check);
     case LiveState::Live: return "Your page is on the web at " + check.address;
     case LiveState::Missing: return "The upload worked, but " + check.address + " shows no page" + std::string(fix);
     case LiveState::Differs: return "The upload worked, but " + check.address + " shows something else" + std::string(fix);
+    }
+    return {};
+}
+
+std::string UnreachableText(const LiveCheck& check)
+{
+    return "Could not check " + check.address + ": " + check.reason + ". Check the web address on the Advanced page.";
+}
+
+LiveCheck CheckPageLiveWaiting(const std::string& address, const std::string& sent, int timeoutSeconds,
+                               const std::atomic<bool>* stop)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return CheckPageLive(address, sent, timeoutSeconds, stop);
+    LiveCheck check;
+    QEventLoop loop;
+    std::thread worker([&] {
+        check = CheckPageLive(address, sent, timeoutSeconds, stop);
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    return check;
+}
+
+} // namespace vantor
+
+namespace vantor {
+
+LiveCheck WaitForPageLive(const std::string& address, const std::string& sent, int totalSeconds, int intervalSeconds,
+                          const std::atomic<bool>* stop, const std::function<void()>& waiting)
+{
+    const auto stopped = [stop] { return stop && stop->load(); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(totalSeconds);
+    bool told = false;
+    for (;;) {
+        LiveCheck check = CheckPageLive(address, sent, 10, stop);
+        if (check.state == LiveState::Live || stopped() || std::chrono::steady_clock::now() >= deadline) return check;
+        if (!told && waiting) waiting();
+        told = true;
+        const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(intervalSeconds);
+        while (std::chrono::steady_clock::now() < next) {
+            if (stopped()) return check;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+}
+
+std::string LiveWaitText(const std::string& address)
+{
+    return "Your page will be on the web at " + address + " in a few minutes";
+}
+
+std::string GitLiveCheckText(const LiveCheck& check, const std::string& branch)
+{
+    const std::string fix = ": check that the host publishes the branch \"" + branch +
+                            "\" and the folder of the page (the repository's Pages settings).";
+    switch (check.state) {
+    case LiveState::Unknown: return {};
+    case LiveState::Unreachable: return UnreachableText(check);
+    case LiveState::Live: return "Your page is on the web at " + check.address;
+    case LiveState::Missing: return "The branch holds the page, but " + check.address + " shows no page yet" + fix;
+    case LiveState::Differs: return "The branch holds the page, but " + check.address + " shows something else yet" + fix;
     }
     return {};
 }

@@ -5,13 +5,15 @@
 #include "publish/WWWServer.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace vantor {
 
 enum class LiveState {
-    Unknown, // no address, or the web server could not be reached: nothing to say
+    Unknown,     // no address, or the check was stopped: nothing to say
+    Unreachable, // the web address could not be fetched (`reason` says why)
     Live,    // the address shows exactly the page sent
     Differs, // the address shows another page
     Missing, // the web server answered that there is no page there
@@ -21,6 +23,7 @@ struct LiveCheck {
     LiveState state = LiveState::Unknown;
     std::string address; // the page's web address
     long httpStatus = 0;
+    std::string reason; // Unreachable: why, in a few words ("nothing answers there")
 };
 
 // The page's web address: the server's URL (the web address of the uploaded folder) and the
@@ -37,7 +40,25 @@ PublishedPage PublishedPageOf(const tWWWServerType& server, std::string_view htm
 // Setting `stop` (from another thread) ends the wait within about a second, with nothing to say.
 LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int timeoutSeconds = 10,
                         const std::atomic<bool>* stop = nullptr);
+// Fetches `address` as CheckPageLive does while the calling thread's events keep running (a
+// nested event loop, as the transfer client waits), so a window can be used and `stop` set meanwhile.
+LiveCheck CheckPageLiveWaiting(const std::string& address, const std::string& sent, int timeoutSeconds,
+                               const std::atomic<bool>* stop);
 // What to tell the user; empty for Unknown.
 std::string LiveCheckText(const LiveCheck& check);
+// The line for a web address that could not be fetched: "Could not check ADDRESS: REASON. Check
+// the web address on the Advanced page."
+std::string UnreachableText(const LiveCheck& check);
+
+// A git host publishes a pushed branch after a while and through caches: the address is checked
+// again every `intervalSeconds` for at most `totalSeconds` until it shows the page. `waiting` is
+// called (on the calling thread) once, after the first check that does not see it yet. Setting
+// `stop` ends the wait within about a second, with nothing to say.
+LiveCheck WaitForPageLive(const std::string& address, const std::string& sent, int totalSeconds, int intervalSeconds,
+                          const std::atomic<bool>* stop, const std::function<void()>& waiting);
+// "Your page will be on the web at ADDRESS in a few minutes".
+std::string LiveWaitText(const std::string& address);
+// What to tell the user after a git host's wait; empty for Unknown.
+std::string GitLiveCheckText(const LiveCheck& check, const std::string& branch);
 
 } // namespace vantor

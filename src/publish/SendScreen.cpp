@@ -264,6 +264,7 @@ bool SendScreen::UploadFiles()
         if (entry.Name == upload.Server().Name) {
             entry.Protocol = upload.Server().Protocol;
             entry.Fingerprint = upload.Server().Fingerprint;
+            entry.AllowPlainHttp = upload.Server().AllowPlainHttp;
         }
     return upload.UploadSucceeded();
 }
@@ -283,6 +284,20 @@ void SendScreen::StartLiveCheck()
     if (!server) return;
     PublishedPage page = PublishedPageOf(*server, host_.HtmlFolder(), document_.Path());
     if (page.address.empty()) return; // no web address: nothing to say
+    if (IsGitServer(*server)) {
+        // A git host publishes the branch after a while: say so, and look again until it does.
+        liveCheck_ = std::thread([this, page = std::move(page), branch = server->Branch, upload = uploads_] {
+            const auto waiting = [&] {
+                const std::string text = LiveWaitText(page.address);
+                QMetaObject::invokeMethod(this, [this, text, upload] { ShowLiveText(text, upload); }, Qt::QueuedConnection);
+            };
+            const LiveCheck check = WaitForPageLive(page.address, page.sent, kGitLiveSeconds, 10, &stopLiveCheck_, waiting);
+            if (stopLiveCheck_) return;
+            const std::string text = GitLiveCheckText(check, branch);
+            QMetaObject::invokeMethod(this, [this, text, upload] { ShowLiveText(text, upload); }, Qt::QueuedConnection);
+        });
+        return;
+    }
     liveCheck_ = std::thread([this, page = std::move(page), upload = uploads_] {
         const LiveCheck check = CheckPageLive(page.address, page.sent, 10, &stopLiveCheck_);
         if (stopLiveCheck_) return;
@@ -293,8 +308,13 @@ void SendScreen::StartLiveCheck()
 
 void SendScreen::ShowLiveCheck(const LiveCheck& check, int upload)
 {
+    ShowLiveText(LiveCheckText(check), upload);
+}
+
+void SendScreen::ShowLiveText(const std::string& said, int upload)
+{
     if (upload != uploads_) return;
-    const QString text = ToDisplayText(LiveCheckText(check));
+    const QString text = ToDisplayText(said);
     if (text.isEmpty()) {
         lblLive_->hide();
         return;

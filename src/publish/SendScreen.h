@@ -107,6 +107,9 @@ public:
     void StartLiveCheck();
     // The answer, on the window's thread; an answer of an earlier upload is dropped.
     void ShowLiveCheck(const LiveCheck& check, int upload);
+    void ShowLiveText(const std::string& text, int upload);
+    // How long the live check of a git host looks for the page.
+    static constexpr int kGitLiveSeconds = 300;
     // Waits for a check that runs, stopping it first.
     void StopLiveCheck();
 

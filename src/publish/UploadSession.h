@@ -13,6 +13,7 @@
 #include "publish/Upload.h"
 #include "publish/WWWServer.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,19 +30,21 @@ public:
     virtual void ShowProgress(int position, int maximum) = 0;
     // A file is about to be sent (for progress lines); `local` is the file read.
     virtual void FileStarted(const std::string& local, const std::string& remote) { (void)local, (void)remote; }
-    // A file could not be sent (the client's error text).
-    virtual void FileFailed(const std::string& remote, const std::string& error) { (void)remote, (void)error; }
+    // A file could not be sent: `explanation` says why and what to try (ExplainFtpFailure).
+    virtual void FileFailed(const std::string& remote, const std::string& explanation) { (void)remote, (void)explanation; }
     // The server's certificate or host key is not trusted yet: whether to trust it from now on
     // (`question` names its fingerprint). No by default.
     virtual bool AskTrustKey(const std::string& question) { (void)question; return false; }
     // Automatic found only plain FTP: whether to send the password and page unencrypted. No by
     // default.
     virtual bool AskPlainFtp(const std::string& question) { (void)question; return false; }
+    // A git server has no branch of that name yet: whether to make it. No by default.
+    virtual bool AskMakeBranch(const std::string& question) { (void)question; return false; }
 };
 
-// The second line of a failure message: what happened, in plain words, and what to try, from
-// the client's last error. `directory` is the remote directory in question, if any.
-std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server, std::string_view directory = {});
+// The second line of a failure message: what happened, in plain words, and what to try.
+// `directory` is the remote directory in question, if any.
+std::string ExplainFtpFailure(const TransferResult& failure, const tWWWServerType& server, std::string_view directory = {});
 
 // What a test of the connection found: a first line that says whether it works, then one line
 // for each step tried (a failed step is followed by the line that says what to try).
@@ -69,6 +72,9 @@ public:
 
     // Connects, sends, disconnects; UploadSucceeded tells whether everything was sent.
     void RunUpload();
+    // What ended the last upload or test: done, or the failure that ended it or the last file
+    // that failed (a key the server showed, when the user did not trust it, among them).
+    const TransferResult& Outcome() const { return outcome_; }
     // Tries what an upload needs without sending the page: connects and logs in, enters the
     // directory (creating it as the upload would), stores a small file there and deletes it.
     // The questions of a connection (a new key, plain FTP) are asked as for an upload, and what
@@ -84,9 +90,13 @@ public:
     // The window closes: the connection is closed and released.
     void Close();
 
-    // The page's file name ("My Page.html") and the name it is stored under ("MyPage.html").
+    // The page's file name ("My Page.html") and the name it is stored under ("MyPage.html"); a
+    // page named "index" in any letter case is stored as "index.html".
     std::string PageFileName() const;
     static std::string RemotePageName(std::string_view pageFileName);
+    // The other saved pages beside the document (their names without extension) that are stored
+    // under the same name as its page: only "index.html" can be met that way.
+    static std::vector<std::string> OtherPagesSentAs(std::string_view documentPath);
     // The remote name of a listed file: lower case, and without its folders for the flat layout.
     static std::string RemoteFileName(const ResourceDetail& entry, bool flat);
     // The page text for the flat layout: every "graphics/" and then "backgrnd/" removed, in any
@@ -94,20 +104,32 @@ public:
     static std::string FlatPageText(std::string_view html);
 
 private:
-    // Connects over one type; a key seen for the first time is put to the user. False when the
-    // user said no (the upload ends as cancelled); LastError tells the rest.
-    bool ConnectOver(FtpProtocol protocol);
-    bool ConnectAutomatically();
-    // Connects over the server's type and logs in, without a message; false when it failed
-    // (LastError) or was cancelled.
-    bool LogIn();
+    // Connects over one type; a key seen for the first time is put to the user. When the user
+    // says no the upload ends as cancelled (Cancelled), and the result shows the key.
+    TransferResult ConnectOver(FtpProtocol protocol);
+    // After a TLS login: the key and certificate fingerprint the connection showed, kept in Server
+    // when they are new (TrustChanged).
+    void LearnCertificate();
+    TransferResult ConnectAutomatically();
+    // The status while Automatic tries a type: "Trying SFTP (Automatic)...".
+    static std::string TryingText(ConnectionType type);
+    // Connects over the server's type and logs in, without a message.
+    TransferResult LogIn();
+    // Whether the upload stops here without a message: Cancel, or a no to a question.
+    bool Stopped(const TransferResult& result) const;
+    // Logs out; the status says so unless the upload was cancelled.
+    void Disconnect();
     bool TestDirectory(ConnectionTestResult& result);
     bool TestProbeFile(ConnectionTestResult& result);
-    void SendOne(const std::string& local, const std::string& remote);
+    // Fetches the server's web address, when it has one, and says what answered.
+    void TestWebAddress(ConnectionTestResult& result);
+    TransferResult SendOne(const std::string& local, const std::string& remote);
 
     FtpClient& ftp_;
     UploadSessionView& view_;
     bool testing_ = false; // TestConnection runs: the questions speak of a test, not of the page
+    TransferResult outcome_;
+    std::atomic<bool> stopFetch_{false}; // Cancel stops the test's fetch of the web address
 };
 
 } // namespace vantor

@@ -3,6 +3,7 @@
 // of the server list and stores it only when the user says Yes at Finish. Its rules are in
 // ServerWizardRules; this window shows them and feeds them the user's clicks and edits.
 
+#include "publish/GitUploadSession.h"
 #include "publish/ServerWizardRules.h"
 #include "publish/UploadSession.h"
 #include "core/UserDialogs.h"
@@ -48,7 +49,9 @@ public:
     void butTestClick();
     void cmbConnectionChange(int entry);
     void butRemoveTrustClick();
-    bool Testing() const { return testSession_ != nullptr; }
+    bool Testing() const { return testSession_ != nullptr || gitTestSession_ != nullptr; }
+    // Advanced on the git details page.
+    void butGitAdvancedClick();
     // Closing while a test runs stops the test first; the wizard closes when it has returned.
     void reject() override;
 
@@ -61,6 +64,10 @@ private:
     void ConnectHandlers();
     // A question with the text `textId` and the caption `captionId` (0 for the program's title).
     Answer Ask(int textId, Buttons buttons, int captionId);
+    // CheckFields' complaint, if any, in a message box; whether the fields are complete.
+    bool FieldsComplete();
+    void RefreshGitPages();
+    ConnectionTestResult TestGitConnection();
 
     // UploadSessionView, for the questions of a test of the connection.
     void ShowStatus(const std::string& text) override;
@@ -77,6 +84,7 @@ private:
     ServerWizardRules rules_;
     bool refreshing_ = false; // WizardLoading: the program fills the widgets
     UploadSession* testSession_ = nullptr; // the test of the connection that runs
+    GitUploadSession* gitTestSession_ = nullptr; // the same for a git server
     bool closeAfterTest_ = false;
 };
 

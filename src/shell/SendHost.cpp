@@ -5,11 +5,34 @@
 #include "shell/joy.h"
 #include "core/uRegistry.h"
 #include "core/PlayWave.h"
+#include "core/StringTable.h"
 #include "core/TextCodec.h"
+#include "core/UserDialogs.h"
 
 #include "ui_frmMain.h"
 
 namespace vantor {
+
+namespace {
+constexpr int kBrowserFailed = 5079;
+}
+
+std::string BrowserFailedHint(const std::string& address)
+{
+    return "Copy this address into a web browser to see the page, or install a web browser and click the page again: " +
+           address;
+}
+
+SendHost::SendHost(TfrmMain& window) : window_(window)
+{
+    browser_.Associate = true;
+    browser_.Wait = false;
+    // No browser started: the page's address to copy, and what to do.
+    QObject::connect(&browser_, &TExecFile::OnFail, &browser_, [this] {
+        window_.Dialogs().Message(
+            {MessageIcon::None, LoadStr(kBrowserFailed) + "\r\n" + BrowserFailedHint(address_), Answer::Ok});
+    });
+}
 
 std::string SendHost::HtmlFolder() const
 {
@@ -48,8 +71,8 @@ UserDialogs& SendHost::Dialogs()
 
 void SendHost::OpenWebAddress(const std::string& address)
 {
-    // A browser that cannot be started is told through the launcher's own message.
-    static_cast<void>(vantor::OpenWebAddress(window_.ExecFile(), address));
+    address_ = address;
+    static_cast<void>(vantor::OpenWebAddress(browser_, address)); // a failure is told by OnFail
 }
 
 void SendHost::ShowUploadSuccessful()

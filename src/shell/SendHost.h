@@ -3,15 +3,22 @@
 // HTML text, the Published state, the window's updates, sounds, dialogs, the browser, the
 // "Upload Successful" form and the professional editor's prompt.
 
+#include "platform/ExecFile.h"
 #include "publish/SendScreen.h"
+
+#include <string>
 
 namespace vantor {
 
 class TfrmMain;
 
+// The line after "There has been an error previewing this site with your Web Browser." when the
+// page under the magnifying glass could not be shown: its address, to copy, and what to do.
+std::string BrowserFailedHint(const std::string& address);
+
 class SendHost : public SendScreenHost {
 public:
-    explicit SendHost(TfrmMain& window) : window_(window) {}
+    explicit SendHost(TfrmMain& window);
 
     std::string HtmlFolder() const override;
     std::string HTMLText() const override;
@@ -26,6 +33,8 @@ public:
 
 private:
     TfrmMain& window_;
+    TExecFile browser_;    // opens the pages under the magnifying glass
+    std::string address_; // the address last handed to the browser
 };
 
 } // namespace vantor

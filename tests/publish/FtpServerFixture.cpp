@@ -83,6 +83,7 @@ FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
                           root, portFile, dir_.path() + "/commands.log"};
     if (options.kind == ServerKind::Tls) {
         arguments << "--tls" << dir_.path();
+        if (!options.hostKeyFile.empty()) arguments << "--tls-key" << QString::fromStdString(options.hostKeyFile);
         fingerprintFile_ = dir_.path() + "/fingerprint";
     }
     if (sftp) {
@@ -95,6 +96,9 @@ FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
     if (!sftp && options.noPassive) arguments << "--no-passive";
     if (!sftp && options.diskFull) arguments << "--disk-full";
     if (!sftp && options.dropAfter > 0) arguments << "--drop-after" << QString::number(options.dropAfter);
+    if (!sftp && options.dropDataAfter > 0)
+        arguments << "--drop-data-after" << QString::number(options.dropDataAfter);
+    if (!sftp && !options.dropOnly.empty()) arguments << "--drop-only" << QString::fromStdString(options.dropOnly);
     if (!sftp && options.ipv6) arguments << "--ipv6";
     if (sftp && options.refuseLogins) arguments << "--refuse-logins";
     if (options.port > 0) arguments << "--port" << QString::number(options.port);
@@ -120,6 +124,13 @@ std::string FtpServer::Fingerprint() const
 {
     if (fingerprintFile_.isEmpty()) return {};
     QFile file(fingerprintFile_);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().trimmed().toStdString();
+}
+
+std::string FtpServer::CertificateFingerprint() const
+{
+    QFile file(dir_.path() + "/certificate");
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll().trimmed().toStdString();
 }

@@ -15,14 +15,16 @@ enum class ServerKind { Plain, Tls, Sftp };
 
 struct FtpServerOptions {
     // Plain FTP (ftp_server.py), FTP with TLS only (the same, with a new self-signed certificate)
-    // or SFTP (sftp_server.py, with a new host key; readOnly works, locked, noPassive, dropAfter,
+    // or SFTP (sftp_server.py, with a new host key; readOnly works, locked, noPassive, the drops,
     // diskFull and ipv6 do not).
     ServerKind kind = ServerKind::Plain;
-    std::string hostKeyFile; // SFTP: the host key to use (made there when missing); empty: a new one
+    std::string hostKeyFile; // SFTP's host key or TLS's certificate key (made there when missing); empty: a new one
     std::vector<std::string> readOnly; // folders below the root that cannot be written
     std::vector<std::string> locked;   // folders below the root that cannot be entered
     bool noPassive = false;            // PASV and EPSV are refused
     long long dropAfter = 0;           // drop the connection after this many bytes of an upload
+    long long dropDataAfter = 0;       // close an upload's data connection after this many bytes ("426")
+    std::string dropOnly = {};         // the drops apply only to files whose path contains this
     bool ipv6 = false;                 // listen on ::1 instead of 127.0.0.1
     bool diskFull = false;             // every store is answered "552" (storage allocation exceeded)
     int port = 0;                      // the port to listen on; 0: one the system chooses
@@ -43,6 +45,8 @@ public:
     // The SHA-256 fingerprint of the certificate's public key or of the host key, "SHA256:...";
     // empty for plain FTP.
     std::string Fingerprint() const;
+    // TLS: the SHA-256 fingerprint of the whole certificate, "AB:CD:..."; empty otherwise.
+    std::string CertificateFingerprint() const;
     // The commands the server received so far, one per entry ("PASS" without its argument).
     std::vector<std::string> Commands() const;
     // Count of received commands that start with `prefix` ("TYPE A", "MKD", "CWD").

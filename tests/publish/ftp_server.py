@@ -9,9 +9,17 @@ appended to LOGFILE, one a line ("PASS" without its argument).
   --locked DIR     DIR (below ROOT) cannot be entered
   --no-passive     PASV and EPSV are refused
   --drop-after N   the connection is dropped once N bytes of an upload have arrived
+  --drop-data-after N
+                   the data connection of an upload is closed once N bytes have arrived, and the
+                   server answers "426" (the control connection stays)
+  --drop-only TEXT the two drops above apply only to files whose path contains TEXT
+  --disk-full      every store is answered "552"
   --tls DIR        FTP with TLS only (AUTH TLS, protected data connections), with a new
                    self-signed certificate for "localhost" written to DIR/cert.pem and DIR/key.pem
-                   and the SHA-256 fingerprint of its public key to DIR/fingerprint
+                   and the SHA-256 fingerprint of its public key to DIR/fingerprint, the
+                   certificate's own to DIR/certificate
+  --tls-key FILE   the certificate's key: read from FILE, or made and written there (a
+                   certificate renewed with the same key)
 """
 import argparse
 import os
@@ -21,12 +29,19 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 
 
-def make_certificate(folder):
+def make_certificate(folder, keypath=""):
     import base64
     import hashlib
     from OpenSSL import crypto
-    key = crypto.PKey()
-    key.generate_key(crypto.TYPE_RSA, 2048)
+    if keypath and os.path.exists(keypath):
+        with open(keypath, "rb") as f:
+            key = crypto.load_privatekey(crypto.FILETYPE_PEM, f.read())
+    else:
+        key = crypto.PKey()
+        key.generate_key(crypto.TYPE_RSA, 2048)
+        if keypath:
+            with open(keypath, "wb") as f:
+                f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
     cert = crypto.X509()
     cert.get_subject().CN = "localhost"
     cert.set_serial_number(int.from_bytes(os.urandom(8), "big"))
@@ -45,6 +60,8 @@ def make_certificate(folder):
     digest = base64.b64encode(hashlib.sha256(spki).digest()).decode().rstrip("=")
     with open(os.path.join(folder, "fingerprint"), "w") as f:
         f.write("SHA256:" + digest)
+    with open(os.path.join(folder, "certificate"), "w") as f:
+        f.write(cert.digest("sha256").decode())
     return certfile, keyfile
 from pyftpdlib.servers import FTPServer
 
@@ -58,10 +75,13 @@ def main():
     parser.add_argument("--locked", action="append", default=[])
     parser.add_argument("--no-passive", action="store_true")
     parser.add_argument("--drop-after", type=int, default=0)
+    parser.add_argument("--drop-data-after", type=int, default=0)
+    parser.add_argument("--drop-only", default="")
     parser.add_argument("--ipv6", action="store_true")
     parser.add_argument("--disk-full", action="store_true")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--tls", default="")
+    parser.add_argument("--tls-key", default="")
     args = parser.parse_args()
 
     root = os.path.realpath(args.root)
@@ -80,15 +100,21 @@ def main():
         from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
         base_handler = TLS_FTPHandler
         base_dtp = TLS_DTPHandler
-        TLS_FTPHandler.certfile, TLS_FTPHandler.keyfile = make_certificate(args.tls)
+        TLS_FTPHandler.certfile, TLS_FTPHandler.keyfile = make_certificate(args.tls, args.tls_key)
         TLS_FTPHandler.tls_control_required = True
         TLS_FTPHandler.tls_data_required = True
 
     class DroppingDTP(base_dtp):
         def handle_read(self):
             super().handle_read()
+            if self._closed or self.file_obj is None or args.drop_only not in self.file_obj.name:
+                return
             if args.drop_after and self.tot_bytes_received >= args.drop_after:
                 self.cmd_channel.close()
+            elif args.drop_data_after and self.tot_bytes_received >= args.drop_data_after:
+                self.transfer_finished = False
+                self._resp = ("426 Connection closed; transfer aborted.", lambda *a: None)
+                self.close()
 
         if not args.tls:  # the TLS handler's own read event does the handshake first
             handle_read_event = handle_read
