@@ -3,6 +3,7 @@
 
 #include "ui_serverwiz.h"
 
+#include "core/HelpService.h"
 #include "core/Pictures.h"
 #include "core/StringTable.h"
 #include "core/Strings.h"
@@ -53,9 +54,9 @@ void SetTextIfDifferent(QLineEdit* edit, const std::string& text)
 } // namespace
 
 TfrmServerWizard::TfrmServerWizard(TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                                   UserDialogs& dialogs, QWidget* parent)
+                                   UserDialogs& dialogs, QWidget* parent, HelpService* help)
     : QDialog(parent), ui_(std::make_unique<Ui::TfrmServerWizard>()), serverList_(serverList), reg_(reg),
-      dialogs_(dialogs), rules_(serverList, profiles)
+      dialogs_(dialogs), help_(help), rules_(serverList, profiles)
 {
     ui_->setupUi(this);
     FormCreate();
@@ -186,8 +187,8 @@ bool TfrmServerWizard::eventFilter(QObject* watched, QEvent* event)
     // tabISPMouseUp, lblISPMouseUp: the right button shows "What's This?" for the ISP page.
     if ((watched == ui_->tabISP || watched == ui_->lblISP) && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton && ShowWhatsThis) {
-            ShowWhatsThis(105, mouse->globalPosition().toPoint());
+        if (mouse->button() == Qt::RightButton && help_) {
+            help_->OfferWhatsThis(105, mouse->globalPosition().toPoint());
             return true;
         }
     }
@@ -502,16 +503,13 @@ void TfrmServerWizard::CancelButtClick()
 
 void TfrmServerWizard::butHelpClick()
 {
-    if (ShowHelp) ShowHelp(79);
+    if (help_) help_->ShowTopic(79);
 }
 
 void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                     UserDialogs& dialogs, std::function<void(int context)> showHelp,
-                     std::function<void(int context, QPoint globalPos)> showWhatsThis)
+                     UserDialogs& dialogs, HelpService* help)
 {
-    TfrmServerWizard wizard(serverList, profiles, reg, dialogs, parent);
-    wizard.ShowHelp = std::move(showHelp);
-    wizard.ShowWhatsThis = std::move(showWhatsThis);
+    TfrmServerWizard wizard(serverList, profiles, reg, dialogs, parent, help);
     wizard.exec();
 }
 

@@ -10,7 +10,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -19,23 +18,20 @@ class TfrmServerWizard;
 
 namespace vantor {
 
+class HelpService;
 class TVantorReg;
 class UserDialogs;
 
 class TfrmServerWizard : public QDialog, private UploadSessionView {
     Q_OBJECT
 public:
-    // The wizard's messages and the save question go to `dialogs`.
+    // The wizard's messages and the save question go to `dialogs`; its Help button (context 79)
+    // and the right button on the ISP page ("What's This?", context 105) to `help`, when given.
     TfrmServerWizard(TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg, UserDialogs& dialogs,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, HelpService* help = nullptr);
     ~TfrmServerWizard() override;
 
     ServerWizardRules& Rules() { return rules_; }
-
-    // Help for a context (79 for the wizard).
-    std::function<void(int context)> ShowHelp;
-    // "What's This?" for a context at a screen position (105: the right button on the ISP page).
-    std::function<void(int context, QPoint globalPos)> ShowWhatsThis;
 
     // Handlers.
     void NextButtClick();
@@ -84,6 +80,7 @@ private:
     TServerList& serverList_;
     TVantorReg& reg_;
     UserDialogs& dialogs_;
+    HelpService* help_;
     ServerWizardRules rules_;
     bool refreshing_ = false; // WizardLoading: the program fills the widgets
     UploadSession* testSession_ = nullptr; // the test of the connection that runs
@@ -91,9 +88,8 @@ private:
     bool closeAfterTest_ = false;
 };
 
-// Opens the wizard modally on the server list; `showHelp` answers its Help button.
+// Opens the wizard modally on the server list, with the program's help.
 void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                     UserDialogs& dialogs, std::function<void(int context)> showHelp = {},
-                     std::function<void(int context, QPoint globalPos)> showWhatsThis = {});
+                     UserDialogs& dialogs, HelpService* help);
 
 } // namespace vantor
