@@ -108,7 +108,7 @@ std::string imagePiece(const TBlockImage& b)
 
 std::string headingPiece(const TBlockHeading& b)
 {
-    const char level = HeadingLevel(b);
+    const std::string level = HeadingLevel(b);
     std::string out = "<H";
     out += level;
     if (KnownAlign(b.Align) != kAlignNone) out.append(" ALIGN=").append(AlignWord(KnownAlign(b.Align)));

@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 #include "core/Files.h"
+#include "core/TextCodec.h"
 #include "styles/StyleList.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,20 @@ TEST(Express, ThePageIsUtf8AndDeclaresItWhenItLeavesAscii)
               "<HTML><HEAD><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></HEAD>\xC3\xA9");
     EXPECT_EQ(DeclareCharset("<HTML><HEAD></HEAD>\xC3\xA9"), "<HTML><HEAD>" + std::string(kCharsetLine) + "\r\n</HEAD>\xC3\xA9");
     EXPECT_EQ(DeclareCharset("no head \xC3\xA9"), "no head \xC3\xA9");
+}
+
+TEST(Express, AHeadingSizeOrLineThicknessOutsideAsciiGivesAWholeCharacter)
+{
+    // A damaged or hand-made document: the choice texts start with a character outside ASCII,
+    // one in Windows-1252 (E9) and one in UTF-8 (C3 A9).
+    Page page;
+    page.AppendBlock(chunkOf(TBlockHeading{"\xE9", "Title", kAlignNone, false}));
+    page.AppendBlock(chunkOf(TBlockLine{"", "\xC3\xA9paisse"}));
+    const std::string html = BuildPageHTML(page, {});
+    EXPECT_TRUE(IsValidUtf8(html));
+    EXPECT_NE(html.find(std::string(kCharsetLine)), std::string::npos);
+    EXPECT_NE(html.find("<H\xC3\xA9>Title</H\xC3\xA9>\r\n"), std::string::npos);
+    EXPECT_NE(html.find("<HR SIZE=\xC3\xA9>\r\n"), std::string::npos);
 }
 
 TEST(Express, EmailEndsAlignedReturnOnOneLineWhileLinkUsesTwo)
