@@ -509,7 +509,7 @@ const TStyleChunk* TfrmMain::SelectedStyle() const
 
 std::string TfrmMain::GeneratePageHTML()
 {
-    HtmlOptions options;
+    HtmlOptions options = WithPageSettings({});
     if (const TStyleChunk* chosen = SelectedStyle()) {
         options.StyleBodyTag = BuildBodyWithStyle(*chosen);
         options.StyleBackground = chosen->BackImage;
@@ -522,7 +522,7 @@ std::string TfrmMain::GeneratePageHTML()
 
 std::string TfrmMain::GenerateEditorHTML(const std::string& editorFolder)
 {
-    HtmlOptions options;
+    HtmlOptions options = WithPageSettings({});
     if (const TStyleChunk* chosen = SelectedStyle()) {
         options.StyleBodyTag = BuildBodyWithStyle(*chosen);
         options.StyleBackground = chosen->BackImage;
