@@ -93,7 +93,7 @@ const char* const kUsage =
     "  --program-folder DIR   The program folder (default: the one the program uses: the folder of\n"
     "                         vantor-page in the build tree, else the per-user folder).\n"
     "  --logo, --no-logo      Put the program's logo at the foot of the page (default: on).\n"
-    "  --style NAME           For html and check: the style NAME of \"Styles.data\" (\"[None]\" for\n"
+    "  --page-style NAME      For html and check: the style NAME of \"Styles.data\" (\"[None]\" for\n"
     "                         none) in place of the one the document names.\n"
     "  --width N, --height H, --out FILE   For render.\n"
     "  --help                 Show this text.\n"
@@ -144,8 +144,8 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
         if (a == "--logo") options.logo = true;
         else if (a == "--classic") options.classic = true;
         else if (a == "--json") options.json = true;
-        else if (a == "--style") {
-            if (!value(options.style.emplace())) return "--style needs a style's name";
+        else if (a == "--page-style") {
+            if (!value(options.style.emplace())) return "--page-style needs a style's name";
         }
         else if (a == "--no-logo") options.logo = false;
         else if (a == "--program-folder") {

@@ -317,9 +317,9 @@ TEST_F(PageToolTest, HtmlIsPhoneFriendlyInThePageLanguageAndTakesAnotherStyle)
     EXPECT_NE(r.out.find("ALT=\"Made with Vantor Express\""), std::string::npos);
     EXPECT_NE(r.out.find("<BODY BACKGROUND=\"backgrnd/clouds.jpg\""), std::string::npos);
 
-    ToolRun none = run({"html", doc, "--style", "[None]"});
+    ToolRun none = run({"html", doc, "--page-style", "[None]"});
     EXPECT_NE(none.out.find("</HEAD>\r\n<BODY>\r\n"), std::string::npos);
-    EXPECT_EQ(run({"html", doc, "--style"}).status, 2);
+    EXPECT_EQ(run({"html", doc, "--page-style"}).status, 2);
 }
 
 TEST_F(PageToolTest, CheckFindsAPictureWithoutDescriptionAndGreyOnSilver)
@@ -360,7 +360,7 @@ TEST_F(PageToolTest, CheckFindsAPictureWithoutDescriptionAndGreyOnSilver)
     // Described, and with readable colours: nothing to say.
     page.Block(0).As<TBlockImage>().Decorative = true;
     ASSERT_TRUE(WritePageDocument(doc, page, "Grey on Silver"));
-    ToolRun clean = run({"check", doc, "--style", "Grey on Silver"});
+    ToolRun clean = run({"check", doc, "--page-style", "Grey on Silver"});
     EXPECT_EQ(clean.status, 1);
     grey.DocTextColour = 0x404040;
     ASSERT_TRUE(WriteStylesToFile(root + "/Styles.data", {grey}));
@@ -371,4 +371,26 @@ TEST_F(PageToolTest, CheckFindsAPictureWithoutDescriptionAndGreyOnSilver)
     ASSERT_TRUE(WriteFileAtomically(root + "/not.wpx", "hello"));
     EXPECT_EQ(run({"check", root + "/not.wpx"}).status, 2);
     EXPECT_EQ(run({"check", root + "/missing.wpx"}).status, 2);
+}
+
+// The templates and styles the program ships: no error in the check with any style, and no
+// colour of theirs below 4.5:1.
+TEST_F(PageToolTest, EveryShippedTemplateWithEveryShippedStylePassesTheCheck)
+{
+    const std::filesystem::path shipped = std::filesystem::path(VANTOR_SOURCE_DIR) / "resources/programfolder";
+    std::filesystem::copy_file(shipped / "Styles.data", root + "/Styles.data",
+                               std::filesystem::copy_options::overwrite_existing);
+    const StyleLoadResult styles = LoadStyles(root + "/Styles.data");
+    ASSERT_EQ(styles.styles.size(), 8u);
+    int templates = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shipped / "template")) {
+        if (entry.path().extension() != ".wpt") continue;
+        ++templates;
+        for (const TStyleChunk& style : styles.styles) {
+            ToolRun r = run({"check", entry.path().string(), "--page-style", style.Name});
+            EXPECT_EQ(r.status, 0) << entry.path() << " with " << style.Name << ":\n" << r.out;
+            EXPECT_EQ(r.out.find("Warning"), std::string::npos) << entry.path() << " with " << style.Name << ":\n" << r.out;
+        }
+    }
+    EXPECT_EQ(templates, 6);
 }

@@ -221,7 +221,7 @@ async function main() {
     if (args.only && !template.startsWith(args.only)) continue;
     for (const [index, style] of styles.entries()) {
       const extra = args.classic ? ['--classic'] : [];
-      const html = vantorPage(['html', path.join(templateFolder, template), '--style', style, ...extra]);
+      const html = vantorPage(['html', path.join(templateFolder, template), '--page-style', style, ...extra]);
       const file = path.join(site, `${path.basename(template, '.wpt')} ${index}.html`);
       fs.writeFileSync(file, html);
       pages.push({ name: `${template} with ${style}`, file, shot: `${path.basename(template, '.wpt')} - ${style}` });
