@@ -220,7 +220,8 @@ void TfrmMain::CreateScreens()
 {
     view_ = std::make_unique<ViewScreen>(*this, *dialogs_,
                                          ViewWidgets{ui_->memHTML, ui_->lstStyles, ui_->btnEditStyle, ui_->pagePreview,
-                                                     ui_->tabWebView, ui_->ctlHTML},
+                                                     ui_->tabWebView, ui_->ctlHTML, ui_->chkPhoneFriendly,
+                                                     ui_->txtPageLanguage},
                                          styles_, htmlFolder_, StylesFile());
     choose_ = std::make_unique<ChooseScreen>(*this, *dialogs_,
                                              ChooseWidgets{ui_->lvTemplates, ui_->imgPreView, ui_->imgFrontMascot,

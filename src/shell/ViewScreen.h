@@ -11,6 +11,8 @@
 
 #include <string>
 
+class QCheckBox;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,6 +31,8 @@ struct ViewWidgets {
     QTabWidget* pagePreview = nullptr;
     QWidget* tabWebView = nullptr;
     THTMLViewer* ctlHTML = nullptr;
+    QCheckBox* chkPhoneFriendly = nullptr; // the setting "PhoneFriendly"
+    QLineEdit* txtPageLanguage = nullptr;  // the setting "PageLanguage"
 };
 
 // The preview control `ctlHTML` on the "Web" tab: 609 x 181 at the tab's corner, white, single
@@ -72,6 +76,12 @@ public:
     void lstStylesClick();
     void btnEditStyleClick();
 
+    // ---- The page's output: the switch and the language show the settings; a change is
+    // remembered and, unless the text was edited by hand, the page is made anew.
+    void ShowPageSettings();
+    void chkPhoneFriendlyClick(bool checked);
+    void txtPageLanguageChange();
+
     // ---- The title field's rewrite of the text (sets PageTitle and PageChanged).
     void TitleChanged(const std::string& title);
 
@@ -91,6 +101,7 @@ private:
     void memHTMLChange();
     void pagePreviewChange(int index);
     bool ChangeFromProgram() const;
+    void RemakePage();
 
     ScreenHost& host_;
     UserDialogs& dialogs_;
