@@ -121,6 +121,7 @@ void TfrmMain::NameControls()
 {
     const std::pair<const char*, const char*> names[] = {
         {"txtTitle", "Page title"},
+        {"txtPageLanguage", "Language of the page"},
         {"lstStyles", "Styles"},
         {"memHTML", "HTML text of the page"},
         {"ctlHTML", "Preview of the page"},
