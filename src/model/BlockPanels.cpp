@@ -16,6 +16,7 @@
 #include "ui_pnlLink.h"
 #include "ui_pnlPara.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -163,6 +164,7 @@ BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
     for (const AlignButtons& group : buttons_)
         BindButtons(group);
 
+    connect(image_->chkImgDecoration, &QCheckBox::clicked, this, &BlockPanels::chkImgDecorationClick);
     BindParagraph(para_->txtParagraph);
     BindText(link_->txtLinkPre, FieldOfRecord<&TBlockLink::PreText>);
     BindText(link_->txtLinkURL, FieldOfRecord<&TBlockLink::URL>);
@@ -309,6 +311,21 @@ void BlockPanels::ReturnClick(QToolButton* button)
         history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Return));
 }
 
+void BlockPanels::chkImgDecorationClick(bool checked)
+{
+    if (filling_ || page_.LoadingPage)
+        return;
+    TWebChunk* chunk = page_.CurrentBlock();
+    TBlockImage* image = chunk ? chunk->If<TBlockImage>() : nullptr;
+    if (!image)
+        return;
+    const BlockRecord before = chunk->Record;
+    image->Decorative = checked;
+    page_.PageChanged = true;
+    if (history_)
+        history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Decoration));
+}
+
 void BlockPanels::BindWhatsThis(QWidget* panel)
 {
     QList<QWidget*> widgets = panel->findChildren<QWidget*>();
@@ -395,6 +412,7 @@ void BlockPanels::ShowBlockInPanel(int index)
         image_->txtImgWidth->setText(ToDisplayText(r->Width));
         SetAlignButtons(kind, r->Align, r->Return);
         image_->txtImgDesc->setText(ToDisplayText(r->AltText));
+        image_->chkImgDecoration->setChecked(r->Decorative);
         image_->txtImgLink->setText(ToDisplayText(r->LinkURL));
     } else if (const auto* r = std::get_if<TBlockHeading>(&record)) {
         SelectChoice(heading_->cmbHeadSize, r->Size);
