@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -184,8 +185,11 @@ BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
     BindText(line_->txtLineWidth, FieldOfRecord<&TBlockLine::Width>);
     BindChoice(line_->cmbLineThick, FieldOfRecord<&TBlockLine::Thickness>);
 
-    for (QFrame* panel : panels_)
+    for (QFrame* panel : panels_) {
         BindWhatsThis(panel);
+        // A click on the panel's background or its texts starts typing in its first field.
+        panel->installEventFilter(this);
+    }
     NameControls();
     FillChoiceLists();
     ShowPanel(kNoBlockKind);
@@ -480,6 +484,12 @@ void BlockPanels::WatchKeys(QWidget* control)
 
 bool BlockPanels::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        for (int kind = 0; kind < kBlockKindCount; ++kind)
+            if (watched == panels_[kind]) {
+                FocusMainField(kind);
+                return false;
+            }
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Undo and Redo are the page's, not the field's: the field's own steps would be only
