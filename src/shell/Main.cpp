@@ -250,12 +250,29 @@ void TfrmMain::FollowDocument()
     // The keyboard moves between the page column and the panels.
     connect(canvas_.get(), &BuildCanvas::enterPanelRequested, panels_.get(), &BlockPanels::FocusSelectedBlock);
     connect(panels_.get(), &BlockPanels::backToPageRequested, canvas_.get(), &BuildCanvas::FocusPageColumn);
-    // Reaching the Build screen with the focus nowhere on it, the keys start in the toolbox.
-    connect(this, &TfrmMain::workStateChanged, this, [this](WorkState state) {
-        QWidget* focused = QApplication::focusWidget();
-        if (state == WorkState::Build && (!focused || !ui_->pnlBuild->isAncestorOf(focused)))
-            canvas_->ToolKeys()->setFocus(Qt::OtherFocusReason);
-    });
+    connect(this, &TfrmMain::workStateChanged, this, &TfrmMain::FocusScreen);
+}
+
+// The screen shown takes the keys unless they are on it already, so that they never stay on a
+// hidden screen or fall to the toolbar: on the Build screen they start in the toolbox, on the
+// others in the screen's first control.
+void TfrmMain::FocusScreen(WorkState state)
+{
+    QWidget* const screens[] = {ui_->pnlChoose, ui_->pnlBuild, ui_->pnlView, ui_->pnlSend, ui_->pnlSend};
+    QWidget* screen = screens[ToolbarIndex(state)];
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && screen->isAncestorOf(focused) && focused->isVisibleTo(screen))
+        return;
+    if (state == WorkState::Build) {
+        canvas_->ToolKeys()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* next = screen->nextInFocusChain(); next && next != screen; next = next->nextInFocusChain())
+        if (screen->isAncestorOf(next) && next->isVisibleTo(screen) && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 // Names for a screen reader of the window's controls that show no text of their own.

@@ -133,6 +133,7 @@ private:
     bool ToolbarKeyEvent(QObject* watched, QEvent* event);
     void DrawRedPill(WorkState target);
     void WalkTheMascot(WorkState target);
+    void FocusScreen(WorkState state);
     void WritePageHTMLFile();
     void LockWindow(QWidget* window);
     void SetCaption(const std::string& documentPath);
