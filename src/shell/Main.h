@@ -137,6 +137,8 @@ private:
     void WritePageHTMLFile();
     void LockWindow(QWidget* window);
     void SetCaption(const std::string& documentPath);
+    void ShowChangedMark();
+    void ShowSaved(const std::string& path);
     void ShowTitle(const std::string& title);
     void mnuSoundsClick();
     void spdImgFileClick();
@@ -170,6 +172,7 @@ private:
     QMenu* popFiles_ = nullptr;
     QTimer* timFlashPage_ = nullptr;
     QTimer* timTopMascot_ = nullptr;
+    QTimer* timSaved_ = nullptr; // how long a save is confirmed
     static constexpr int kToolbarKeys = 5;
     std::array<QPushButton*, kToolbarKeys> toolbarKeys_{}; // the toolbar's places for the keyboard
 

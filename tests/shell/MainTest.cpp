@@ -36,6 +36,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
+#include <QAction>
 #include <QTimer>
 #include <QWindow>
 
@@ -95,6 +97,8 @@ protected:
         window->show();
     }
     Ui::frmMain& ui() { return window->Form(); }
+    // The caption as the desktop shows it.
+    QString Caption() const { return window->windowHandle()->title(); }
     // The numbers of the string table's texts shown, in order.
     std::vector<int> Messages() const
     {
@@ -147,7 +151,7 @@ TEST_F(MainTest, StartsOnChooseWithTheLayout)
 {
     Open();
     EXPECT_EQ(window->State(), WorkState::Choose);
-    EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
+    EXPECT_EQ(Caption(), "Vantor Express - Untitled");
     EXPECT_EQ(ui().pnlMain->size(), QSize(631, 432));
     EXPECT_FALSE(ui().pnlChoose->isHidden());
     EXPECT_TRUE(ui().pnlBuild->isHidden());
@@ -232,7 +236,7 @@ TEST_F(MainTest, BuildFromChooseWithATemplateSelectedLoadsItAsANewPage)
     EXPECT_EQ(window->State(), WorkState::Build);
     EXPECT_EQ(window->TheDocument().ThePage().Count(), 2);
     EXPECT_TRUE(window->TheDocument().Path().empty());
-    EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
+    EXPECT_EQ(Caption(), "Vantor Express - Untitled");
     EXPECT_EQ(window->Canvas().Rules().BlockSlots().size(), 2u);
 
     ClickToolbar(10); // the list is rebuilt, nothing selected: Build shows the current page
@@ -243,7 +247,7 @@ TEST_F(MainTest, BuildFromChooseWithATemplateSelectedLoadsItAsANewPage)
     ui().lvTemplates->setCurrentRow(1);
     ClickToolbar(200);
     EXPECT_EQ(window->TheDocument().ThePage().Count(), 3);
-    EXPECT_EQ(window->windowTitle(), "Vantor Express - mine.wpx");
+    EXPECT_EQ(Caption(), "Vantor Express - mine.wpx");
 }
 
 TEST_F(MainTest, ImageButtonPutsThePictureIntoTheBlock)
@@ -510,7 +514,7 @@ TEST_F(MainTest, CommandLineDocumentOpensOnBuild)
     options.DocumentArgument = path;
     Open(options);
     EXPECT_EQ(window->State(), WorkState::Build);
-    EXPECT_EQ(window->windowTitle(), "Vantor Express - mypage.wpx");
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx");
     EXPECT_EQ(window->TheDocument().Path(), path);
     EXPECT_EQ(window->TheDocument().ThePage().Count(), 3);
     EXPECT_EQ(window->TheDocument().ThePage().PageTitle, "My page");
@@ -526,13 +530,52 @@ TEST_F(MainTest, CommandLineDocumentOpensOnBuild)
     EXPECT_EQ(window->findChild<QPlainTextEdit*>("txtParagraph")->toPlainText(), "paragraph 0");
 }
 
+// Unsaved changes show in the caption with the desktop's mark; a save takes it away and is
+// confirmed in the window for a moment.
+TEST_F(MainTest, CaptionMarksUnsavedChangesAndASaveIsConfirmed)
+{
+    MainWindowOptions options;
+    options.DocumentArgument = SavedDocument("mypage.wpx", 2);
+    Open(options);
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx");
+    QTest::keyClicks(window->findChild<QPlainTextEdit*>("txtParagraph"), "!");
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx*");
+    window->findChild<QAction*>("mnuUndo")->trigger();
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx") << "back at the saved page";
+    QTest::keyClicks(window->findChild<QPlainTextEdit*>("txtParagraph"), "?");
+    ASSERT_EQ(Caption(), "Vantor Express - mypage.wpx*");
+
+    auto* note = ui().lblSaved;
+    auto* timSaved = window->findChild<QTimer*>("timSaved");
+    ASSERT_NE(timSaved, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    ui().mnuSave->trigger();
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), "Saved as mypage.wpx");
+    EXPECT_TRUE(ui().pnlLower->rect().contains(note->geometry()));
+    EXPECT_FALSE(note->geometry().intersects(ui().imgLogo->geometry()));
+    EXPECT_TRUE(timSaved->isActive());
+    EXPECT_GE(timSaved->interval(), 2000);
+    QMetaObject::invokeMethod(timSaved, "timeout");
+    EXPECT_FALSE(note->isVisible());
+
+    // Save As under a new name, and a new page.
+    dialogs->saveNames = {folder + "save/other.wpx"};
+    ui().mnuSaveAs->trigger();
+    EXPECT_EQ(note->text(), "Saved as other.wpx");
+    EXPECT_EQ(Caption(), "Vantor Express - other.wpx");
+    ui().mnuNew->trigger();
+    EXPECT_EQ(Caption(), "Vantor Express - Untitled");
+}
+
 TEST_F(MainTest, MissingCommandLineDocumentGivesAnEmptyUntitledPage)
 {
     MainWindowOptions options;
     options.DocumentArgument = folder + "save/none.wpx";
     Open(options);
     EXPECT_EQ(window->State(), WorkState::Build);
-    EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
+    EXPECT_EQ(Caption(), "Vantor Express - Untitled");
     EXPECT_EQ(window->TheDocument().ThePage().Count(), 0);
     EXPECT_TRUE(window->TheDocument().Path().empty());
 }
