@@ -75,6 +75,30 @@ TEST(Resources, EveryNamedBitmapExistsAtItsSize)
     }
 }
 
+// The selected block's pointer at its right edge stands clear of the label: some column between
+// them shows no white of either.
+TEST(Resources, SelectedBlocksPointerLeavesTheLabelWhole)
+{
+    for (QString kind : {"Para", "Link", "Image", "Heading", "Email", "Line"}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QImage brick = ResourceImage(kind + "_H").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(brick.size(), QSize(95, 22));
+        auto whiteIn = [&](int column) {
+            for (int y = 4; y < 18; ++y) {
+                const QColor c = brick.pixelColor(column, y);
+                if (c.red() > 215 && c.green() > 215 && c.blue() > 215)
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(whiteIn(90)) << "the pointer";
+        bool clear = false;
+        for (int column = 70; column < 88; ++column)
+            clear = clear || !whiteIn(column);
+        EXPECT_TRUE(clear);
+    }
+}
+
 TEST(Resources, HighlightsAreCutFromTheToolbarAtTheirPlace)
 {
     // Outside the lit button a highlight shows the toolbar itself, so laying it over the
