@@ -20,6 +20,8 @@
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
 
+#include "styles/StyleList.h"
+
 #include "ui_frmMain.h"
 
 #include <QDBusConnection>
@@ -36,12 +38,15 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QListWidget>
 #include <QLabel>
 #include <QAction>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <deque>
 #include <filesystem>
@@ -567,6 +572,38 @@ TEST_F(MainTest, CaptionMarksUnsavedChangesAndASaveIsConfirmed)
     EXPECT_EQ(Caption(), "Vantor Express - other.wpx");
     ui().mnuNew->trigger();
     EXPECT_EQ(Caption(), "Vantor Express - Untitled");
+}
+
+// The Styles list shows the names in rows, each name whole; more names than fit are reached
+// by scrolling down, never by cutting one.
+TEST_F(MainTest, StylesListShowsEveryNameWhole)
+{
+    StyleList styles;
+    for (const char* name : {"Blue Sky", "Old Parchment", "Night Sky", "Blue Border", "Spring Garden", "Blue Jeans",
+                             "Classic White", "Sunny Day", "My Groovy Style", "Grandmother's Garden Party"})
+        styles.push_back(TStyleChunk{name, "", 0x00C0C0C0, 0, 0x00FF0000, 0x000000FF, 0x00FF00FF});
+    ASSERT_TRUE(WriteStylesToFile(folder + "Styles.data", styles));
+    Open();
+    ClickToolbar(300);
+    ASSERT_EQ(window->State(), WorkState::View);
+    QListWidget* list = ui().lstStyles;
+    ASSERT_EQ(list->count(), 11);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QRect viewport = list->viewport()->rect();
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        list->scrollToItem(item);
+        const QRect place = list->visualItemRect(item);
+        SCOPED_TRACE(item->text().toStdString());
+        EXPECT_TRUE(viewport.contains(place)) << place.x() << "," << place.y() << " " << place.width();
+        EXPECT_GE(place.width(), list->fontMetrics().horizontalAdvance(item->text()));
+    }
+    list->scrollToItem(list->item(0));
+    std::set<int> rowsShown;
+    for (int i = 0; i < list->count(); ++i)
+        if (const QRect place = list->visualItemRect(list->item(i)); viewport.contains(place))
+            rowsShown.insert(place.y());
+    EXPECT_GE(rowsShown.size(), 2u) << "more than one row of names at a time";
 }
 
 TEST_F(MainTest, MissingCommandLineDocumentGivesAnEmptyUntitledPage)
