@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -27,6 +28,7 @@ namespace vantor {
 namespace {
 
 const char* const kNormalBitmaps[] = {"Para", "Link", "Image", "Heading", "Email", "Line"};
+constexpr qreal kDraggedOpacity = 0.7;
 
 QString BlockBitmap(const Page& page, int pageIndex, bool highlighted)
 {
@@ -94,6 +96,10 @@ BuildCanvas::BuildCanvas(Document& document, QWidget* pnlToolBox, QScrollBar* sc
     moving_->setObjectName("MovingBlock");
     moving_->resize(BuildCanvasRules::kBlockWidth, BuildCanvasRules::kBlockHeight);
     moving_->hide();
+    // A dragged picture lets the rows and the insertion mark show through it.
+    auto* seeThrough = new QGraphicsOpacityEffect(moving_);
+    seeThrough->setOpacity(kDraggedOpacity);
+    moving_->setGraphicsEffect(seeThrough);
 
     // The toolbox panel takes every mouse event; its pictures only show.
     for (QWidget* child : pnlToolBox->findChildren<QWidget*>())
@@ -192,8 +198,8 @@ void BuildCanvas::CreateKeyPlaces()
     pageKeys_->setAccessibleDescription(
         QStringLiteral("Up and Down choose a block; Ctrl+Up and Ctrl+Down move it; Delete shreds it; "
                        "Enter edits it, Escape comes back here."));
-    // The entry the keys act on, while its place has the focus: a solid frame in the highlight
-    // colour round the chosen kind or the selected block.
+    // The entry the keys act on, while its place has the focus: a solid ring, black outside and
+    // white inside, that shows on every colour of brick and on the page column alike.
     auto makeMark = [&](const char* name, const QString& style) {
         auto* mark = new QFrame(toolBox_);
         mark->setObjectName(QString::fromLatin1(name));
@@ -202,12 +208,18 @@ void BuildCanvas::CreateKeyPlaces()
         mark->hide();
         return mark;
     };
-    const QString focusFrame =
-        QStringLiteral("QFrame { background: transparent; border: 3px solid palette(highlight); border-radius: 5px; }");
-    toolFocus_ = makeMark("fraToolFocus", focusFrame);
-    pageFocus_ = makeMark("fraPageFocus", focusFrame);
+    auto makeRing = [&](const char* name) {
+        QFrame* ring = makeMark(name, QStringLiteral("QFrame#%1 { background: transparent; border: 2px solid #101010;"
+                                                     " border-radius: 6px; }").arg(QLatin1String(name)));
+        auto* inner = new QFrame(ring);
+        inner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: 2px solid white; border-radius: 4px; }"));
+        return ring;
+    };
+    toolFocus_ = makeRing("fraToolFocus");
+    pageFocus_ = makeRing("fraPageFocus");
     // Where a dragged block will land.
-    dropMark_ = makeMark("fraDropMark", QStringLiteral("QFrame { background: palette(highlight); border: none; }"));
+    dropMark_ = makeMark("fraDropMark", QStringLiteral("QFrame { background: #101010; border: 1px solid white; }"));
     SyncKeyPlaces();
 }
 
@@ -308,9 +320,11 @@ void BuildCanvas::SyncKeyPlaces()
             QAccessible::updateAccessibility(&changed);
         }
     }
-    ShowFocusMark(toolFocus_, toolKeys_->hasFocus() && tools_[tool] ? tools_[tool]->geometry() : QRect());
+    // Not while a picture is dragged: the ring stays with the entries in their places.
+    const bool dragging = rules_.ToolDragging() || rules_.BlockMoving();
+    ShowFocusMark(toolFocus_, toolKeys_->hasFocus() && !dragging && tools_[tool] ? tools_[tool]->geometry() : QRect());
     QRect selectedRow;
-    if (pageKeys_->hasFocus()) {
+    if (pageKeys_->hasFocus() && !dragging) {
         selectedRow = pageKeys_->geometry();
         for (QLabel* row : rows_)
             if (row->isVisibleTo(toolBox_) && row->property("pageIndex").toInt() == selected)
@@ -326,6 +340,8 @@ void BuildCanvas::ShowFocusMark(QFrame* mark, QRect entry)
         return;
     }
     mark->setGeometry(entry.adjusted(-3, -3, 3, 3));
+    if (auto* inner = mark->findChild<QFrame*>())
+        inner->setGeometry(mark->rect().adjusted(2, 2, -2, -2));
     mark->show();
     mark->raise();
 }
@@ -439,8 +455,20 @@ void BuildCanvas::Sync()
     } else {
         moving_->hide();
     }
-    if (const int dragged = rules_.DraggedTool(); dragged >= 0 && tools_[dragged])
-        tools_[dragged]->raise();
+    const int dragged = rules_.ToolEntered() ? rules_.DraggedTool() : -1;
+    for (int i = 0; i < BuildCanvasRules::kToolCount; ++i) {
+        if (!tools_[i] || (i == dragged) == (tools_[i]->graphicsEffect() != nullptr))
+            continue;
+        if (i == dragged) {
+            auto* seeThrough = new QGraphicsOpacityEffect(tools_[i]);
+            seeThrough->setOpacity(kDraggedOpacity);
+            tools_[i]->setGraphicsEffect(seeThrough);
+        } else {
+            tools_[i]->setGraphicsEffect(nullptr);
+        }
+    }
+    if (const int lifted = rules_.DraggedTool(); lifted >= 0 && tools_[lifted])
+        tools_[lifted]->raise();
     if (const int gap = rules_.InsertionGap(); gap >= 0) {
         // Across the page column and a little beyond, so that it shows beside the dragged block.
         dropMark_->setGeometry(BuildCanvasRules::kPageLeft - 6, BuildCanvasRules::GapMarkTop(gap),

@@ -163,7 +163,7 @@ public:
     int InsertionGap() const;
     // The top of the insertion mark of a gap, kGapMarkHeight high, between the two rows.
     static int GapMarkTop(int gap) { return std::max(0, RowTop(gap) - (kRowPitch - kBlockHeight) / 2 - 2); }
-    static constexpr int kGapMarkHeight = 3;
+    static constexpr int kGapMarkHeight = 5;
 
     CanvasTimer timAnim{false, 10};
     CanvasTimer timUp{false, 250};
