@@ -277,13 +277,6 @@ void TfrmMain::FocusScreen(WorkState state)
         canvas_->ToolKeys()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The Choose list would make its first entry the current one on taking the focus, and Build
-    // would then load it: with no entry chosen the keys wait for Tab, which reaches the list.
-    if (state == WorkState::Choose && !ui_->lvTemplates->currentItem()) {
-        if (QWidget* stray = QApplication::focusWidget())
-            stray->clearFocus();
-        return;
-    }
     for (QWidget* next = screen->nextInFocusChain(); next && next != screen; next = next->nextInFocusChain())
         if (screen->isAncestorOf(next) && next->isVisibleTo(screen) && next->isEnabled() &&
             (next->focusPolicy() & Qt::TabFocus)) {

@@ -355,11 +355,9 @@ TEST_F(HistoryKeysTest, EachScreenShownTakesTheKeys)
         Key(static_cast<Qt::Key>(Qt::Key_0 + step.altKey), Qt::AltModifier);
         SCOPED_TRACE(step.screen->objectName().toStdString());
         ASSERT_TRUE(step.screen->isVisible());
+        // The Choose list takes the keys with nothing chosen in it.
         if (step.screen == ui().pnlChoose) {
-            // No entry chosen: the keys wait for Tab, which brings them to the list.
-            EXPECT_EQ(Focused(), nullptr);
-            EXPECT_EQ(ui().lvTemplates->currentRow(), -1);
-            Key(Qt::Key_Tab);
+            EXPECT_TRUE(ui().lvTemplates->selectedItems().isEmpty());
         }
         ASSERT_NE(Focused(), nullptr);
         EXPECT_TRUE(step.screen->isAncestorOf(Focused())) << Focused()->objectName().toStdString();

@@ -245,7 +245,7 @@ TEST_F(MainTest, BuildFromChooseWithATemplateSelectedLoadsItAsANewPage)
     EXPECT_EQ(window->Canvas().Rules().BlockSlots().size(), 2u);
 
     ClickToolbar(10); // the list is rebuilt, nothing selected: Build shows the current page
-    EXPECT_EQ(ui().lvTemplates->currentRow(), -1);
+    EXPECT_TRUE(ui().lvTemplates->selectedItems().isEmpty());
     ClickToolbar(200);
     EXPECT_EQ(window->TheDocument().ThePage().Count(), 2);
     ClickToolbar(10);
