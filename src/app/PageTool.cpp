@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <variant>
@@ -59,14 +60,22 @@ const char* const kUsage =
     "                (copied, or converted to JPEG; a different picture of the same name is\n"
     "                replaced) and print its name relative to the site folder, its width and\n"
     "                its height, separated by tabs.\n"
-    "  publish DOC --server NAME [--trust-fingerprint FINGERPRINT] [--allow-plain-ftp]\n"
+    "  publish DOC --server NAME [--trust-fingerprint FINGERPRINT] [--allow-plain-ftp] [--dry-run]\n"
     "                Write the page's HTML file into the site folder, as the View screen does,\n"
     "                and upload it and the files it uses to the server NAME by FTP. Progress\n"
     "                goes to standard error; the exit status is 0 only when everything was sent.\n"
     "                A server's certificate or host key not trusted yet ends the upload before\n"
     "                the password is sent and shows its fingerprint; --trust-fingerprint with\n"
     "                that fingerprint trusts it for this server from then on (a certificate's\n"
-    "                AB:CD:... pairs, with or without colons, or a host key's SHA256:...).\n"
+    "                AB:CD:... pairs, with or without colons, or a host key's SHA256:...).\n"    "                Only what changed since the last publish to that server is sent, pictures\n"
+    "                first and the page last, each under a temporary name renamed into place;\n"
+    "                files an earlier publish sent that no page uses any more are deleted.\n"
+    "                --dry-run prints what would be sent, replaced, deleted and kept (\"send\",\n"
+    "                \"replace\", \"delete\", \"keep\", a tab, the file) and changes nothing.\n"
+    "  rollback --server NAME\n"
+    "                Undo the last publish to the server NAME: every file it changed gets its\n"
+    "                earlier bytes back and what it added is deleted. Again goes further back\n"
+    "                (the last five publishes are kept).\n"
     "  servers list  Print the user's WWW servers, one a line: name, address, directory, login\n"
     "                name, URL and \"flat\" or \"folders\", separated by tabs (no passwords).\n"
     "  servers add NAME --address HOST[:PORT] --user LOGIN [--directory DIR] [--url URL]\n"
@@ -96,6 +105,7 @@ struct Options {
     std::string address, user, directory, url, isp, server, protocol, trustFingerprint;
     bool flat = false;
     bool allowPlainFtp = false;
+    bool dryRun = false;
     std::string programFolder;
     bool logo = true;
     int width = 0;
@@ -145,6 +155,8 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
             if (!value(a == "--protocol" ? options.protocol : options.trustFingerprint)) return a + " needs a value";
         } else if (a == "--allow-plain-ftp") {
             options.allowPlainFtp = true;
+        } else if (a == "--dry-run") {
+            options.dryRun = true;
         } else if (a == "--flat") {
             options.flat = true;
         } else if (a == "--password") {
@@ -167,6 +179,10 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
             return {};
         }
         return "servers needs list, add NAME or remove NAME";
+    }
+    if (positional.size() == 1 && positional[0] == "rollback") {
+        options.command = "rollback";
+        return options.server.empty() ? "rollback needs --server NAME" : std::string();
     }
     if (positional.size() != 2) return "expected a command and one file";
     options.command = positional[0];
@@ -423,7 +439,7 @@ public:
     }
     void ShowMessage(const std::string& text) override
     {
-        // The last line, the plain explanation, on a line of its own.
+        // The last line, the plain explanation, on a line of its own; the lines before it together.
         const size_t last = text.rfind("\r\n");
         if (last == std::string::npos) {
             err_ << "vantor-page: " << text << '\n';
@@ -453,12 +469,10 @@ private:
     std::string lastStatus_;
 };
 
-int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& err)
+// The server of that name (exactly, else in any letter case); nothing, with the message, when
+// there is none.
+std::optional<tWWWServerType> findServer(const Options& options, std::ostream& err)
 {
-    if (options.server.empty()) {
-        err << "vantor-page: publish needs --server NAME (see vantor-page --help)\n";
-        return 2;
-    }
     TVantorReg reg;
     TServerList servers;
     TISPProfileList profiles;
@@ -471,12 +485,64 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
             if (!server && !s.Name.empty() && LowerCase(s.Name) == LowerCase(options.server)) server = &s;
     if (!server) {
         err << "vantor-page: " << LoadStr(35) << " (no server named " << options.server << ")\n";
-        return 1;
+        return std::nullopt;
     }
+    return *server;
+}
+
+// The trust a command line gives: a certificate's own fingerprint (hexadecimal pairs, with or
+// without colons), or a key's "SHA256:...".
+void applyTrust(const Options& options, tWWWServerType& server)
+{
+    if (options.trustFingerprint.empty()) return;
+    if (const std::string certificate = NormalCertificateFingerprint(options.trustFingerprint); !certificate.empty()) {
+        server.Fingerprint.clear();
+        server.Certificate = certificate;
+    } else {
+        server.Fingerprint = options.trustFingerprint;
+    }
+}
+
+// What a dry run found, one line each: "send", "replace", "delete" or "keep", a tab, the file.
+void printPlan(const PublishPlan& plan, std::ostream& out, std::ostream& err)
+{
+    for (const SiteFile& file : plan.send) out << (plan.replaced.count(file.remote) ? "replace" : "send") << '\t' << file.remote << '\n';
+    for (const std::string& remote : plan.remove) out << "delete\t" << remote << '\n';
+    for (const SiteFile& file : plan.unchanged) out << "keep\t" << file.remote << '\n';
+    err << "vantor-page: would send " << plan.send.size() << " changed file" << (plan.send.size() == 1 ? "" : "s") << " ("
+        << plan.unchanged.size() << " unchanged) and delete " << plan.remove.size() << "; nothing was changed\n";
+}
+
+int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& out, std::ostream& err)
+{
+    if (options.server.empty()) {
+        err << "vantor-page: publish needs --server NAME (see vantor-page --help)\n";
+        return 2;
+    }
+    TVantorReg reg;
+    const std::optional<tWWWServerType> found = findServer(options, err);
+    if (!found) return 1;
+    const tWWWServerType* server = &*found;
 
     const std::string htmlFolder = JoinPath(options.programFolder, "HTMLFiles");
     const std::string pageFile = JoinPath(htmlFolder, StripExtension(ExtractFileName(options.file)) + ".html");
-    if (!WriteFileAtomically(pageFile, pageHtml(doc, options.programFolder, options.logo, err))) {
+    const std::string html = pageHtml(doc, options.programFolder, options.logo, err);
+    if (options.dryRun) {
+        FtpClient ftp;
+        StderrUploadView view(err, options.allowPlainFtp);
+        UploadSession session(ftp, view);
+        session.Server = *server;
+        applyTrust(options, session.Server);
+        session.DocumentPath = options.file;
+        session.HtmlFolder = htmlFolder;
+        session.PageText = html;
+        session.Files = CollectUploadFilesOf(html, pageFile, htmlFolder);
+        const std::optional<PublishPlan> plan = session.PlanUpload();
+        if (!plan) return 1;
+        printPlan(*plan, out, err);
+        return 0;
+    }
+    if (!WriteFileAtomically(pageFile, html)) {
         err << "vantor-page: cannot write " << pageFile << ": " << std::strerror(errno) << "\n";
         return 1;
     }
@@ -488,16 +554,7 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     session.DocumentPath = options.file;
     session.HtmlFolder = htmlFolder;
     session.Files = CollectUploadFiles(options.file, htmlFolder);
-    if (!options.trustFingerprint.empty()) {
-        // A certificate's own fingerprint (hexadecimal pairs, with or without colons), or a key's
-        // "SHA256:...".
-        if (const std::string certificate = NormalCertificateFingerprint(options.trustFingerprint); !certificate.empty()) {
-            session.Server.Fingerprint.clear();
-            session.Server.Certificate = certificate;
-        } else {
-            session.Server.Fingerprint = options.trustFingerprint;
-        }
-    }
+    applyTrust(options, session.Server);
     session.RunUpload();
     session.Close();
     if (view.refusedPlain) return 1;
@@ -524,6 +581,36 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
         }
     }
     return session.UploadSucceeded ? 0 : 1;
+}
+
+// Takes the last publish to the server back, then says what its web address shows.
+int rollbackCommand(const Options& options, std::ostream& err)
+{
+    TVantorReg reg;
+    const std::optional<tWWWServerType> server = findServer(options, err);
+    if (!server) return 1;
+    FtpClient ftp;
+    StderrUploadView view(err, options.allowPlainFtp);
+    UploadSession session(ftp, view);
+    session.Server = *server;
+    applyTrust(options, session.Server);
+    const std::string page = session.LastPublishedPage();
+    const std::string before = session.BytesBeforeLastPublish(page);
+    const bool undone = session.RunRollback();
+    session.Close();
+    if (view.refusedPlain) return 1;
+    const TransferResult& outcome = session.Outcome();
+    if (outcome.Is(TransferFailure::KeyNotTrusted) || outcome.Is(TransferFailure::KeyChanged)) {
+        err << "vantor-page: nothing changed. To trust this server, run again with --trust-fingerprint "
+            << (outcome.seenCertificate.empty() ? outcome.seenKey : outcome.seenCertificate) << "\n";
+        return 1;
+    }
+    if (!undone) return 1;
+    if (const std::string address = PageWebAddress(server->URL, page); !address.empty() && !before.empty()) {
+        const std::string text = LiveCheckText(CheckPageLive(address, before));
+        if (!text.empty()) err << "vantor-page: " << text << "\n";
+    }
+    return 0;
 }
 
 int renderCommand(const Options& options, std::ostream& err)
@@ -622,8 +709,9 @@ int runCommand(const std::vector<std::string>& args, const std::string& defaultP
             err << "vantor-page: " << problem << "\n";
             return 1;
         }
-        return publishCommand(options, doc, err);
+        return publishCommand(options, doc, out, err);
     }
+    if (options.command == "rollback") return rollbackCommand(options, err);
     if (options.command == "servers list") return serversList(out);
     if (options.command == "servers add") return serversAdd(options, options.programFolder, in, err);
     if (options.command == "servers remove") return serversRemove(options, options.programFolder, err);

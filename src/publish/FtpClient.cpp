@@ -1,5 +1,7 @@
 #include "publish/FtpClient.h"
 
+#include "publish/RemoteListing.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -158,6 +160,7 @@ struct FtpClient::Impl {
     bool connected = false;
     bool active = false;     // the server refused passive mode
     bool closeAfter = false; // Disconnect or Reset arrived while an operation waited
+    std::atomic<bool> orphaned{false}; // the client was destroyed while an operation waited
 
     // The settings of the session, copied from the client when an operation starts: the
     // operation never reads the client again, which may be gone when its wait ends.
@@ -255,6 +258,16 @@ struct FtpClient::Impl {
 
     static size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+    static size_t Collect(char* data, size_t size, size_t count, void* userdata)
+    {
+        auto* text = static_cast<std::string*>(userdata);
+        constexpr size_t kLimit = 16u << 20; // a listing this long is not a folder of a site
+        if (text->size() + size * count > kLimit) return 0;
+        text->append(data, size * count);
+        return size * count;
+    }
+
+
     // Keeps the server's reply lines (FTP) and the public key's hash that libcurl traces while it
     // checks a pinned key.
     static int Trace(CURL*, curl_infotype type, char* data, size_t size, void* clientp)
@@ -329,6 +342,9 @@ struct FtpClient::Impl {
                 curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, pin.c_str());
             }
         }
+        // Nothing goes to standard output: a request that wants the body sets its own writer.
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::Discard);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::Discard);
         curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L); // to the trace, for the server's own words
         curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Impl::Trace);
         curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
@@ -481,6 +497,23 @@ struct FtpClient::Impl {
         worker.join();
     }
 
+    // Fetches the text a listing request gives; `command` replaces LIST over FTP ("MLSD",
+    // "NLST"), and over SFTP a non-empty one asks for the names only.
+    Outcome Fetch(const std::string& urlPath, const char* command, std::string& text)
+    {
+        text.clear();
+        return Execute([&] {
+            Prepare(urlPath);
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::Collect);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &text);
+            if (protocol == FtpProtocol::Sftp) {
+                if (command) curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 1L);
+            } else if (command) {
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, command);
+            }
+        });
+    }
+
     // The failure of a request, with the server's own words when it gave a refusal.
     TransferResult Failed(const Outcome& outcome, Step step, std::string subject = {})
     {
@@ -514,6 +547,9 @@ struct FtpClient::Impl {
     TransferResult DeleteFile(std::string_view path);
     TransferResult ChangeDirectory(std::string_view path);
     TransferResult Store(std::string localFile, std::string remoteFile, bool binary);
+    TransferResult List(std::string_view folder, std::vector<RemoteEntry>& entries);
+    TransferResult Rename(std::string_view from, std::string_view to);
+    TransferResult RemoteSize(std::string_view path, long long& size);
     void Cancel();
     bool Disconnect();
     bool Reset();
@@ -808,6 +844,93 @@ TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteF
     return TransferResult::Success();
 }
 
+TransferResult FtpClient::Impl::List(std::string_view folder, std::vector<RemoteEntry>& entries)
+{
+    entries.clear();
+    if (TransferResult ready = Ready(true); !ready) return ready;
+    const std::string subject(folder);
+    if (HasControlCharacter(folder))
+        return Refused(TransferFailure::BadName, "The folder name holds a control character.", subject);
+    std::string urlPath = UrlPath(folder);
+    if (urlPath.empty() || urlPath.back() != '/') urlPath += '/';
+    std::string text;
+    if (protocol != FtpProtocol::Sftp) {
+        Outcome outcome = Fetch(urlPath, "MLSD", text);
+        if (outcome.cancelled) return Failed(outcome, Step::Directory, subject);
+        if (outcome.code == CURLE_OK) {
+            entries = ParseMlsd(text);
+            return TransferResult::Success();
+        }
+        if (outcome.reply != 500 && outcome.reply != 502 && outcome.reply != 504)
+            return Failed(outcome, Step::Directory, subject);
+    }
+    // No MLSD (or SFTP): the names, then the long listing for the sizes.
+    Outcome outcome = Fetch(urlPath, protocol == FtpProtocol::Sftp ? "" : "NLST", text);
+    if (outcome.cancelled || outcome.code != CURLE_OK) return Failed(outcome, Step::Directory, subject);
+    const std::vector<std::string> names = ParseNameListing(text);
+    outcome = Fetch(urlPath, nullptr, text);
+    if (outcome.cancelled || outcome.code != CURLE_OK) return Failed(outcome, Step::Directory, subject);
+    entries = ParseLongListing(text, names);
+    return TransferResult::Success();
+}
+
+TransferResult FtpClient::Impl::Rename(std::string_view from, std::string_view to)
+{
+    if (TransferResult ready = Ready(true); !ready) return ready;
+    const std::string subject(to);
+    if (!ValidRemotePath(from) || !ValidRemotePath(to))
+        return Refused(TransferFailure::BadName, "The file name is empty or holds a control character.", subject);
+    curl_slist* quote = nullptr;
+    if (protocol == FtpProtocol::Sftp) {
+        quote = curl_slist_append(quote, ("rename " + SftpQuoted(CommandPath(from)) + " " + SftpQuoted(CommandPath(to))).c_str());
+    } else {
+        // Each refusal must not close the control connection ("*"); RNTO's answer tells.
+        quote = curl_slist_append(quote, ("*RNFR " + CommandPath(from)).c_str());
+        quote = curl_slist_append(quote, ("*RNTO " + CommandPath(to)).c_str());
+    }
+    const Outcome outcome = Execute([&] {
+        Prepare("");
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(easy, CURLOPT_QUOTE, quote);
+    });
+    curl_slist_free_all(quote);
+    if (outcome.cancelled) return Failed(outcome, Step::Command, subject);
+    const bool refused = protocol == FtpProtocol::Sftp ? outcome.code == CURLE_QUOTE_ERROR
+                                                       : outcome.code == CURLE_OK && (outcome.reply < 200 || outcome.reply >= 400);
+    if (refused) {
+        std::string words;
+        {
+            std::lock_guard lock(traceMutex);
+            words = lastReply;
+        }
+        if (words.empty()) words = errorBuffer[0] ? errorBuffer : "the server refused it";
+        return Refused(TransferFailure::RenameRefused, std::move(words), subject);
+    }
+    if (outcome.code != CURLE_OK) return Failed(outcome, Step::Command, subject);
+    return TransferResult::Success();
+}
+
+TransferResult FtpClient::Impl::RemoteSize(std::string_view path, long long& size)
+{
+    size = -1;
+    if (TransferResult ready = Ready(true); !ready) return ready;
+    const std::string subject(path);
+    if (!ValidRemotePath(path) || path.back() == '/')
+        return Refused(TransferFailure::BadName, "The file name is empty or holds a control character.", subject);
+    const std::string urlPath = UrlPath(path);
+    curl_off_t length = -1;
+    const Outcome outcome = Execute([&] {
+        Prepare(urlPath);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        if (protocol != FtpProtocol::Sftp) curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, 0L); // SIZE in image type
+    });
+    if (outcome.cancelled || outcome.code != CURLE_OK) return Failed(outcome, Step::Command, subject);
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0)
+        return Refused(TransferFailure::CommandRefused, "The server did not tell the size of the file.", subject);
+    size = static_cast<long long>(length);
+    return TransferResult::Success();
+}
+
 void FtpClient::Impl::Cancel()
 {
     cancel = true;
@@ -858,6 +981,7 @@ FtpClient::FtpClient() : d(std::make_shared<Impl>()) {}
 FtpClient::~FtpClient()
 {
     if (d->busy) {
+        d->orphaned = true;
         d->closeAfter = true; // the waiting operation closes the connection when its wait ends
         d->Cancel();
         return;
@@ -915,6 +1039,33 @@ TransferResult FtpClient::DeleteFile(std::string_view path)
     const std::shared_ptr<Impl> impl = d;
     impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
     return impl->DeleteFile(std::string(path));
+}
+
+TransferResult FtpClient::List(std::string_view folder, std::vector<RemoteEntry>& entries)
+{
+    const std::shared_ptr<Impl> impl = d;
+    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    std::vector<RemoteEntry> found;
+    TransferResult result = impl->List(std::string(folder), found);
+    if (!impl->orphaned) entries = std::move(found); // the caller's list may have gone with the client
+    return result;
+}
+
+TransferResult FtpClient::Rename(std::string_view from, std::string_view to)
+{
+    const std::shared_ptr<Impl> impl = d;
+    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    return impl->Rename(std::string(from), std::string(to));
+}
+
+TransferResult FtpClient::RemoteSize(std::string_view path, long long& size)
+{
+    const std::shared_ptr<Impl> impl = d;
+    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    long long found = -1;
+    TransferResult result = impl->RemoteSize(std::string(path), found);
+    if (!impl->orphaned) size = found;
+    return result;
 }
 
 void FtpClient::Cancel() { d->Cancel(); }

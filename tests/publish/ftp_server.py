@@ -14,6 +14,9 @@ appended to LOGFILE, one a line ("PASS" without its argument).
                    server answers "426" (the control connection stays)
   --drop-only TEXT the two drops above apply only to files whose path contains TEXT
   --disk-full      every store is answered "552"
+  --refuse TEXT    a store of a file whose name contains TEXT is answered "553"
+  --no-rename-over RNTO onto an existing file is answered "550" (as some servers do)
+  --throttle N     uploads arrive at about N bytes a second
   --tls DIR        FTP with TLS only (AUTH TLS, protected data connections), with a new
                    self-signed certificate for "localhost" written to DIR/cert.pem and DIR/key.pem
                    and the SHA-256 fingerprint of its public key to DIR/fingerprint, the
@@ -79,6 +82,9 @@ def main():
     parser.add_argument("--drop-only", default="")
     parser.add_argument("--ipv6", action="store_true")
     parser.add_argument("--disk-full", action="store_true")
+    parser.add_argument("--refuse", default="")
+    parser.add_argument("--no-rename-over", action="store_true")
+    parser.add_argument("--throttle", type=int, default=0)
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--tls", default="")
     parser.add_argument("--tls-key", default="")
@@ -103,6 +109,16 @@ def main():
         TLS_FTPHandler.certfile, TLS_FTPHandler.keyfile = make_certificate(args.tls, args.tls_key)
         TLS_FTPHandler.tls_control_required = True
         TLS_FTPHandler.tls_data_required = True
+
+    if args.throttle:
+        from pyftpdlib.handlers import ThrottledDTPHandler
+        if args.tls:
+            class ThrottledTLS(ThrottledDTPHandler, base_dtp):
+                pass
+            base_dtp = ThrottledTLS
+        else:
+            base_dtp = ThrottledDTPHandler
+        base_dtp.read_limit = args.throttle
 
     class DroppingDTP(base_dtp):
         def handle_read(self):
@@ -137,6 +153,12 @@ def main():
                 return
             if args.disk_full and cmd in ("STOR", "APPE", "STOU"):
                 self.respond("552 Requested file action aborted. Exceeded storage allocation.")
+                return
+            if args.refuse and cmd == "STOR" and args.refuse in arg:
+                self.respond("553 Such a file name is not allowed here.")
+                return
+            if args.no_rename_over and cmd == "RNTO" and os.path.exists(self.fs.ftp2fs(self.fs.ftpnorm(arg))):
+                self.respond("550 The target exists.")
                 return
             super().pre_process_command(line, cmd, arg)
 
