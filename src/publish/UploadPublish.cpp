@@ -194,7 +194,8 @@ bool UploadSession::SendFiles()
     }
     const bool complete = !Cancelled && notSent.empty() && position == total;
     if (complete) {
-        for (const SiteFile& file : plan.unchanged) record.files[file.remote] = plan.after.at(file.remote);
+        // The files as they are now, with the pages that use them (this page no longer uses some).
+        for (const auto& [remote, file] : plan.after) record.files[remote] = file;
         // Only now that the page is in place: what no published page uses any more.
         for (const std::string& remote : plan.remove) {
             SetStatus("Deleting " + remote);

@@ -72,7 +72,8 @@ void StopServer(QProcess& process)
 
 FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
 {
-    const QString root = dir_.path() + "/root";
+    const QString root = options.root.empty() ? dir_.path() + "/root" : QString::fromStdString(options.root);
+    root_ = root.toStdString();
     QDir().mkpath(root);
     for (const std::string& sub : options.readOnly) QDir().mkpath(root + "/" + QString::fromStdString(sub));
     for (const std::string& sub : options.locked) QDir().mkpath(root + "/" + QString::fromStdString(sub));
@@ -121,7 +122,7 @@ std::string FtpServer::Address() const
     return (ipv6_ ? "[::1]:" : "127.0.0.1:") + std::to_string(port_);
 }
 
-std::string FtpServer::Root() const { return dir_.path().toStdString() + "/root"; }
+std::string FtpServer::Root() const { return root_; }
 
 std::string FtpServer::Fingerprint() const
 {
