@@ -237,14 +237,19 @@ void UploadSession::RunUpload()
 std::optional<PublishPlan> UploadSession::PlanUpload()
 {
     outcome_ = TransferResult::Success();
-    if (!ConnectToServer() || Cancelled) return std::nullopt;
+    planning_ = true;
+    directoryMissing_ = false;
+    const bool connected = ConnectToServer();
+    planning_ = false;
+    if (!connected || Cancelled) return std::nullopt;
     if (!PageText) PageText = ReadWholeFile(JoinPath(HtmlFolder, PageFileName())).value_or(std::string());
     const std::string source; // the page's bytes are PageText: nothing is read or written
     PublishRecord record(RecordPath());
     record.Load();
     const std::vector<SiteFile> files = CollectSiteFiles(record, source);
     RemoteSizes server;
-    const TransferResult listed = ListFolders(FoldersOf(files, record.files), server);
+    const TransferResult listed =
+        directoryMissing_ ? TransferResult::Success() : ListFolders(FoldersOf(files, record.files), server);
     Close();
     if (Stopped(listed)) return std::nullopt;
     return PlanPublish(files, record.files, server);

@@ -352,7 +352,7 @@ bool UploadSession::ConnectToServer()
     }
     SetStatus(LoadStr(kConnectingText) + Server.Address);
     if (Server.Directory.empty()) return true;
-    if (!Server.FlatDir) {
+    if (!Server.FlatDir && !planning_) {
         // A directory that exists already is no failure: whether it can be used shows when it is
         // entered.
         const TransferResult made = ftp_.MakeDirectory(Server.Directory);
@@ -360,6 +360,10 @@ bool UploadSession::ConnectToServer()
     }
     const TransferResult entered = ftp_.ChangeDirectory(Server.Directory);
     if (Stopped(entered)) return false;
+    if (planning_ && entered.Is(TransferFailure::Directory)) {
+        directoryMissing_ = true; // a dry run makes nothing: the upload would make it, empty
+        return true;
+    }
     if (!entered) {
         outcome_ = entered;
         view_.ShowMessage(LoadStr(kDirectoryFailedText) + "\r\n" + LoadStr(kCheckDirectoryText) + "\r\n" +

@@ -152,6 +152,8 @@ private:
     UploadSessionView& view_;
     bool testing_ = false; // TestConnection runs: the questions speak of a test, not of the page
     TransferResult outcome_;
+    bool planning_ = false;         // PlanUpload runs: nothing is made on the server
+    bool directoryMissing_ = false; // PlanUpload found no directory: the server holds nothing there
     std::atomic<bool> stopFetch_{false}; // Cancel stops the test's fetch of the web address
 };
 
