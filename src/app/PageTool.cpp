@@ -594,8 +594,8 @@ int rollbackCommand(const Options& options, std::ostream& err)
     UploadSession session(ftp, view);
     session.Server = *server;
     applyTrust(options, session.Server);
-    const std::string page = session.LastPublishedPage();
-    const std::string before = session.BytesBeforeLastPublish(page);
+    const std::string page = LastPublishOf(session.Server);
+    const std::string before = BytesBeforeLastPublishOf(session.Server, page);
     const bool undone = session.RunRollback();
     session.Close();
     if (view.refusedPlain) return 1;

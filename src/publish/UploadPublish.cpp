@@ -255,16 +255,17 @@ std::optional<PublishPlan> UploadSession::PlanUpload()
     return PlanPublish(files, record.files, server);
 }
 
-std::string UploadSession::LastPublishedPage() const
+std::string LastPublishOf(const tWWWServerType& server, const std::string& recordFolder)
 {
-    PublishRecord record(RecordPath());
+    PublishRecord record(recordFolder.empty() ? UploadSession::RecordFolderOf(server) : recordFolder);
     record.Load();
     return record.history.empty() ? std::string() : record.history.back().page;
 }
 
-std::string UploadSession::BytesBeforeLastPublish(const std::string& remote) const
+std::string BytesBeforeLastPublishOf(const tWWWServerType& server, const std::string& remote,
+                                     const std::string& recordFolder)
 {
-    PublishRecord record(RecordPath());
+    PublishRecord record(recordFolder.empty() ? UploadSession::RecordFolderOf(server) : recordFolder);
     record.Load();
     if (record.history.empty()) return {};
     const auto before = record.history.back().before.find(remote);

@@ -55,6 +55,13 @@ struct ConnectionTestResult {
     std::vector<std::string> lines;
 };
 
+// The remote name of the page of the last publish to the server that can be undone ("" when
+// none), and the bytes a remote file held before it (what an undo puts back; "" when unknown).
+// `recordFolder` empty: the server's record below $XDG_STATE_HOME.
+std::string LastPublishOf(const tWWWServerType& server, const std::string& recordFolder = {});
+std::string BytesBeforeLastPublishOf(const tWWWServerType& server, const std::string& remote,
+                                     const std::string& recordFolder = {});
+
 class UploadSession {
 public:
     UploadSession(FtpClient& ftp, UploadSessionView& view);
@@ -84,10 +91,6 @@ public:
     // "Undo this publish": the last publish to the server taken back as a whole, each file it
     // changed put back whole and what it added deleted. UploadSucceeded tells whether it was.
     bool RunRollback();
-    // The remote name of the page of the last publish that can be undone ("" when none), and
-    // the bytes a remote file held before it (what an undo puts back; "" when unknown).
-    std::string LastPublishedPage() const;
-    std::string BytesBeforeLastPublish(const std::string& remote) const;
     // The folder of a server's publish record below $XDG_STATE_HOME.
     static std::string RecordFolderOf(const tWWWServerType& server);
     // What ended the last upload or test: done, or the failure that ended it or the last file

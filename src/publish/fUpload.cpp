@@ -76,7 +76,8 @@ void TfrmUpload::timInitTimer()
 
 void TfrmUpload::RunUpload()
 {
-    session_.RunUpload();
+    if (rollback_) static_cast<void>(session_.RunRollback()); // UploadSucceeded tells
+    else session_.RunUpload();
     if (session_.TrustChanged) { // the user trusted the server's key: kept in its record
         TVantorReg reg;
         if (!StoreServerFingerprint(reg, session_.Server.Name, session_.Server.Fingerprint) ||
