@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,8 +31,8 @@ namespace {
 
 // libcurl 7.88 does not always watch the data connection of a passive transfer while it is being
 // set up, and would then sleep until its next timer (up to a second). A short poll bounds that
-// wait, and lets Cancel answer at once.
-constexpr int kPollMilliseconds = 10;
+// wait (a publish of many small files pays it for each), and lets Cancel answer at once.
+constexpr int kPollMilliseconds = 1;
 
 void EnsureCurlGlobal()
 {
@@ -546,7 +547,7 @@ struct FtpClient::Impl {
     TransferResult MakeDirectory(std::string_view path);
     TransferResult DeleteFile(std::string_view path);
     TransferResult ChangeDirectory(std::string_view path);
-    TransferResult Store(std::string localFile, std::string remoteFile, bool binary);
+    TransferResult Store(std::string localFile, std::string remoteFile, bool binary, long long* sizeOnServer);
     TransferResult List(std::string_view folder, std::vector<RemoteEntry>& entries);
     TransferResult Rename(std::string_view from, std::string_view to);
     TransferResult RemoteSize(std::string_view path, long long& size);
@@ -811,8 +812,9 @@ private:
 
 } // namespace
 
-TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteFile, bool binary)
+TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteFile, bool binary, long long* sizeOnServer)
 {
+    if (sizeOnServer) *sizeOnServer = -1;
     if (TransferResult ready = Ready(false); !ready) return ready;
     transferred = 0;
     if (TransferResult ready = Ready(true); !ready) return ready;
@@ -821,6 +823,9 @@ TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteF
     const SourceFile source(localFile);
     if (!source.File()) return Refused(TransferFailure::LocalFile, source.Problem(), remoteFile);
     const std::string urlPath = UrlPath(remoteFile);
+    // Over FTP the server tells the size it stored in the same request, right after the transfer.
+    curl_slist* after = nullptr;
+    if (sizeOnServer && protocol != FtpProtocol::Sftp) after = curl_slist_append(after, ("*SIZE " + CommandPath(remoteFile)).c_str());
     Outcome outcome;
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::rewind(source.File());
@@ -833,6 +838,7 @@ TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteF
             curl_easy_setopt(easy, CURLOPT_READDATA, this);
             curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.Size()));
             if (protocol != FtpProtocol::Sftp) curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, binary ? 0L : 1L);
+            if (after) curl_easy_setopt(easy, CURLOPT_POSTQUOTE, after);
         });
         this->source = nullptr;
         // A server that refuses passive mode gets active mode, for the rest of the session.
@@ -840,7 +846,12 @@ TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteF
         if (outcome.cancelled || !passiveRefused || active) break;
         active = true;
     }
+    curl_slist_free_all(after);
     if (outcome.cancelled || outcome.code != CURLE_OK) return Failed(outcome, Step::Store, remoteFile);
+    if (!sizeOnServer) return TransferResult::Success();
+    if (protocol == FtpProtocol::Sftp) return RemoteSize(remoteFile, *sizeOnServer);
+    std::lock_guard lock(traceMutex);
+    if (outcome.reply == 213 && lastReply.size() > 4) *sizeOnServer = std::atoll(lastReply.c_str() + 4); // "213 <size>"
     return TransferResult::Success();
 }
 
@@ -1031,7 +1042,17 @@ TransferResult FtpClient::Store()
 {
     const std::shared_ptr<Impl> impl = d;
     impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
-    return impl->Store(LocalFile, RemoteFile, Binary); // copies: the client may go while it waits
+    return impl->Store(LocalFile, RemoteFile, Binary, nullptr); // copies: the client may go while it waits
+}
+
+TransferResult FtpClient::Store(long long& sizeOnServer)
+{
+    const std::shared_ptr<Impl> impl = d;
+    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    long long size = -1;
+    TransferResult result = impl->Store(LocalFile, RemoteFile, Binary, &size);
+    if (!impl->orphaned) sizeOnServer = size;
+    return result;
 }
 
 TransferResult FtpClient::DeleteFile(std::string_view path)

@@ -11,7 +11,7 @@
 // other operations reuse it, Disconnect logs out and closes it. Passive mode is used first; when
 // the server refuses passive mode the client switches to active mode for the rest of the
 // session. Cancel, from any thread or from an event handler while an operation waits, stops it
-// within a poll interval (10 ms) and closes the connection.
+// within a poll interval (1 ms) and closes the connection.
 //
 // A client destroyed from an event handled while one of its operations waits (a window closed,
 // say) does not go away under that operation: the destructor stops the operation, and what the
@@ -105,6 +105,8 @@ public:
     TransferResult ChangeDirectory(std::string_view path);
     // Stores LocalFile under RemoteFile with the current transfer type.
     TransferResult Store();
+    // The same, and then the size the server holds under RemoteFile (-1 when it does not tell).
+    TransferResult Store(long long& sizeOnServer);
     // Deletes a file relative to the current remote directory.
     TransferResult DeleteFile(std::string_view path);
     // Lists a folder relative to the current remote directory ("" for itself): one request (FTP:

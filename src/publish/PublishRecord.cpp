@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -156,7 +157,27 @@ void PublishRecord::Load()
     }
 }
 
-FileResult PublishRecord::Save() const
+namespace {
+
+// A temporary file renamed over `path`, not synced: for what can be made again.
+FileResult WriteReplacing(const std::string& path, std::string_view bytes)
+{
+    const std::string temporary = path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) return FileResult::Failure("cannot write " + temporary);
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) return FileResult::Failure(error.message());
+    ::chmod(path.c_str(), 0600);
+    return FileResult::Success();
+}
+
+} // namespace
+
+FileResult PublishRecord::Save(bool durable) const
 {
     std::error_code error;
     fs::create_directories(folder_, error);
@@ -185,7 +206,9 @@ FileResult PublishRecord::Save() const
                            {"pending", pendingJson},
                            {"history", historyJson},
                            {"hashes", hashes}};
-    return WriteFileAtomically(folder_ + "/record.json", QJsonDocument(root).toJson().toStdString(), 0600);
+    const std::string text = QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
+    if (!durable) return WriteReplacing(folder_ + "/record.json", text);
+    return WriteFileAtomically(folder_ + "/record.json", text, 0600);
 }
 
 std::string PublishRecord::Sha256Of(const std::string& localFile, long long& size)
@@ -219,7 +242,7 @@ FileResult PublishRecord::Keep(const std::string& localFile, const std::string& 
     const std::optional<std::string> bytes = ReadWholeFile(localFile);
     if (!bytes) return FileResult::Failure("cannot read " + localFile);
     if (Sha256Hex(*bytes) != sha256) return FileResult::Failure(localFile + " changed while it was sent");
-    return WriteFileAtomically(ObjectPath(sha256), *bytes, 0600);
+    return WriteReplacing(ObjectPath(sha256), *bytes); // named by its content: a damaged one is seen by its hash
 }
 
 void PublishRecord::AddStep(PublishStep step)

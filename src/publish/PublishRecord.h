@@ -66,7 +66,9 @@ public:
 
     // Reads the record; a missing one is empty, a damaged one is read as far as it is whole.
     void Load();
-    FileResult Save() const;
+    // Writes the record whole; `durable`: synced to the disk before it replaces the old one (the
+    // saves in the middle of a publish need not be: a lost one costs a file sent again).
+    FileResult Save(bool durable = true) const;
     const std::string& Folder() const { return folder_; }
 
     PublishedFiles files;

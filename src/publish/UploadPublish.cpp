@@ -159,6 +159,10 @@ bool UploadSession::SendFiles()
     view_.ShowProgress(position, total);
     SetStatus("Sending " + FileCount(plan.send.size(), "changed file") + " (" + std::to_string(plan.unchanged.size()) +
               " unchanged)");
+    std::vector<std::string> names;
+    for (const SiteFile& file : plan.send) names.push_back(file.remote);
+    static_cast<void>(sender.Expect(names)); // at worst what a killed publish leaves stays
+    auto lastSave = std::chrono::steady_clock::now();
     PublishStep step;
     step.page = remotePage;
     step.time = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -186,10 +190,12 @@ bool UploadSession::SendFiles()
         const auto before = record.files.find(file.remote);
         step.changes.push_back({file.remote, before == record.files.end() ? "" : before->second.sha256, file.sha256});
         record.files[file.remote] = plan.after.at(file.remote);
-        if (!record.Keep(file.local, file.sha256)) {
-            // Undo could not bring this back: the bytes are not kept. The publish itself is whole.
+        // Bytes not kept only make this file's undo impossible; the publish itself is whole.
+        static_cast<void>(record.Keep(file.local, file.sha256));
+        if (std::chrono::steady_clock::now() - lastSave > std::chrono::seconds(1)) {
+            static_cast<void>(record.Save(false)); // now and then: a publish killed midway resends less
+            lastSave = std::chrono::steady_clock::now();
         }
-        static_cast<void>(record.Save());
         pageSent = pageSent || file.page;
     }
     const bool complete = !Cancelled && notSent.empty() && position == total;

@@ -1,5 +1,7 @@
 #include "publish/WholeFileSender.h"
 
+#include <algorithm>
+
 namespace vantor {
 
 namespace {
@@ -41,19 +43,21 @@ void WholeFileSender::Forget(const std::string& remote)
 TransferResult WholeFileSender::Put(const std::string& local, long long size, const std::string& remote, bool exists)
 {
     const PendingName names{remote, TemporaryName(remote), AsideName(remote)};
-    Forget(remote);
-    record_.pending.push_back(names);
-    static_cast<void>(record_.Save()); // at worst the next publish does not know what to clean up
+    // Normally named in the record before the publish began (Expect); a file put on its own is
+    // named now.
+    if (std::find(record_.pending.begin(), record_.pending.end(), names) == record_.pending.end()) {
+        record_.pending.push_back(names);
+        static_cast<void>(record_.Save()); // at worst the next publish does not know what to clean up
+    }
 
     ftp_.LocalFile = local;
     ftp_.RemoteFile = names.temp;
     ftp_.Binary = true; // every file byte for byte, so sizes can be compared
-    if (TransferResult stored = ftp_.Store(); !stored) {
+    long long arrived = -1;
+    if (TransferResult stored = ftp_.Store(arrived); !stored) {
         if (!Fatal(stored) && ftp_.DeleteFile(names.temp)) Forget(remote);
         return About(stored, remote);
     }
-    long long arrived = -1;
-    if (TransferResult told = ftp_.RemoteSize(names.temp, arrived); !told && Fatal(told)) return About(told, remote);
     if (arrived >= 0 && size >= 0 && arrived != size) {
         if (ftp_.DeleteFile(names.temp)) Forget(remote);
         return TransferResult::Failure(TransferFailure::SizeMismatch,
@@ -68,15 +72,23 @@ TransferResult WholeFileSender::Put(const std::string& local, long long size, co
             if (!Fatal(renamed)) static_cast<void>(ftp_.Rename(names.aside, remote)); // the old one back; else the next publish
             return About(renamed, remote);
         }
-        if (TransferResult removed = ftp_.DeleteFile(names.aside); !removed) {
-            static_cast<void>(record_.Save());
+        if (TransferResult removed = ftp_.DeleteFile(names.aside); !removed)
             return Fatal(removed) ? About(removed, remote) : TransferResult::Success(); // deleted next time
-        }
     } else if (!renamed) {
         return About(renamed, remote);
     }
     Forget(remote);
     return TransferResult::Success();
+}
+
+FileResult WholeFileSender::Expect(const std::vector<std::string>& remotes)
+{
+    for (const std::string& remote : remotes) {
+        const PendingName names{remote, TemporaryName(remote), AsideName(remote)};
+        if (std::find(record_.pending.begin(), record_.pending.end(), names) == record_.pending.end())
+            record_.pending.push_back(names);
+    }
+    return record_.Save();
 }
 
 TransferResult WholeFileSender::Repair(const RemoteSizes& server)

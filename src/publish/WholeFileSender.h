@@ -13,6 +13,7 @@
 #include "publish/PublishRecord.h"
 
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -27,6 +28,9 @@ public:
     // Puts `local` (of `size` bytes) under `remote`; `exists`: the server holds that name now.
     // A failure names `remote`.
     TransferResult Put(const std::string& local, long long size, const std::string& remote, bool exists);
+    // Names in the record, before anything is sent, the temporary and aside names the files will
+    // use, so that a publish killed midway leaves nothing the next one cannot find.
+    FileResult Expect(const std::vector<std::string>& remotes);
     // Finishes what an interrupted publish left: an aside file goes back where its final name is
     // missing; temporary and aside files are deleted. `server` is what the folders hold now.
     TransferResult Repair(const RemoteSizes& server);
