@@ -29,6 +29,8 @@ bool WholeFileSender::Fatal(const TransferResult& result)
     switch (result.failure) {
     case TransferFailure::Cancelled:
     case TransferFailure::ConnectionLost:
+    case TransferFailure::ConnectionRefused:
+    case TransferFailure::HostNotFound:
     case TransferFailure::TimedOut:
     case TransferFailure::NotConnected: return true;
     default: return false;

@@ -103,6 +103,8 @@ FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
     if (!sftp && !options.refuse.empty()) arguments << "--refuse" << QString::fromStdString(options.refuse);
     if (!sftp && options.noRenameOver) arguments << "--no-rename-over";
     if (!sftp && options.throttle > 0) arguments << "--throttle" << QString::number(options.throttle);
+    if (!sftp && !options.dropAfterRenameTo.empty())
+        arguments << "--drop-after-rename-to" << QString::fromStdString(options.dropAfterRenameTo);
     if (!sftp && options.ipv6) arguments << "--ipv6";
     if (sftp && options.refuseLogins) arguments << "--refuse-logins";
     if (options.port > 0) arguments << "--port" << QString::number(options.port);

@@ -29,6 +29,7 @@ struct FtpServerOptions {
     bool noRenameOver = false;         // RNTO onto an existing file is answered "550"
     long long throttle = 0;            // uploads arrive at about this many bytes a second
     std::string root = {};             // the folder to serve (kept afterwards); empty: a new one
+    std::string dropAfterRenameTo = {}; // the server goes away right after a rename onto such a name
     bool ipv6 = false;                 // listen on ::1 instead of 127.0.0.1
     bool diskFull = false;             // every store is answered "552" (storage allocation exceeded)
     int port = 0;                      // the port to listen on; 0: one the system chooses

@@ -2,6 +2,7 @@
 // file by file; only what changed goes up; what no page uses is deleted; undo brings back the
 // previous publish byte for byte.
 #include "FtpServerFixture.h"
+#include "publish/LiveCheck.h"
 #include "publish/PublishPlan.h"
 #include "publish/UploadSession.h"
 #include "publish/WholeFileSender.h"
@@ -117,19 +118,22 @@ TEST(SafePublish, FaultsLeaveEveryFileWholeOldOrNew)
         bool changePage, changePicture;
         // What the server holds after the faulty publish: the page and the picture, old or new.
         bool newPage, newPicture;
+        bool pageMissing = false; // the fault fell between the two renames of a replacement
     };
-    FtpServerOptions duringPage, duringPicture, noRenameOver, dataDuringPage;
+    FtpServerOptions duringPage, duringPicture, noRenameOver, dataDuringPage, betweenRenames;
     duringPage.dropAfter = duringPicture.dropAfter = 3000;
     duringPage.dropOnly = "page";
     duringPicture.dropOnly = "cat";
     dataDuringPage.dropDataAfter = 3000;
     dataDuringPage.dropOnly = "page";
-    noRenameOver.noRenameOver = true;
+    noRenameOver.noRenameOver = betweenRenames.noRenameOver = true;
+    betweenRenames.dropAfterRenameTo = "page.html.vantor-old";
     const Case cases[] = {
         {"connection dropped during the page", duringPage, true, false, false, false},
         {"connection dropped during a picture", duringPicture, true, true, false, false},
         {"data connection closed during the page", dataDuringPage, true, true, false, true},
         {"a server that will not rename over a file", noRenameOver, true, true, true, true},
+        {"connection lost between the two renames", betweenRenames, true, true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,9 +161,16 @@ TEST(SafePublish, FaultsLeaveEveryFileWholeOldOrNew)
             vantor::test::HttpServer web(root);
             const QuietView view = site.Publish(server.Address(), "page");
             EXPECT_EQ(site.succeeded, c.newPage && (c.newPicture || !c.changePicture)) << (view.messages.empty() ? "" : view.messages[0]);
-            EXPECT_EQ(server.FileBytes("www/page.html"), c.newPage ? newPage : oldPage);
-            EXPECT_EQ(server.FileBytes("www/graphics/cat.gif"), c.newPicture ? newPicture : oldPicture);
-            if (!c.newPage) {
+            // Compared by value: a failure names the case, not the bytes.
+            EXPECT_TRUE(server.FileBytes("www/page.html") == (c.pageMissing ? "" : c.newPage ? newPage : oldPage));
+            EXPECT_TRUE(server.FileBytes("www/graphics/cat.gif") == (c.newPicture ? newPicture : oldPicture));
+            if (!c.pageMissing) { // what visitors get over HTTP
+                ASSERT_GT(web.Port(), 0);
+                EXPECT_EQ(CheckPageLive(web.Url() + "www/page.html", c.newPage ? newPage : oldPage).state, LiveState::Live);
+                EXPECT_EQ(CheckPageLive(web.Url() + "www/graphics/cat.gif", c.newPicture ? newPicture : oldPicture).state,
+                          LiveState::Live);
+            }
+            if (!c.newPage && !c.pageMissing) {
                 ASSERT_EQ(view.messages.size(), 1u);
                 EXPECT_NE(view.messages[0].find("Your site still shows the page as it was before this upload."),
                           std::string::npos)
@@ -175,8 +186,11 @@ TEST(SafePublish, FaultsLeaveEveryFileWholeOldOrNew)
         FtpServer server(plain);
         site.Publish(server.Address(), "page");
         EXPECT_TRUE(site.succeeded);
-        EXPECT_EQ(server.FileBytes("www/page.html"), newPage);
-        EXPECT_EQ(server.FileBytes("www/graphics/cat.gif"), c.changePicture ? newPicture : oldPicture);
+        if (c.pageMissing) {
+            EXPECT_EQ(server.CountCommands("RNFR /www/.page.html.vantor-old"), 1) << "the old page put back first";
+        }
+        EXPECT_TRUE(server.FileBytes("www/page.html") == newPage);
+        EXPECT_TRUE(server.FileBytes("www/graphics/cat.gif") == (c.changePicture ? newPicture : oldPicture));
         for (const auto& [name, bytes] : Tree(root)) EXPECT_EQ(name.find("/."), std::string::npos) << name;
     }
 }

@@ -17,6 +17,8 @@ appended to LOGFILE, one a line ("PASS" without its argument).
   --refuse TEXT    a store of a file whose name contains TEXT is answered "553"
   --no-rename-over RNTO onto an existing file is answered "550" (as some servers do)
   --throttle N     uploads arrive at about N bytes a second
+  --drop-after-rename-to TEXT
+                   the server goes away right after a rename onto a name ending in TEXT
   --tls DIR        FTP with TLS only (AUTH TLS, protected data connections), with a new
                    self-signed certificate for "localhost" written to DIR/cert.pem and DIR/key.pem
                    and the SHA-256 fingerprint of its public key to DIR/fingerprint, the
@@ -85,6 +87,7 @@ def main():
     parser.add_argument("--refuse", default="")
     parser.add_argument("--no-rename-over", action="store_true")
     parser.add_argument("--throttle", type=int, default=0)
+    parser.add_argument("--drop-after-rename-to", default="")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--tls", default="")
     parser.add_argument("--tls-key", default="")
@@ -161,6 +164,14 @@ def main():
                 self.respond("550 The target exists.")
                 return
             super().pre_process_command(line, cmd, arg)
+
+    if args.drop_after_rename_to:
+        def ftp_RNTO(self, path, _base=Handler.ftp_RNTO):
+            _base(self, path)
+            if path.endswith(args.drop_after_rename_to):
+                log.close()
+                os._exit(0)
+        Handler.ftp_RNTO = ftp_RNTO
 
     Handler.authorizer = authorizer
     Handler.banner = "test server ready"
