@@ -113,19 +113,27 @@ def main():
         TLS_FTPHandler.tls_control_required = True
         TLS_FTPHandler.tls_data_required = True
 
-    if args.throttle:
-        from pyftpdlib.handlers import ThrottledDTPHandler
-        if args.tls:
-            class ThrottledTLS(ThrottledDTPHandler, base_dtp):
-                pass
-            base_dtp = ThrottledTLS
-        else:
-            base_dtp = ThrottledDTPHandler
-        base_dtp.read_limit = args.throttle
+    # A slow link for the whole server: every upload's bytes count against one budget, and the
+    # server (one thread) waits when it is ahead of it.
+    link = {"bytes": 0, "start": None}
+
+    def throttle(received):
+        if not args.throttle or received <= 0:
+            return
+        import time
+        now = time.monotonic()
+        if link["start"] is None or now - link["start"] > link["bytes"] / args.throttle + 1.0:
+            link["start"], link["bytes"] = now, 0  # idle for a while: a new budget
+        link["bytes"] += received
+        ahead = link["start"] + link["bytes"] / args.throttle - now
+        if ahead > 0:
+            time.sleep(ahead)
 
     class DroppingDTP(base_dtp):
         def handle_read(self):
+            before = self.tot_bytes_received
             super().handle_read()
+            throttle(self.tot_bytes_received - before)
             if self._closed or self.file_obj is None or args.drop_only not in self.file_obj.name:
                 return
             if args.drop_after and self.tot_bytes_received >= args.drop_after:
