@@ -105,7 +105,7 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
 
     // Where the flashing page stands before an upload: free on the Published screen.
     butUndoPublish_->setObjectName(QStringLiteral("butUndoPublish"));
-    butUndoPublish_->setGeometry(492, 240, 128, 24);
+    butUndoPublish_->setGeometry(476, 236, 128, 24); // inside the picture of the web
     butUndoPublish_->hide();
     connect(butUndoPublish_, &QPushButton::clicked, this, &SendScreen::butUndoPublishClick);
 
