@@ -59,6 +59,14 @@ std::string UploadSession::RecordFolderOf(const tWWWServerType& server)
            PublishRecord::ServerFolderName(server.Name, server.Address, server.Directory, server.FlatDir);
 }
 
+void UploadSession::SaveRecord(const PublishRecord& record)
+{
+    // The site is whole either way; what is lost is this computer's memory of it.
+    if (const FileResult saved = record.Save(); !saved)
+        view_.ShowMessage("The record of what was sent could not be written (" + saved.error() +
+                          "): the next upload to this server sends every file again, and this one cannot be undone.");
+}
+
 std::string UploadSession::RecordPath() const
 {
     return RecordFolder.empty() ? RecordFolderOf(Server) : RecordFolder;
@@ -212,7 +220,7 @@ bool UploadSession::SendFiles()
         }
     }
     if (!step.changes.empty()) record.AddStep(std::move(step));
-    static_cast<void>(record.Save());
+    SaveRecord(record);
     if (!complete && !Cancelled) {
         outcome_ = firstFailure;
         const bool hadPage = server.count(remotePage) != 0 || record.files.count(remotePage) != 0;
@@ -338,7 +346,7 @@ bool UploadSession::RunRollback()
     record.files = step.before;
     record.history.pop_back();
     record.Prune();
-    static_cast<void>(record.Save());
+    SaveRecord(record);
     SetStatus(LoadStr(kDisconnectingText));
     Disconnect();
     SetStatus(LoadStr(kCompletedText));

@@ -145,6 +145,8 @@ private:
     // Fetches the server's web address, when it has one, and says what answered.
     void TestWebAddress(ConnectionTestResult& result);
     std::string RecordPath() const;
+    // The record written at the end of an upload or undo; a failure is told.
+    void SaveRecord(const PublishRecord& record);
     // The page's files and the page (`pageSource`, sent under the page's remote name), hashed.
     std::vector<SiteFile> CollectSiteFiles(PublishRecord& record, const std::string& pageSource) const;
     // One listing per folder; a folder that is not there holds nothing.

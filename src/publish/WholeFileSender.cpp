@@ -71,7 +71,10 @@ TransferResult WholeFileSender::Put(const std::string& local, long long size, co
         if (TransferResult aside = ftp_.Rename(remote, names.aside); !aside) return About(aside, remote);
         renamed = ftp_.Rename(names.temp, remote);
         if (!renamed) {
-            if (!Fatal(renamed)) static_cast<void>(ftp_.Rename(names.aside, remote)); // the old one back; else the next publish
+            // The old file back under its name; where that fails too, the next publish does it
+            // (the names stay in the record).
+            const TransferResult back = Fatal(renamed) ? renamed : ftp_.Rename(names.aside, remote);
+            if (!back) renamed.text += "; the old file waits as " + names.aside + " for the next publish";
             return About(renamed, remote);
         }
         if (TransferResult removed = ftp_.DeleteFile(names.aside); !removed)

@@ -76,7 +76,7 @@ void TfrmUpload::timInitTimer()
 
 void TfrmUpload::RunUpload()
 {
-    if (rollback_) static_cast<void>(session_.RunRollback()); // UploadSucceeded tells
+    if (rollback_) session_.RunRollback(); // UploadSucceeded tells
     else session_.RunUpload();
     if (session_.TrustChanged) { // the user trusted the server's key: kept in its record
         TVantorReg reg;
