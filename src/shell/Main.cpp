@@ -655,7 +655,7 @@ void TfrmMain::mnuSoundsClick()
 
 void TfrmMain::spdImgFileClick()
 {
-    const std::optional<PickedImage> picked = ChooseImageForBlock(*dialogs_, htmlFolder_, *multiImage_);
+    const std::optional<PickedImage> picked = ChooseImageForBlock(*dialogs_, htmlFolder_);
     if (!picked)
         return;
     // The boxes' change handlers store the values into the block.

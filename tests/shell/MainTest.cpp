@@ -252,7 +252,7 @@ TEST_F(MainTest, ImageButtonPutsThePictureIntoTheBlock)
     window->ThePage().SelectBlock(0);
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    const std::string chosen = temp.filePath("Sea View.png").toStdString();
+    const std::string chosen = temp.filePath("Sea View.bmp").toStdString();
     ASSERT_TRUE(picture.save(QString::fromStdString(chosen)));
     dialogs->pictures = {chosen, std::nullopt};
     QTest::mouseClick(window->findChild<QToolButton*>("spdImgFile"), Qt::LeftButton);
