@@ -416,7 +416,14 @@ public:
         return allowPlainFtp_;
     }
     bool refusedPlain = false;
-    void ShowStatus(const std::string& text) override { err_ << "vantor-page:" << text << '\n'; }
+    // The window shows "Connecting to ..." again once the login is through; a terminal that
+    // keeps every line says it once.
+    void ShowStatus(const std::string& text) override
+    {
+        if (text == lastStatus_) return;
+        lastStatus_ = text;
+        err_ << "vantor-page:" << text << '\n';
+    }
     void ShowMessage(const std::string& text) override
     {
         // The last line, the plain explanation, on a line of its own.
@@ -446,6 +453,7 @@ private:
     std::ostream& err_;
     bool allowPlainFtp_ = false;
     int position_ = 0, maximum_ = 0;
+    std::string lastStatus_;
 };
 
 int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& err)
@@ -487,10 +495,11 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     session.RunUpload();
     session.Close();
     if (view.refusedPlain) return 1;
-    if (ftp.LastError == FtpClient::kUntrustedKey || (session.Cancelled && !ftp.SeenFingerprint.empty() && !session.UploadSucceeded)) {
+    const TransferResult& outcome = session.Outcome();
+    if (outcome.Is(TransferFailure::KeyNotTrusted) || outcome.Is(TransferFailure::KeyChanged)) {
         // Nothing was sent; the fingerprint is shown in the form --trust-fingerprint takes.
         err << "vantor-page: nothing sent. To trust this server, run again with --trust-fingerprint "
-            << ftp.SeenFingerprint << "\n";
+            << outcome.seenKey << "\n";
         return 1;
     }
     if (session.UploadSucceeded && (session.Server.Fingerprint != server->Fingerprint ||

@@ -44,95 +44,7 @@ bool HasControlCharacter(std::string_view text)
     return false;
 }
 
-bool AllDigits(std::string_view text)
-{
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 } // namespace
-
-int DefaultPort(FtpProtocol protocol)
-{
-    return protocol == FtpProtocol::Sftp ? 22 : 21;
-}
-
-std::optional<FtpHostPort> ParseFtpAddress(std::string_view address, int defaultPort)
-{
-    while (!address.empty() && address.front() == ' ') address.remove_prefix(1);
-    while (!address.empty() && address.back() == ' ') address.remove_suffix(1);
-    const auto dropScheme = [&](std::string_view scheme) {
-        if (address.size() < scheme.size()) return false;
-        for (size_t i = 0; i < scheme.size(); ++i)
-            if ((address[i] | 0x20) != scheme[i] && address[i] != scheme[i]) return false;
-        address.remove_prefix(scheme.size());
-        return true;
-    };
-    if (!dropScheme("ftp://") && !dropScheme("ftps://") && dropScheme("sftp://") && defaultPort == 21)
-        defaultPort = 22;
-    while (!address.empty() && address.back() == '/') address.remove_suffix(1);
-    if (address.empty() || HasControlCharacter(address) || address.find_first_of(" /@?#\\") != std::string_view::npos)
-        return std::nullopt;
-
-    FtpHostPort result;
-    result.port = defaultPort;
-    std::string_view portText;
-    if (address.front() == '[') {
-        const size_t close = address.find(']');
-        if (close == std::string_view::npos || close == 1) return std::nullopt;
-        result.host = std::string(address.substr(1, close - 1));
-        std::string_view rest = address.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':') return std::nullopt;
-            portText = rest.substr(1);
-            if (portText.empty()) return std::nullopt;
-        }
-    } else {
-        const size_t firstColon = address.find(':');
-        if (firstColon == std::string_view::npos) {
-            result.host = std::string(address);
-        } else if (address.find(':', firstColon + 1) != std::string_view::npos) {
-            result.host = std::string(address); // a bare IPv6 address
-        } else {
-            result.host = std::string(address.substr(0, firstColon));
-            portText = address.substr(firstColon + 1);
-            if (result.host.empty() || portText.empty()) return std::nullopt;
-        }
-    }
-    if (!portText.empty()) {
-        if (!AllDigits(portText) || portText.size() > 5) return std::nullopt;
-        result.port = std::stoi(std::string(portText));
-        if (result.port < 1 || result.port > 65535) return std::nullopt;
-    }
-    return result;
-}
-
-std::string FtpAuthority(const FtpHostPort& hostPort)
-{
-    const bool v6 = hostPort.host.find(':') != std::string::npos;
-    return (v6 ? "[" + hostPort.host + "]" : hostPort.host) + ":" + std::to_string(hostPort.port);
-}
-
-std::string EscapeFtpPath(std::string_view path)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(path.size());
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 namespace {
 
@@ -159,6 +71,58 @@ constexpr const char* kNoKeyPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA
 
 } // namespace
 
+namespace {
+
+// The steps whose failures read differently: a refused directory command is about the directory,
+// a refused store about the file.
+enum class Step { Connect, Directory, Command, Store };
+
+// The kind of a libcurl failure in one step; `reply` is the server's last reply code (FTP).
+TransferFailure KindOf(CURLcode code, long reply, Step step)
+{
+    switch (code) {
+    case CURLE_OK: return TransferFailure::None;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return TransferFailure::HostNotFound;
+    case CURLE_COULDNT_CONNECT: return TransferFailure::ConnectionRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_FTP_ACCEPT_TIMEOUT: return TransferFailure::TimedOut;
+    case CURLE_LOGIN_DENIED: return TransferFailure::LoginRefused;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_USE_SSL_FAILED: return TransferFailure::TlsRefused;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR: return TransferFailure::Unverifiable;
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return TransferFailure::KeyChanged;
+    case CURLE_ABORTED_BY_CALLBACK: return TransferFailure::Cancelled;
+    case CURLE_REMOTE_DISK_FULL: return TransferFailure::DiskFull;
+    case CURLE_UPLOAD_FAILED:
+        return reply == 552 || reply == 452 ? TransferFailure::DiskFull : TransferFailure::FileRefused;
+    case CURLE_REMOTE_FILE_EXISTS: return TransferFailure::FileRefused;
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_QUOTE_ERROR:
+        // Over SFTP a refused file comes back as access denied or a missing path.
+        if (step == Step::Store) return TransferFailure::FileRefused;
+        if (step == Step::Command) return TransferFailure::CommandRefused;
+        return TransferFailure::Directory;
+    case CURLE_READ_ERROR: return TransferFailure::LocalFile;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_SSH:
+        // At the login: something answered, in another protocol (an SSH banner to an FTP client,
+        // no SSH banner to the SFTP one). Later: the connection broke.
+        return step == Step::Connect ? TransferFailure::WrongProtocol : TransferFailure::ConnectionLost;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE: // "426": the data connection was closed in the middle
+        return TransferFailure::ConnectionLost;
+    default: return TransferFailure::Other;
+    }
+}
+
+} // namespace
+
 struct FtpClient::Impl {
     std::mutex handleMutex; // guards the multi pointer against Cancel from another thread
     CURLM* multi = nullptr;
@@ -174,18 +138,22 @@ struct FtpClient::Impl {
     bool active = false;     // the server refused passive mode
     bool closeAfter = false; // Disconnect or Reset arrived while an operation waited
 
+    // The settings of the session, copied from the client when an operation starts: the
+    // operation never reads the client again, which may be gone when its wait ends.
     FtpProtocol protocol = FtpProtocol::Plain;
+    std::string user, password;
+    long timeout = 30;
     std::string trusted;    // the fingerprint accepted this session, "SHA256:..." or ""
     bool probeKey = false;  // this request only learns the TLS key (no login happens)
+    std::mutex traceMutex;  // guards what the worker's callbacks learn: seenKey, lastReply
     std::string seenKey;    // the key's fingerprint the last request saw, "SHA256:..."
+    std::string lastReply;  // the server's last reply line (FTP), as the server wrote it
     bool keyRefused = false;
-    std::mutex traceMutex;
     std::string authority;  // "host:port"
     std::string currentAbs; // absolute current directory with a trailing "/", or "" when the
                             // server told no login directory (paths then go relative)
     long long transferred = 0;
     FILE* source = nullptr;
-    curl_slist* quote = nullptr;
 
     Impl() { MakeHandles(); }
     ~Impl() { Release(); }
@@ -252,6 +220,7 @@ struct FtpClient::Impl {
         return ::close(s);
     }
 
+
     static size_t ReadSource(char* buffer, size_t size, size_t count, void* userdata)
     {
         auto* self = static_cast<Impl*>(userdata);
@@ -263,17 +232,24 @@ struct FtpClient::Impl {
 
     static size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
-    // Reads the public key's hash that libcurl traces while it checks a pinned key.
+    // Keeps the server's reply lines (FTP) and the public key's hash that libcurl traces while it
+    // checks a pinned key.
     static int Trace(CURL*, curl_infotype type, char* data, size_t size, void* clientp)
     {
-        if (type != CURLINFO_TEXT) return 0;
         auto* self = static_cast<Impl*>(clientp);
-        const std::string_view line(data, size);
+        std::string_view line(data, size);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        if (type == CURLINFO_HEADER_IN) {
+            if (line.empty() || HasControlCharacter(line)) return 0;
+            std::lock_guard lock(self->traceMutex);
+            self->lastReply = std::string(line.substr(0, 300));
+            return 0;
+        }
+        if (type != CURLINFO_TEXT) return 0;
         constexpr std::string_view marker = "public key hash: sha256//";
         const size_t at = line.find(marker);
         if (at == std::string_view::npos) return 0;
-        std::string_view hash = line.substr(at + marker.size());
-        while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r' || hash.back() == ' ')) hash.remove_suffix(1);
+        const std::string_view hash = line.substr(at + marker.size());
         const auto decoded = QByteArray::fromBase64Encoding(QByteArray(hash.data(), static_cast<qsizetype>(hash.size())),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (decoded && decoded.decoded.size() == 32) {
@@ -298,10 +274,14 @@ struct FtpClient::Impl {
     }
 
     // Sets the options every request shares; `path` is the escaped URL path after the host.
-    void Prepare(const FtpClient& owner, const std::string& path)
+    void Prepare(const std::string& path)
     {
         curl_easy_reset(easy);
         errorBuffer[0] = 0;
+        {
+            std::lock_guard lock(traceMutex);
+            lastReply.clear();
+        }
         std::string url;
         if (protocol == FtpProtocol::Sftp) {
             // An SFTP URL's path is absolute; "/~/" starts at the login directory.
@@ -323,17 +303,16 @@ struct FtpClient::Impl {
                 curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
                 const std::string pin = probeKey ? std::string(kNoKeyPin) : "sha256//" + FingerprintBase64(trusted);
                 curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, pin.c_str());
-                curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
-                curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Impl::Trace);
-                curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
             }
         }
+        curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L); // to the trace, for the server's own words
+        curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Impl::Trace);
+        curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_USERNAME, owner.UserName.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, owner.Password.c_str());
+        curl_easy_setopt(easy, CURLOPT_USERNAME, user.c_str());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.c_str());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        const long timeout = owner.TimeoutSeconds > 0 ? owner.TimeoutSeconds : 30;
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, timeout);
         curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
         curl_easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, timeout * 1000L);
@@ -414,202 +393,218 @@ struct FtpClient::Impl {
         if (!name.empty() && name.front() == '/') return std::string(name);
         return currentAbs + std::string(name);
     }
+
+    // ---- one request ---------------------------------------------------------------------------
+
+    struct Outcome {
+        CURLcode code = CURLE_OK;
+        long reply = 0;         // the server's last reply code
+        bool cancelled = false; // stopped by Cancel, Disconnect or Reset: the connection is closed
+    };
+
+    // Runs one request prepared by `prepare` while the caller waits.
+    template <typename PrepareRequest>
+    Outcome Execute(PrepareRequest&& prepare)
+    {
+        Outcome outcome;
+        if (cancel) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        busy = true;
+        prepare();
+        RunWaiting([&] {
+            outcome.code = Perform();
+            outcome.reply = ResponseCode();
+        });
+        busy = false;
+        if (cancel || closeAfter) {
+            closeAfter = false;
+            HardClose();
+            outcome.cancelled = true;
+        }
+        return outcome;
+    }
+
+    // Runs `work` off the calling thread while the caller's event loop keeps running, when the
+    // caller is the application's thread; elsewhere it runs in place.
+    template <typename Work>
+    void RunWaiting(Work&& work)
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) {
+            work();
+            return;
+        }
+        QEventLoop loop;
+        std::atomic<bool> finished{false};
+        std::thread worker([&] {
+            work();
+            finished = true;
+            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        });
+        loop.exec();
+        if (!finished) { // the loop was ended from outside (the application quits): stop the work
+            cancel = true;
+            std::lock_guard lock(handleMutex);
+            if (multi) curl_multi_wakeup(multi);
+        }
+        worker.join();
+    }
+
+    // The failure of a request, with the server's own words when it gave a refusal.
+    TransferResult Failed(const Outcome& outcome, Step step, std::string subject = {})
+    {
+        if (outcome.cancelled) return TransferResult::Failure(TransferFailure::Cancelled, "Cancelled.", std::move(subject));
+        std::string words;
+        {
+            std::lock_guard lock(traceMutex);
+            if (!lastReply.empty() && (lastReply.front() == '4' || lastReply.front() == '5')) words = lastReply;
+        }
+        if (words.empty()) words = errorBuffer[0] ? errorBuffer : curl_easy_strerror(outcome.code);
+        return TransferResult::Failure(KindOf(outcome.code, outcome.reply, step), std::move(words), std::move(subject));
+    }
+
+    static TransferResult Refused(TransferFailure kind, std::string text, std::string subject = {})
+    {
+        return TransferResult::Failure(kind, std::move(text), std::move(subject));
+    }
+
+    TransferResult Ready(bool needsConnection) const
+    {
+        if (busy) return Refused(TransferFailure::Busy, "Another FTP operation is in progress.");
+        if (needsConnection && !connected) return Refused(TransferFailure::NotConnected, "Not connected.");
+        return TransferResult::Success();
+    }
+
+    // ---- the operations ------------------------------------------------------------------------
+
+    TransferResult Connect(const FtpClient& client);
+    TransferResult RunCommand(const std::string& command, Step step, const std::string& subject);
+    TransferResult MakeDirectory(std::string_view path);
+    TransferResult DeleteFile(std::string_view path);
+    TransferResult ChangeDirectory(std::string_view path);
+    TransferResult Store(std::string localFile, std::string remoteFile, bool binary);
+    void Cancel();
+    bool Disconnect();
+    bool Reset();
+
+private:
+    TransferResult RefuseKey(bool hostKey);
+    Outcome LogIn();
 };
 
-FtpClient::FtpClient() : d(std::make_unique<Impl>()) {}
-
-FtpClient::~FtpClient()
+FtpClient::Impl::Outcome FtpClient::Impl::LogIn()
 {
-    d->cancel = true;
-    d->ShutDownSockets(); // no QUIT waited for when the client goes away
-}
-
-bool FtpClient::Connected() const { return d->connected; }
-bool FtpClient::Busy() const { return d->busy; }
-bool FtpClient::ActiveMode() const { return d->active; }
-long long FtpClient::TransferredBytes() const { return d->transferred; }
-
-namespace {
-
-// Runs `work` off the calling thread while the caller's event loop keeps running, when the
-// caller is the application's thread; elsewhere it runs in place.
-template <typename Work>
-void RunWaiting(FtpClient::Impl& impl, Work&& work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        work();
-        return;
-    }
-    QEventLoop loop;
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        work();
-        finished = true;
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    return Execute([&] {
+        Prepare("");
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     });
-    loop.exec();
-    if (!finished) { // the loop was ended from outside (the application quits): stop the work
-        impl.cancel = true;
-        std::lock_guard lock(impl.handleMutex);
-        if (impl.multi) curl_multi_wakeup(impl.multi);
-    }
-    worker.join();
 }
 
-} // namespace
-
-bool FtpClient::Refuse(int code, std::string text)
+TransferResult FtpClient::Impl::RefuseKey(bool hostKey)
 {
-    LastError = code;
-    LastErrorText = std::move(text);
-    return false;
+    HardClose();
+    TransferResult result;
+    {
+        std::lock_guard lock(traceMutex);
+        result.seenKey = seenKey;
+    }
+    result.hostKey = hostKey;
+    const std::string what = hostKey ? "host key" : "certificate";
+    if (trusted.empty()) {
+        result.failure = TransferFailure::KeyNotTrusted;
+        result.text = "The server's " + what + " is not trusted yet: " + result.seenKey + ".";
+    } else {
+        result.failure = TransferFailure::KeyChanged;
+        result.text = "The server's " + what + " has changed: it is now " + result.seenKey + ", trusted was " + trusted + ".";
+    }
+    return result;
 }
 
-int FtpClient::Execute(const std::function<void()>& prepare, long* response)
+TransferResult FtpClient::Impl::Connect(const FtpClient& client)
 {
-    if (d->busy) {
-        Refuse(kBusy, "Another FTP operation is in progress.");
-        return -2;
-    }
-    LastError = 0;
-    LastErrorText.clear();
-    if (d->cancel) {
-        Refuse(kCancelled, "Cancelled.");
-        return -1;
-    }
-    d->busy = true;
-    prepare();
-    CURLcode result = CURLE_OK;
-    long reply = 0;
-    RunWaiting(*d, [&] {
-        result = d->Perform();
-        reply = d->ResponseCode();
-    });
-    d->busy = false;
-    if (response) *response = reply;
-
-    if (d->cancel || d->closeAfter) {
-        d->closeAfter = false;
-        const bool was = d->connected;
-        d->HardClose();
-        Refuse(kCancelled, "Cancelled.");
-        if (was && OnDisconnect) OnDisconnect();
-        return -1;
-    }
-    if (result != CURLE_OK) {
-        LastError = static_cast<int>(result);
-        LastErrorText = d->errorBuffer[0] ? d->errorBuffer : curl_easy_strerror(result);
-    }
-    return static_cast<int>(result);
-}
-
-bool FtpClient::Connect()
-{
-    if (d->busy) return Refuse(kBusy, "Another FTP operation is in progress.");
-    if (d->connected) d->HardClose();
-    d->cancel = false;
-    d->closeAfter = false;
-    d->active = false;
-    SeenFingerprint.clear();
-    SeenHostKey = false;
-    if (!TrustedFingerprint.empty() && FingerprintBase64(TrustedFingerprint).empty())
-        return Refuse(kBadName, "The fingerprint \"" + TrustedFingerprint + "\" is not of the form SHA256:...");
-    d->protocol = Protocol;
-    d->trusted = TrustedFingerprint;
-    d->probeKey = false;
-    d->keyRefused = false;
-    d->seenKey.clear();
-    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(HostAddress, DefaultPort(Protocol));
+    if (TransferResult ready = Ready(false); !ready) return ready;
+    if (connected) HardClose();
+    cancel = false;
+    closeAfter = false;
+    active = false;
+    protocol = client.Protocol;
+    user = client.UserName;
+    password = client.Password;
+    timeout = client.TimeoutSeconds > 0 ? client.TimeoutSeconds : 30;
+    trusted = client.TrustedFingerprint;
+    probeKey = false;
+    keyRefused = false;
+    seenKey.clear();
+    currentAbs.clear();
+    if (!trusted.empty() && FingerprintBase64(trusted).empty())
+        return Refused(TransferFailure::Other, "The fingerprint \"" + trusted + "\" is not of the form SHA256:...");
+    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(client.HostAddress, DefaultPort(protocol));
     if (!hostPort)
-        return Refuse(kBadName, "The server address \"" + HostAddress + "\" is not a host name or a host and port.");
-    if (HasControlCharacter(UserName) || HasControlCharacter(Password))
-        return Refuse(kBadName, "The login name or password holds a control character.");
-    d->authority = FtpAuthority(*hostPort);
-    d->currentAbs.clear();
+        return Refused(TransferFailure::BadAddress,
+                       "The server address \"" + client.HostAddress + "\" is not a host name or a host and port.");
+    if (HasControlCharacter(user) || HasControlCharacter(password))
+        return Refused(TransferFailure::BadName, "The login name or password holds a control character.");
+    authority = FtpAuthority(*hostPort);
 
-    const auto login = [&] {
-        return Execute([&] {
-            d->Prepare(*this, "");
-            curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
-        });
-    };
-    int result = login();
-    const auto refuseKey = [&](bool hostKey) {
-        d->HardClose();
-        SeenHostKey = hostKey;
-        {
-            std::lock_guard lock(d->traceMutex);
-            SeenFingerprint = d->seenKey;
-        }
-        const std::string what = hostKey ? "host key" : "certificate";
-        if (TrustedFingerprint.empty())
-            return Refuse(kUntrustedKey, "The server's " + what + " is not trusted yet: " + SeenFingerprint + ".");
-        return Refuse(kUntrustedKey, "The server's " + what + " has changed: it is now " + SeenFingerprint +
-                                         ", trusted was " + TrustedFingerprint + ".");
-    };
-    if (Protocol == FtpProtocol::Sftp && d->keyRefused) return refuseKey(true);
-    if (Protocol == FtpProtocol::Tls && result == CURLE_SSL_PINNEDPUBKEYNOTMATCH) return refuseKey(false);
-    if (Protocol == FtpProtocol::Tls && TrustedFingerprint.empty() && result == CURLE_PEER_FAILED_VERIFICATION) {
+    Outcome outcome = LogIn();
+    if (outcome.cancelled) return Failed(outcome, Step::Connect);
+    if (protocol == FtpProtocol::Sftp && keyRefused) return RefuseKey(true);
+    if (protocol == FtpProtocol::Tls && outcome.code == CURLE_SSL_PINNEDPUBKEYNOTMATCH) return RefuseKey(false);
+    if (protocol == FtpProtocol::Tls && trusted.empty() && outcome.code == CURLE_PEER_FAILED_VERIFICATION) {
         // The trust store does not vouch for the certificate: learn its key's fingerprint with a
         // handshake that stops before the login, so that the user can be asked.
-        d->HardClose();
-        d->probeKey = true;
-        result = login();
-        d->probeKey = false;
-        if (result == CURLE_SSL_PINNEDPUBKEYNOTMATCH && !d->seenKey.empty()) return refuseKey(false);
-        if (result == CURLE_OK) result = CURLE_PEER_FAILED_VERIFICATION; // never kept
-        Refuse(result, "The server's certificate could not be checked.");
+        HardClose();
+        probeKey = true;
+        outcome = LogIn();
+        probeKey = false;
+        if (outcome.cancelled) return Failed(outcome, Step::Connect);
+        if (outcome.code == CURLE_SSL_PINNEDPUBKEYNOTMATCH && !seenKey.empty()) return RefuseKey(false);
+        HardClose();
+        return Refused(TransferFailure::Unverifiable, "The server's certificate could not be checked.");
     }
-    if (result != CURLE_OK) {
-        if (result > 0) d->HardClose(); // nothing of a failed login is kept
-        return false;
+    if (outcome.code != CURLE_OK) {
+        TransferResult failure = Failed(outcome, Step::Connect);
+        HardClose(); // nothing of a failed login is kept
+        return failure;
     }
     const char* entry = nullptr;
-    if (curl_easy_getinfo(d->easy, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry) {
+    if (curl_easy_getinfo(easy, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry) {
         std::string entryPath = entry;
         if (!entryPath.empty() && entryPath.front() == '/' && !HasControlCharacter(entryPath)) {
             if (entryPath.back() != '/') entryPath += '/';
-            d->currentAbs = entryPath;
+            currentAbs = entryPath;
         }
     }
-    d->connected = true;
-    return true;
+    connected = true;
+    return TransferResult::Success();
 }
 
-bool FtpClient::RunCommand(const std::string& command, const std::string& what)
+TransferResult FtpClient::Impl::RunCommand(const std::string& command, Step step, const std::string& subject)
 {
-    if (d->protocol == FtpProtocol::Sftp) {
-        // SFTP commands report no reply code: a refusal is libcurl's quote error.
-        const int result = Execute([&] {
-            d->Prepare(*this, "");
-            curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
-            curl_slist* quote = curl_slist_append(nullptr, command.c_str());
-            curl_easy_setopt(d->easy, CURLOPT_QUOTE, quote);
-            d->quote = quote;
-        });
-        curl_slist_free_all(d->quote);
-        d->quote = nullptr;
-        if (result == CURLE_QUOTE_ERROR) return Refuse(kCommandFailed, what + ": the server refused it.");
-        return result == CURLE_OK;
+    // A refusal must not close an FTP control connection ("*"); SFTP commands report no reply
+    // code, and a refusal there is libcurl's quote error.
+    const std::string line = protocol == FtpProtocol::Sftp ? command : "*" + command;
+    curl_slist* quote = curl_slist_append(nullptr, line.c_str());
+    const Outcome outcome = Execute([&] {
+        Prepare("");
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(easy, CURLOPT_QUOTE, quote);
+    });
+    curl_slist_free_all(quote);
+    if (outcome.cancelled || outcome.code != CURLE_OK) return Failed(outcome, step, subject);
+    if (protocol != FtpProtocol::Sftp && (outcome.reply < 200 || outcome.reply >= 400)) {
+        std::string words;
+        {
+            std::lock_guard lock(traceMutex);
+            words = lastReply;
+        }
+        if (words.empty()) words = "the server answered " + std::to_string(outcome.reply);
+        return Refused(step == Step::Directory ? TransferFailure::Directory : TransferFailure::CommandRefused,
+                       std::move(words), subject);
     }
-    long reply = 0;
-    const std::string line = "*" + command; // a refusal must not close the control connection
-    const int result = Execute(
-        [&] {
-            d->Prepare(*this, "");
-            curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
-            curl_slist* quote = curl_slist_append(nullptr, line.c_str());
-            curl_easy_setopt(d->easy, CURLOPT_QUOTE, quote);
-            d->quote = quote;
-        },
-        &reply);
-    curl_slist_free_all(d->quote);
-    d->quote = nullptr;
-    if (result != CURLE_OK) return false;
-    if (reply < 200 || reply >= 400)
-        return Refuse(kCommandFailed, what + ": the server answered " + std::to_string(reply) + ".");
-    return true;
+    return TransferResult::Success();
 }
 
 namespace {
@@ -639,143 +634,238 @@ std::string SftpQuoted(const std::string& path)
 
 } // namespace
 
-bool FtpClient::MakeDirectory(std::string_view path)
+TransferResult FtpClient::Impl::MakeDirectory(std::string_view path)
 {
-    if (d->busy) return Refuse(kBusy, "Another FTP operation is in progress.");
-    if (!d->connected) return Refuse(kNotConnected, "Not connected.");
-    if (!ValidRemotePath(path)) return Refuse(kBadName, "The directory name is empty or holds a control character.");
-    if (d->protocol == FtpProtocol::Sftp)
-        return RunCommand("mkdir " + SftpQuoted(CommandTarget(d->CommandPath(path))), "MKD " + std::string(path));
-    return RunCommand("MKD " + CommandTarget(d->CommandPath(path)), "MKD " + std::string(path));
+    if (TransferResult ready = Ready(true); !ready) return ready;
+    const std::string subject(path);
+    if (!ValidRemotePath(path))
+        return Refused(TransferFailure::BadName, "The directory name is empty or holds a control character.", subject);
+    const std::string target = CommandTarget(CommandPath(path));
+    if (protocol == FtpProtocol::Sftp) return RunCommand("mkdir " + SftpQuoted(target), Step::Directory, subject);
+    return RunCommand("MKD " + target, Step::Directory, subject);
 }
 
-bool FtpClient::DeleteFile(std::string_view path)
+TransferResult FtpClient::Impl::DeleteFile(std::string_view path)
 {
-    if (d->busy) return Refuse(kBusy, "Another FTP operation is in progress.");
-    if (!d->connected) return Refuse(kNotConnected, "Not connected.");
+    if (TransferResult ready = Ready(true); !ready) return ready;
+    const std::string subject(path);
     if (!ValidRemotePath(path) || path.back() == '/')
-        return Refuse(kBadName, "The file name is empty or holds a control character.");
-    if (d->protocol == FtpProtocol::Sftp)
-        return RunCommand("rm " + SftpQuoted(d->CommandPath(path)), "DELE " + std::string(path));
-    return RunCommand("DELE " + d->CommandPath(path), "DELE " + std::string(path));
+        return Refused(TransferFailure::BadName, "The file name is empty or holds a control character.", subject);
+    if (protocol == FtpProtocol::Sftp) return RunCommand("rm " + SftpQuoted(CommandPath(path)), Step::Command, subject);
+    return RunCommand("DELE " + CommandPath(path), Step::Command, subject);
 }
 
-bool FtpClient::ChangeDirectory(std::string_view path)
+TransferResult FtpClient::Impl::ChangeDirectory(std::string_view path)
 {
-    if (d->busy) return Refuse(kBusy, "Another FTP operation is in progress.");
-    if (!d->connected) return Refuse(kNotConnected, "Not connected.");
-    if (!ValidRemotePath(path)) return Refuse(kBadName, "The directory name is empty or holds a control character.");
-    const std::string target = CommandTarget(d->CommandPath(path));
-    if (d->protocol == FtpProtocol::Sftp) {
+    if (TransferResult ready = Ready(true); !ready) return ready;
+    const std::string subject(path);
+    if (!ValidRemotePath(path))
+        return Refused(TransferFailure::BadName, "The directory name is empty or holds a control character.", subject);
+    const std::string target = CommandTarget(CommandPath(path));
+    if (protocol == FtpProtocol::Sftp) {
         // No current directory on an SFTP server: list the directory to learn that it can be
         // entered, then keep it as the base of later paths.
-        std::string listPath = d->UrlPath(path);
+        std::string listPath = UrlPath(path);
         if (listPath.empty() || listPath.back() != '/') listPath += '/';
-        const int result = Execute([&] {
-            d->Prepare(*this, listPath);
-            curl_easy_setopt(d->easy, CURLOPT_DIRLISTONLY, 1L);
-            curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, &Impl::Discard);
+        const Outcome outcome = Execute([&] {
+            Prepare(listPath);
+            curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 1L);
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::Discard);
         });
-        if (result == CURLE_REMOTE_FILE_NOT_FOUND || result == CURLE_REMOTE_ACCESS_DENIED || result == CURLE_QUOTE_ERROR)
-            return Refuse(kCommandFailed, "CWD " + std::string(path) + ": the server refused it.");
-        if (result != CURLE_OK) return false;
-        if (target.front() == '/') d->currentAbs = target == "/" ? "/" : target + "/";
-        return true;
+        if (outcome.cancelled || outcome.code != CURLE_OK) return Failed(outcome, Step::Directory, subject);
+        if (target.front() == '/') currentAbs = target == "/" ? "/" : target + "/";
+        return TransferResult::Success();
     }
-    if (!RunCommand("CWD " + target, "CWD " + std::string(path))) return false;
-    if (!d->currentAbs.empty()) d->currentAbs = target == "/" ? "/" : target + "/";
+    if (TransferResult entered = RunCommand("CWD " + target, Step::Directory, subject); !entered) return entered;
+    if (!currentAbs.empty()) currentAbs = target == "/" ? "/" : target + "/";
+    return TransferResult::Success();
+}
+
+namespace {
+
+// A local file opened for sending, closed again when it goes out of scope.
+class SourceFile {
+public:
+    explicit SourceFile(const std::string& path)
+    {
+        // Opened without waiting (a FIFO would block a plain open) and sent only when it is a file.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            problem_ = "Cannot open " + path + ": " + std::strerror(errno);
+            return;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            problem_ = "Cannot read " + path + ": not a file.";
+            return;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file_ = ::fdopen(fd, "rb");
+        if (!file_) {
+            problem_ = "Cannot read " + path + ": " + std::strerror(errno);
+            ::close(fd);
+            return;
+        }
+        size_ = info.st_size;
+    }
+    ~SourceFile()
+    {
+        if (file_) std::fclose(file_);
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    FILE* File() const { return file_; }
+    long long Size() const { return size_; }
+    const std::string& Problem() const { return problem_; }
+
+private:
+    FILE* file_ = nullptr;
+    long long size_ = 0;
+    std::string problem_;
+};
+
+} // namespace
+
+TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteFile, bool binary)
+{
+    if (TransferResult ready = Ready(false); !ready) return ready;
+    transferred = 0;
+    if (TransferResult ready = Ready(true); !ready) return ready;
+    if (!ValidRemotePath(remoteFile) || remoteFile.back() == '/')
+        return Refused(TransferFailure::BadName, "The remote file name \"" + remoteFile + "\" cannot be sent.", remoteFile);
+    const SourceFile source(localFile);
+    if (!source.File()) return Refused(TransferFailure::LocalFile, source.Problem(), remoteFile);
+    const std::string urlPath = UrlPath(remoteFile);
+    Outcome outcome;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::rewind(source.File());
+        transferred = 0;
+        this->source = source.File();
+        outcome = Execute([&] {
+            Prepare(urlPath);
+            curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Impl::ReadSource);
+            curl_easy_setopt(easy, CURLOPT_READDATA, this);
+            curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.Size()));
+            if (protocol != FtpProtocol::Sftp) curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, binary ? 0L : 1L);
+        });
+        this->source = nullptr;
+        // A server that refuses passive mode gets active mode, for the rest of the session.
+        const bool passiveRefused = outcome.code == CURLE_FTP_WEIRD_PASV_REPLY || outcome.code == CURLE_FTP_WEIRD_227_FORMAT;
+        if (outcome.cancelled || !passiveRefused || active) break;
+        active = true;
+    }
+    if (outcome.cancelled || outcome.code != CURLE_OK) return Failed(outcome, Step::Store, remoteFile);
+    return TransferResult::Success();
+}
+
+void FtpClient::Impl::Cancel()
+{
+    cancel = true;
+    {
+        std::lock_guard lock(handleMutex);
+        if (multi) curl_multi_wakeup(multi);
+    }
+    if (busy) ShutDownSockets();
+}
+
+bool FtpClient::Impl::Disconnect()
+{
+    if (busy) { // the waiting operation returns at once and closes the connection
+        closeAfter = true;
+        Cancel();
+        return false;
+    }
+    if (!connected) return false;
+    // Log out on the worker (the QUIT reply is waited for), while the caller's events run.
+    busy = true;
+    RunWaiting([&] { Release(); });
+    busy = false;
+    MakeHandles();
+    connected = false;
+    currentAbs.clear();
     return true;
 }
 
-bool FtpClient::Store()
+bool FtpClient::Impl::Reset()
 {
-    if (d->busy) return Refuse(kBusy, "Another FTP operation is in progress.");
-    d->transferred = 0;
-    if (!d->connected) return Refuse(kNotConnected, "Not connected.");
-    if (!ValidRemotePath(RemoteFile) || RemoteFile.back() == '/')
-        return Refuse(kBadName, "The remote file name \"" + RemoteFile + "\" cannot be sent.");
-    // Opened without waiting (a FIFO would block a plain open) and sent only when it is a file.
-    const int fd = ::open(LocalFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Refuse(CURLE_READ_ERROR, "Cannot open " + LocalFile + ": " + std::strerror(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return Refuse(CURLE_READ_ERROR, "Cannot read " + LocalFile + ": not a file.");
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        return Refuse(CURLE_READ_ERROR, "Cannot read " + LocalFile + ": " + std::strerror(error));
-    }
-    const std::string urlPath = d->UrlPath(RemoteFile);
-    int result = CURLE_OK;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::rewind(file);
-        d->transferred = 0;
-        d->source = file;
-        result = Execute([&] {
-            d->Prepare(*this, urlPath);
-            curl_easy_setopt(d->easy, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(d->easy, CURLOPT_READFUNCTION, &Impl::ReadSource);
-            curl_easy_setopt(d->easy, CURLOPT_READDATA, d.get());
-            curl_easy_setopt(d->easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
-            if (Protocol != FtpProtocol::Sftp) curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, Binary ? 0L : 1L);
-        });
-        d->source = nullptr;
-        // A server that refuses passive mode gets active mode, for the rest of the session.
-        const bool passiveRefused = result == CURLE_FTP_WEIRD_PASV_REPLY || result == CURLE_FTP_WEIRD_227_FORMAT;
-        if (!passiveRefused || d->active) break;
-        d->active = true;
-    }
-    std::fclose(file);
-    // Over SFTP a refused file comes back as access denied (or a missing path); to the caller it
-    // is the same refused file as an FTP server's 553.
-    if (Protocol == FtpProtocol::Sftp && (result == CURLE_REMOTE_ACCESS_DENIED || result == CURLE_REMOTE_FILE_NOT_FOUND))
-        LastError = CURLE_UPLOAD_FAILED;
-    return result == CURLE_OK;
-}
-
-void FtpClient::Cancel()
-{
-    d->cancel = true;
-    {
-        std::lock_guard lock(d->handleMutex);
-        if (d->multi) curl_multi_wakeup(d->multi);
-    }
-    if (d->busy) d->ShutDownSockets();
-}
-
-void FtpClient::Disconnect()
-{
-    if (d->busy) { // the waiting operation returns at once and closes the connection
-        d->closeAfter = true;
+    if (busy) {
+        closeAfter = true;
         Cancel();
-        return;
+        return false;
     }
-    if (!d->connected) return;
-    // Log out on the worker (the QUIT reply is waited for), while the caller's events run.
-    d->busy = true;
-    RunWaiting(*d, [&] { d->Release(); });
-    d->busy = false;
-    d->MakeHandles();
-    d->connected = false;
-    d->currentAbs.clear();
-    if (OnDisconnect) OnDisconnect();
+    const bool was = connected;
+    HardClose();
+    active = false;
+    return was;
 }
 
-void FtpClient::Reset()
+// ---- the client ----------------------------------------------------------------------------------
+// Each operation holds the state for as long as it runs, so that a client destroyed while it
+// waits leaves the operation something to finish on.
+
+FtpClient::FtpClient() : d(std::make_shared<Impl>()) {}
+
+FtpClient::~FtpClient()
 {
     if (d->busy) {
-        d->closeAfter = true;
-        Cancel();
+        d->closeAfter = true; // the waiting operation closes the connection when its wait ends
+        d->Cancel();
         return;
     }
-    const bool was = d->connected;
-    d->HardClose();
-    d->active = false;
-    if (was && OnDisconnect) OnDisconnect();
+    d->cancel = true;
+    d->ShutDownSockets(); // no QUIT waited for when the client goes away
 }
+
+bool FtpClient::Connected() const { return d->connected; }
+bool FtpClient::Busy() const { return d->busy; }
+bool FtpClient::ActiveMode() const { return d->active; }
+long long FtpClient::TransferredBytes() const { return d->transferred; }
+
+TransferResult FtpClient::Connect()
+{
+    const std::shared_ptr<Impl> impl = d;
+    return impl->Connect(*this);
+}
+
+TransferResult FtpClient::MakeDirectory(std::string_view path)
+{
+    const std::shared_ptr<Impl> impl = d;
+    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    return impl->MakeDirectory(std::string(path)); // a copy: the caller's text may go with the client
+}
+
+TransferResult FtpClient::ChangeDirectory(std::string_view path)
+{
+    const std::shared_ptr<Impl> impl = d;
+    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    return impl->ChangeDirectory(std::string(path));
+}
+
+TransferResult FtpClient::Store()
+{
+    const std::shared_ptr<Impl> impl = d;
+    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    return impl->Store(LocalFile, RemoteFile, Binary); // copies: the client may go while it waits
+}
+
+TransferResult FtpClient::DeleteFile(std::string_view path)
+{
+    const std::shared_ptr<Impl> impl = d;
+    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    return impl->DeleteFile(std::string(path));
+}
+
+void FtpClient::Cancel() { d->Cancel(); }
+
+bool FtpClient::Disconnect()
+{
+    const std::shared_ptr<Impl> impl = d;
+    return impl->Disconnect();
+}
+
+bool FtpClient::Reset() { return d->Reset(); }
 
 } // namespace vantor

@@ -4,8 +4,8 @@
 // Every operation blocks until it has finished, but the waiting keeps the calling thread's Qt
 // event loop running (a nested QEventLoop) while the work runs on a worker thread, so a window
 // stays responsive and its Cancel button is handled. A second operation started from an event
-// handler while one waits is refused (error kBusy). After every operation LastError holds 0 or a
-// positive code (libcurl's result codes, or the codes below) and LastErrorText the reason.
+// handler while one waits is refused (Busy). Every operation returns a TransferResult: done, or a
+// failure of a named kind with the server's own words.
 //
 // One control connection is kept for the whole session: Connect opens it and logs in, the
 // other operations reuse it, Disconnect logs out and closes it. Passive mode is used first; when
@@ -13,9 +13,13 @@
 // session. Cancel, from any thread or from an event handler while an operation waits, stops it
 // within a poll interval (10 ms) and closes the connection.
 //
+// A client destroyed from an event handled while one of its operations waits (a window closed,
+// say) does not go away under that operation: the destructor stops the operation, and what the
+// client holds is released when the waiting call returns (Cancelled) to its caller.
+//
 // Remote paths are relative to the current remote directory (the login directory at first) and
 // may contain "/"; they are escaped for libcurl, so spaces, "%", "#" and non-ASCII bytes are
-// sent as written. Paths holding control characters are refused (kBadName).
+// sent as written. Paths holding control characters are refused (BadName).
 //
 // Three connection types go through the same members: plain FTP, FTP with TLS (explicit, AUTH
 // TLS before the login; the data connections are encrypted too) and SFTP. SFTP has no transfer
@@ -26,14 +30,15 @@
 // TrustedFingerprint is set; then exactly the public key of that SHA-256 fingerprint is accepted
 // (and no other), whatever the certificate says. An SFTP host key is accepted only when its
 // SHA-256 fingerprint equals TrustedFingerprint. A key refused this way fails Connect before the
-// password is sent, with kUntrustedKey, and SeenFingerprint then holds the key's fingerprint.
+// password is sent (KeyNotTrusted or KeyChanged, with the key's fingerprint in the result).
 // Fingerprints are written "SHA256:<base64 without padding>".
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "publish/TransferResult.h"
 
 namespace vantor {
 
@@ -56,19 +61,12 @@ std::string EscapeFtpPath(std::string_view path);
 
 class FtpClient {
 public:
-    // Error codes of our own, beside libcurl's (which are below 100).
-    static constexpr int kBusy = 901;          // another operation is waiting
-    static constexpr int kNotConnected = 902;  // no Connect yet, or the connection was closed
-    static constexpr int kBadName = 903;       // an address or path that cannot be sent
-    static constexpr int kCommandFailed = 904; // the server refused a directory command
-    static constexpr int kCancelled = 905;     // stopped by Cancel
-    static constexpr int kUntrustedKey = 906;  // the server's certificate or host key is not trusted
-
     FtpClient();
     ~FtpClient();
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
 
+    // Read when an operation starts.
     std::string HostAddress;
     std::string UserName;
     std::string Password;
@@ -78,37 +76,29 @@ public:
     int TimeoutSeconds = 30; // a server that says nothing for this long fails the operation
     FtpProtocol Protocol = FtpProtocol::Plain;
     std::string TrustedFingerprint; // "SHA256:..." or empty
-    std::string SeenFingerprint;    // the key of the last refused connection, "SHA256:..."
-    // Which of the server's keys SeenFingerprint describes: true for an SFTP host key.
-    bool SeenHostKey = false;
-
-    int LastError = 0;
-    std::string LastErrorText;
-
-    // Raised (on the calling thread) when the connection has been closed by Disconnect or Cancel.
-    std::function<void()> OnDisconnect;
 
     bool Connected() const;
     // Whether an operation is waiting.
     bool Busy() const;
 
     // Opens the control connection to HostAddress and logs in.
-    [[nodiscard]] bool Connect();
+    TransferResult Connect();
     // Creates a directory relative to the current remote directory.
-    [[nodiscard]] bool MakeDirectory(std::string_view path);
+    TransferResult MakeDirectory(std::string_view path);
     // Enters a directory relative to the current remote directory.
-    [[nodiscard]] bool ChangeDirectory(std::string_view path);
+    TransferResult ChangeDirectory(std::string_view path);
     // Stores LocalFile under RemoteFile with the current transfer type.
-    [[nodiscard]] bool Store();
+    TransferResult Store();
     // Deletes a file relative to the current remote directory.
-    [[nodiscard]] bool DeleteFile(std::string_view path);
+    TransferResult DeleteFile(std::string_view path);
     // Stops the operation in progress, if any; safe from any thread.
     void Cancel();
-    // Logs out and closes the connection. While an operation waits it cancels it instead; the
-    // connection closes when the operation returns.
-    void Disconnect();
-    // Releases what the client still holds: the connection and the session's state.
-    void Reset();
+    // Logs out and closes the connection; true when a connection was closed. While an operation
+    // waits it cancels it instead; the connection closes when the operation returns.
+    bool Disconnect();
+    // Releases what the client still holds: the connection and the session's state; true when a
+    // connection was closed.
+    bool Reset();
 
     // The passive-or-active choice in force (for tests and the log).
     bool ActiveMode() const;
@@ -118,14 +108,8 @@ public:
     struct Impl;
 
 private:
-    // Runs one request prepared by `prepare` while the caller waits; sets LastError and
-    // LastErrorText from its libcurl result and returns that result (or -1 when cancelled, the
-    // connection then closed). `response` receives the last reply code of the server.
-    int Execute(const std::function<void()>& prepare, long* response = nullptr);
-    bool RunCommand(const std::string& command, const std::string& what);
-    bool Refuse(int code, std::string text);
-
-    std::unique_ptr<Impl> d;
+    // Shared with an operation that waits, so that the client may be destroyed meanwhile.
+    std::shared_ptr<Impl> d;
 };
 
 } // namespace vantor

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/Paths.h"
 #include "core/Strings.h"
+#include "core/UserDialogs.h"
 
 namespace vantor {
 
@@ -443,10 +444,14 @@ void ServerWizardRules::FinishAdd()
     }
 }
 
-void ServerWizardRules::WriteServerInfo(TServerList& serverList, TVantorReg& reg)
+void ServerWizardRules::WriteServerInfo(TServerList& serverList, TVantorReg& reg, UserDialogs& dialogs)
 {
     serverList = Working;
-    (void)SaveServerList(reg, serverList); // a store that cannot be written is not reported
+    // The list in memory is the user's either way; a store that cannot be written would lose it
+    // at the next start, so the user hears of it now.
+    if (!SaveServerList(reg, serverList))
+        ReportWriteFailure(dialogs, reg.SettingsFile(),
+                           "Your changes to the WWW server list last only until Vantor Express is closed.");
     ListChanged = false;
 }
 

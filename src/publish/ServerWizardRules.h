@@ -12,6 +12,8 @@
 
 namespace vantor {
 
+class UserDialogs;
+
 // The ISP entry "GeoCities" is recognised by its name in lower case.
 bool IsGeoCitiesName(std::string_view name);
 
@@ -109,8 +111,9 @@ public:
     void FinishAdd();
     // Whether Finish asks the save question (the list changed).
     bool AskForSave() const { return ListChanged; }
-    // The working list into `serverList` and the settings.
-    void WriteServerInfo(TServerList& serverList, TVantorReg& reg);
+    // The working list into `serverList` and the settings; a settings file that cannot be
+    // written is reported through `dialogs`.
+    void WriteServerInfo(TServerList& serverList, TVantorReg& reg, UserDialogs& dialogs);
 
 private:
     void ClearServer();

@@ -41,11 +41,11 @@ std::string ExtensionOf(std::string_view path)
 
 } // namespace
 
-UploadSession::UploadSession(FtpClient& ftp, UploadSessionView& view) : ftp_(ftp), view_(view)
+UploadSession::UploadSession(FtpClient& ftp, UploadSessionView& view) : ftp_(ftp), view_(view) {}
+
+void UploadSession::Disconnect()
 {
-    ftp_.OnDisconnect = [this] {
-        if (!Cancelled) SetStatus(LoadStr(kDisconnectedText));
-    };
+    if (ftp_.Disconnect() && !Cancelled) SetStatus(LoadStr(kDisconnectedText));
 }
 
 void UploadSession::SetStatus(std::string_view text)
@@ -122,7 +122,7 @@ FtpProtocol ProtocolOf(ConnectionType type)
 
 } // namespace
 
-std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server, std::string_view directory)
+std::string ExplainFtpFailure(const TransferResult& failure, const tWWWServerType& server, std::string_view directory)
 {
     const ConnectionType type = ServerConnectionType(server);
     const std::optional<FtpHostPort> hostPort = ParseFtpAddress(server.Address, DefaultPort(ProtocolOf(type)));
@@ -130,168 +130,186 @@ std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server
     const std::string port = hostPort ? std::to_string(hostPort->port) : std::string("?");
     const std::string typeName = ConnectionTypeName(type);
     const std::string dir = directory.empty() ? std::string("the login directory") : Quoted(directory);
-    const std::string text = ftp.LastErrorText;
-    const auto mentions = [&](std::string_view code) { return text.find(code) != std::string::npos; };
-    switch (ftp.LastError) {
-    case FtpClient::kUntrustedKey:
-        if (ftp.LastErrorText.find("changed") != std::string::npos)
-            return ftp.LastErrorText + " Nothing was sent: someone may be posing as your server. Ask your host whether it changed its key.";
-        return ftp.LastErrorText + " Trust it only if your host shows you the same fingerprint.";
-    case FtpClient::kCancelled: return "The upload was cancelled.";
-    case FtpClient::kBadName:
+    switch (failure.failure) {
+    case TransferFailure::KeyChanged:
+        return failure.text + " Nothing was sent: someone may be posing as your server. Ask your host whether it changed its key.";
+    case TransferFailure::KeyNotTrusted:
+        return failure.text + " Trust it only if your host shows you the same fingerprint.";
+    case TransferFailure::Cancelled: return "The upload was cancelled.";
+    case TransferFailure::BadAddress:
         return "The address " + Quoted(server.Address) + " is not a host name or a host and port: check it in the server details.";
-    case FtpClient::kCommandFailed:
-        if (mentions("MKD") || mentions("CWD"))
-            return "The server has no directory " + dir + ", or does not let you use it: check the directory on the Advanced page.";
-        return "The server refused a command (" + text + ").";
-    case 6: // CURLE_COULDNT_RESOLVE_HOST
+    case TransferFailure::Directory:
+        return "The server has no directory " + dir + ", or does not let you use it: check the directory on the Advanced page.";
+    case TransferFailure::CommandRefused: return "The server refused a command (" + failure.text + ").";
+    case TransferFailure::HostNotFound:
         return "No server called " + Quoted(host) + " was found: check the spelling of the address, and that you are online.";
-    case 7: // CURLE_COULDNT_CONNECT
+    case TransferFailure::ConnectionRefused:
         return "The server " + host + " did not accept a connection on port " + port +
                ": check the address and the connection type (" + typeName + ").";
-    case 28: // CURLE_OPERATION_TIMEDOUT
+    case TransferFailure::TimedOut:
         return "The server " + host + " did not answer on port " + port +
                " in time: check the address and the connection type (" + typeName + ").";
-    case 67: // CURLE_LOGIN_DENIED
+    case TransferFailure::WrongProtocol:
+        return "The server " + host + " answered on port " + port + ", but not over " + typeName +
+               ": check the address and the connection type on the Advanced page.";
+    case TransferFailure::LoginRefused:
         return "The server refused the login name or password: check both in the server details (letter case counts).";
-    case 9:  // CURLE_REMOTE_ACCESS_DENIED
-    case 78: // CURLE_REMOTE_FILE_NOT_FOUND
-        return "The server has no directory " + dir + ", or does not let you use it: check the directory on the Advanced page.";
-    case 35: // CURLE_SSL_CONNECT_ERROR
-    case 64: // CURLE_USE_SSL_FAILED
+    case TransferFailure::TlsRefused:
         return "The server did not agree to an encrypted connection: choose another connection type on the Advanced page.";
-    case 60: // CURLE_PEER_FAILED_VERIFICATION
+    case TransferFailure::Unverifiable:
         return "The server's certificate or host key could not be checked: choose another connection type on the Advanced page.";
-    case 25: // CURLE_UPLOAD_FAILED
-        if (mentions("552"))
-            return "The server's disk is full or your space there is used up: delete old files there or ask your host for more space.";
-        return "The server refused the file " + Quoted(ftp.RemoteFile) + " (" + text +
+    case TransferFailure::DiskFull:
+        return "The server's disk is full or your space there is used up: delete old files there or ask your host for more space.";
+    case TransferFailure::FileRefused:
+        return "The server refused the file " + Quoted(failure.subject) + " (" + failure.text +
                "): check that the directory " + dir + " can be written and that such a name is allowed there.";
-    case 55: // CURLE_SEND_ERROR
-    case 56: // CURLE_RECV_ERROR
-    case 52: // CURLE_GOT_NOTHING
-    case 8:  // CURLE_WEIRD_SERVER_REPLY
+    case TransferFailure::ConnectionLost:
         return "The connection to " + host + " was lost: check that you are online, then try again.";
-    default: break;
+    case TransferFailure::LocalFile:
+        return "The file " + Quoted(failure.subject) + " could not be read on this computer (" + failure.text +
+               "): save the page again, and check that its pictures are still in the site folder.";
+    case TransferFailure::BadName:
+        return "The name " + Quoted(failure.subject) + " cannot be sent to a server (" + failure.text +
+               "): rename the file.";
+    case TransferFailure::None:
+    case TransferFailure::Busy:
+    case TransferFailure::NotConnected:
+    case TransferFailure::Other: break;
     }
-    return "The server said: " + text + ". Check the server details and try again.";
+    return "The server said: " + failure.text + ". Check the server details and try again.";
 }
 
-bool UploadSession::ConnectOver(FtpProtocol protocol)
+TransferResult UploadSession::ConnectOver(FtpProtocol protocol)
 {
     ftp_.Protocol = protocol;
     ftp_.TrustedFingerprint = Server.Fingerprint;
-    ftp_.LastError = 0;
-    (void)ftp_.Connect(); // judged by LastError
-    if (ftp_.LastError == FtpClient::kUntrustedKey && !Cancelled && Server.Fingerprint.empty() &&
-        !ftp_.SeenFingerprint.empty()) {
-        const std::string what = ftp_.SeenHostKey ? "host key" : "certificate";
+    TransferResult result = ftp_.Connect();
+    if (result.Is(TransferFailure::KeyNotTrusted) && !Cancelled && Server.Fingerprint.empty() && !result.seenKey.empty()) {
+        const std::string what = result.hostKey ? "host key" : "certificate";
         const std::string question = "The server " + Server.Address + " shows a " + what +
-                                     " this computer has not seen before:\r\n" + ftp_.SeenFingerprint +
+                                     " this computer has not seen before:\r\n" + result.seenKey +
                                      (testing_ ? "\r\nTrust it from now on and test the connection?"
                                                : "\r\nTrust it from now on and send the page?");
         if (!view_.AskTrustKey(question)) {
-            ftp_.LastError = 0;
-            Cancelled = true;
-            return false;
+            Cancelled = true; // the user said no: nothing to report but the key that was shown
+            return result;
         }
-        Server.Fingerprint = ftp_.SeenFingerprint;
+        Server.Fingerprint = result.seenKey;
         TrustChanged = true;
         ftp_.TrustedFingerprint = Server.Fingerprint;
-        ftp_.LastError = 0;
-        (void)ftp_.Connect();
+        result = ftp_.Connect();
     }
-    return true;
+    return result;
 }
 
-bool UploadSession::ConnectAutomatically()
+namespace {
+
+// Whether a failure under Automatic means that the server does not speak that connection type
+// (there, or at all), so that the next type is tried.
+bool NotSpokenThere(const TransferResult& result)
+{
+    switch (result.failure) {
+    case TransferFailure::ConnectionRefused:
+    case TransferFailure::TimedOut:
+    case TransferFailure::WrongProtocol:
+    case TransferFailure::TlsRefused:
+    case TransferFailure::Unverifiable:
+    case TransferFailure::ConnectionLost: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+TransferResult UploadSession::ConnectAutomatically()
 {
     // SFTP, then FTP with TLS, then plain FTP, each with a short connect time-out. A type the
     // server does not speak moves on; so does a login refused over SFTP, since many hosts keep
     // their SSH logins apart from their FTP accounts. Any other answer (a refused login over
     // FTP, a changed key) is the server's last word.
     const int timeout = ftp_.TimeoutSeconds;
-    const auto notSpoken = [](int error) {
-        return error == 7 || error == 28 || error == 79 || error == 2 || error == 35 || error == 64 || error == 8 ||
-               error == 56 || error == 52 || error == 55 || error == 60;
-    };
-    constexpr int kLoginDenied = 67; // CURLE_LOGIN_DENIED
     const std::string trustedBefore = Server.Fingerprint;
     const std::optional<FtpHostPort> hostPort = ParseFtpAddress(Server.Address, 0);
     const bool portGiven = hostPort && hostPort->port != 0;
-    std::optional<std::pair<int, std::string>> sftpRefusal; // the SFTP login's error, kept
+    std::optional<TransferResult> sftpRefusal; // the SFTP login's refusal, kept
     for (const FtpProtocol protocol : {FtpProtocol::Sftp, FtpProtocol::Tls}) {
         ftp_.TimeoutSeconds = std::min(timeout, kAutomaticTimeoutSeconds);
-        const bool answered = ConnectOver(protocol);
+        TransferResult result = ConnectOver(protocol);
         ftp_.TimeoutSeconds = timeout;
-        if (!answered || Cancelled) return false;
-        if (ftp_.LastError == 0) {
+        if (Cancelled) return result;
+        if (result) {
             Server.Protocol = ConnectionTypeValue(protocol == FtpProtocol::Sftp ? ConnectionType::Sftp : ConnectionType::Tls);
             TrustChanged = true;
-            return true;
+            return result;
         }
-        const bool loginRefusedOverSftp = protocol == FtpProtocol::Sftp && ftp_.LastError == kLoginDenied;
-        if (!notSpoken(ftp_.LastError) && !loginRefusedOverSftp) return true;
+        const bool loginRefusedOverSftp = protocol == FtpProtocol::Sftp && result.Is(TransferFailure::LoginRefused);
+        if (!NotSpokenThere(result) && !loginRefusedOverSftp) return result;
         // On a port of the user's choosing every type meets the same server: one that speaks
         // SFTP there speaks nothing else.
-        if (loginRefusedOverSftp && portGiven) return true;
+        if (loginRefusedOverSftp && portGiven) return result;
         // Nothing answers on the FTP port: plain FTP would meet the same silence, so there is
         // nothing to ask; the SFTP login's refusal, if there was one, says more.
-        if (protocol == FtpProtocol::Tls && (ftp_.LastError == 7 || ftp_.LastError == 28)) {
-            if (sftpRefusal) std::tie(ftp_.LastError, ftp_.LastErrorText) = *sftpRefusal;
-            return true;
-        }
-        if (loginRefusedOverSftp) sftpRefusal.emplace(ftp_.LastError, ftp_.LastErrorText);
+        if (protocol == FtpProtocol::Tls &&
+            (result.Is(TransferFailure::ConnectionRefused) || result.Is(TransferFailure::TimedOut)))
+            return sftpRefusal ? *sftpRefusal : result;
+        if (loginRefusedOverSftp) sftpRefusal = result;
         Server.Fingerprint = trustedBefore; // a key of a type that did not work is not kept
     }
     if (!view_.AskPlainFtp("This server accepts only plain FTP. Your password and page will be sent unencrypted. Send anyway?")) {
-        ftp_.LastError = 0;
         Cancelled = true;
-        return false;
+        return TransferResult::Failure(TransferFailure::Cancelled, "Plain FTP refused.");
     }
-    if (!ConnectOver(FtpProtocol::Plain)) return false;
-    if (ftp_.LastError == 0) {
+    TransferResult result = ConnectOver(FtpProtocol::Plain);
+    if (result) {
         Server.Protocol = ConnectionTypeValue(ConnectionType::Plain); // the answer, remembered
         TrustChanged = true;
     }
-    return true;
+    return result;
 }
 
-bool UploadSession::LogIn()
+TransferResult UploadSession::LogIn()
 {
-    ftp_.LastError = 0;
     SetStatus(LoadStr(kConnectingText) + Server.Address);
     ftp_.HostAddress = Server.Address;
     ftp_.UserName = Server.UserName;
     ftp_.Password = Server.Password;
     const ConnectionType type = ServerConnectionType(Server);
-    const bool asked = type == ConnectionType::Automatic ? ConnectAutomatically() : ConnectOver(ProtocolOf(type));
-    return asked && !Cancelled && ftp_.LastError == 0;
+    outcome_ = type == ConnectionType::Automatic ? ConnectAutomatically() : ConnectOver(ProtocolOf(type));
+    if (Cancelled && outcome_) outcome_ = TransferResult::Failure(TransferFailure::Cancelled, "Cancelled.");
+    return outcome_;
+}
+
+bool UploadSession::Stopped(const TransferResult& result) const
+{
+    return Cancelled || result.Is(TransferFailure::Cancelled);
 }
 
 bool UploadSession::ConnectToServer()
 {
-    if (!LogIn() && (Cancelled || ftp_.LastError == 0)) return false;
-    if (ftp_.LastError > 0 && !Cancelled) {
-        view_.ShowMessage(LoadStr(kLoginFailedText) + "\r\n" + ExplainFtpFailure(ftp_, Server));
-        ftp_.LastError = 0;
+    const TransferResult login = LogIn();
+    if (Stopped(login)) return false;
+    if (!login) {
+        view_.ShowMessage(LoadStr(kLoginFailedText) + "\r\n" + ExplainFtpFailure(login, Server));
         return false;
     }
     SetStatus(LoadStr(kConnectingText) + Server.Address);
-    if (!Server.Directory.empty() && !Cancelled) {
-        if (!Server.FlatDir) {
-            (void)ftp_.MakeDirectory(Server.Directory); // a directory that exists already is no failure
-            ftp_.LastError = 0;
-        }
-        (void)ftp_.ChangeDirectory(Server.Directory);
+    if (Server.Directory.empty()) return true;
+    if (!Server.FlatDir) {
+        // A directory that exists already is no failure: whether it can be used shows when it is
+        // entered.
+        const TransferResult made = ftp_.MakeDirectory(Server.Directory);
+        if (Stopped(made)) return false;
     }
-    if (ftp_.LastError > 0 && !Cancelled) {
+    const TransferResult entered = ftp_.ChangeDirectory(Server.Directory);
+    if (Stopped(entered)) return false;
+    if (!entered) {
+        outcome_ = entered;
         view_.ShowMessage(LoadStr(kDirectoryFailedText) + "\r\n" + LoadStr(kCheckDirectoryText) + "\r\n" +
-                          ExplainFtpFailure(ftp_, Server, Server.Directory));
+                          ExplainFtpFailure(entered, Server, Server.Directory));
         ftp_.Cancel();
         return false;
     }
-    return !Cancelled;
+    return true;
 }
 
 // Whether the file, with every link followed, lies inside the site folder.
@@ -306,20 +324,20 @@ static bool InsideFolder(const std::string& file, const std::string& folder)
     return mismatch.first == root.end();
 }
 
-void UploadSession::SendOne(const std::string& local, const std::string& remote)
+TransferResult UploadSession::SendOne(const std::string& local, const std::string& remote)
 {
-    if (!InsideFolder(local, HtmlFolder)) { // a link out of the site folder is never followed
-        ftp_.LastError = FtpClient::kBadName;
-        ftp_.LastErrorText = local + " lies outside the site folder.";
-        view_.FileStarted(local, remote);
-        view_.FileFailed(remote, ftp_.LastErrorText);
-        return;
-    }
-    ftp_.LocalFile = local;
-    ftp_.RemoteFile = remote;
-    SetTransferType(ExtensionOf(local));
     view_.FileStarted(local, remote);
-    if (!ftp_.Store()) view_.FileFailed(remote, ftp_.LastErrorText);
+    TransferResult result;
+    if (!InsideFolder(local, HtmlFolder)) { // a link out of the site folder is never followed
+        result = TransferResult::Failure(TransferFailure::LocalFile, local + " lies outside the site folder", remote);
+    } else {
+        ftp_.LocalFile = local;
+        ftp_.RemoteFile = remote;
+        SetTransferType(ExtensionOf(local));
+        result = ftp_.Store();
+    }
+    if (!result && !Stopped(result)) view_.FileFailed(remote, ExplainFtpFailure(result, Server, Server.Directory));
+    return result;
 }
 
 bool UploadSession::SendFiles()
@@ -339,23 +357,28 @@ bool UploadSession::SendFiles()
             if (!WriteFileAtomically(source, FlatPageText(*html)))
                 throw std::runtime_error("cannot write " + source);
         } else {
-            (void)ftp_.MakeDirectory("graphics"); // existing folders are no failure
-            (void)ftp_.MakeDirectory("backgrnd");
-            ftp_.LastError = 0;
+            // Folders that exist already are no failure; one that cannot be made shows when its
+            // files are stored.
+            for (const char* folder : {"graphics", "backgrnd"})
+                if (const TransferResult made = ftp_.MakeDirectory(folder); Stopped(made)) return false;
         }
 
         view_.ShowProgress(++position, total);
-        SendOne(source, RemotePageName(page));
-        if (ftp_.LastError != 0) {
-            view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFtpFailure(ftp_, Server, Server.Directory));
+        const TransferResult sent = SendOne(source, RemotePageName(page));
+        if (!sent) {
+            outcome_ = sent;
+            if (!Cancelled) view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFtpFailure(sent, Server, Server.Directory));
             ok = false;
         } else {
             // Every file is tried; one that fails makes the upload fail, even when a later one
-            // is sent (the client's error code tells only of the last file).
+            // is sent.
             for (const ResourceDetail& entry : Files) {
                 view_.ShowProgress(++position, total);
-                SendOne(UploadLocalFile(HtmlFolder, entry), RemoteFileName(entry, Server.FlatDir));
-                if (ftp_.LastError != 0) ok = false;
+                if (const TransferResult file = SendOne(UploadLocalFile(HtmlFolder, entry), RemoteFileName(entry, Server.FlatDir));
+                    !file) {
+                    outcome_ = file;
+                    ok = false;
+                }
                 if (Cancelled) {
                     ok = false;
                     break;
@@ -363,12 +386,12 @@ bool UploadSession::SendFiles()
             }
         }
         SetStatus(LoadStr(kDisconnectingText));
-        ftp_.Disconnect();
+        Disconnect();
         SetStatus(LoadStr(kCompletedText));
     } catch (const std::exception&) {
         if (!Cancelled) {
             view_.ShowMessage(LoadStr(kUploadErrorText));
-            if (ftp_.Connected()) ftp_.Disconnect();
+            if (ftp_.Connected()) Disconnect();
         }
         ok = false;
     }
@@ -378,6 +401,7 @@ bool UploadSession::SendFiles()
 void UploadSession::RunUpload()
 {
     UploadSucceeded = false;
+    outcome_ = TransferResult::Success();
     if (ConnectToServer() && !Cancelled) {
         const bool sent = SendFiles();
         UploadSucceeded = sent && !Cancelled;
@@ -425,19 +449,26 @@ bool UploadSession::TestDirectory(ConnectionTestResult& result)
         return true;
     }
     const std::string dir = Quoted(Server.Directory);
-    if (ftp_.ChangeDirectory(Server.Directory)) {
+    TransferResult entered = ftp_.ChangeDirectory(Server.Directory);
+    if (entered) {
         result.lines.push_back("Entered the directory " + dir + ".");
         return true;
     }
-    if (Cancelled) return false;
-    if (!Server.FlatDir && ftp_.LastError == FtpClient::kCommandFailed && ftp_.MakeDirectory(Server.Directory) &&
-        ftp_.ChangeDirectory(Server.Directory)) {
-        result.lines.push_back("The directory " + dir + " was missing: it was created, as the upload would have done.");
-        return true;
+    if (Stopped(entered)) return false;
+    if (!Server.FlatDir && entered.Is(TransferFailure::Directory)) {
+        const TransferResult made = ftp_.MakeDirectory(Server.Directory);
+        if (Stopped(made)) return false;
+        if (made) {
+            entered = ftp_.ChangeDirectory(Server.Directory);
+            if (Stopped(entered)) return false;
+            if (entered) {
+                result.lines.push_back("The directory " + dir + " was missing: it was created, as the upload would have done.");
+                return true;
+            }
+        }
     }
-    if (Cancelled) return false;
     result.lines.push_back("Could not enter the directory " + dir + ".");
-    result.lines.push_back(ExplainFtpFailure(ftp_, Server, Server.Directory));
+    result.lines.push_back(ExplainFtpFailure(entered, Server, Server.Directory));
     return false;
 }
 
@@ -453,14 +484,14 @@ bool UploadSession::TestProbeFile(ConnectionTestResult& result)
     ftp_.LocalFile = probe.Path();
     ftp_.RemoteFile = std::string(kProbeName);
     SetTransferType("txt");
-    if (!ftp_.Store()) {
-        if (Cancelled) return false;
+    if (const TransferResult stored = ftp_.Store(); !stored) {
+        if (Stopped(stored)) return false;
         result.lines.push_back("Could not store a small test file in " + where + ".");
-        result.lines.push_back(ExplainFtpFailure(ftp_, Server, Server.Directory));
+        result.lines.push_back(ExplainFtpFailure(stored, Server, Server.Directory));
         return false;
     }
-    if (!ftp_.DeleteFile(kProbeName)) {
-        if (Cancelled) return false;
+    if (const TransferResult deleted = ftp_.DeleteFile(kProbeName); !deleted) {
+        if (Stopped(deleted)) return false;
         result.lines.push_back("Stored a small test file in " + where + ", but could not delete it: please delete " +
                                Quoted(kProbeName) + " there.");
         return true; // the page itself can be sent
@@ -479,15 +510,15 @@ ConnectionTestResult UploadSession::TestConnection()
         ~Done() { flag = false; }
     } done{testing_};
     const ConnectionType chosen = ServerConnectionType(Server);
-    const bool loggedIn = LogIn();
-    if (Cancelled || (!loggedIn && ftp_.LastError == 0)) {
+    const TransferResult login = LogIn();
+    if (Stopped(login)) {
         Close();
         result.cancelled = true;
         return result;
     }
-    if (!loggedIn) {
+    if (!login) {
         result.lines.push_back("Could not connect and log in to " + Server.Address + ".");
-        result.lines.push_back(ExplainFtpFailure(ftp_, Server));
+        result.lines.push_back(ExplainFtpFailure(login, Server));
     } else {
         const ConnectionType used = ServerConnectionType(Server);
         result.lines.push_back("Connected to " + Server.Address + " over " + ConnectionTypeName(used) +
@@ -500,7 +531,6 @@ ConnectionTestResult UploadSession::TestConnection()
         Close();
         return ConnectionTestResult{false, true, {}};
     }
-    if (ftp_.Connected()) ftp_.Disconnect();
     Close();
     result.lines.insert(result.lines.begin(), result.works ? "The connection works." : "The connection does not work yet.");
     return result;
@@ -509,7 +539,7 @@ ConnectionTestResult UploadSession::TestConnection()
 void UploadSession::Cancel()
 {
     Cancelled = true;
-    if (ftp_.Connected()) ftp_.Disconnect();
+    if (ftp_.Connected()) Disconnect();
     ftp_.Cancel();
     ftp_.Reset();
     SetStatus(LoadStr(kCancelledText));
@@ -518,8 +548,8 @@ void UploadSession::Cancel()
 
 void UploadSession::Close()
 {
-    if (ftp_.Connected()) ftp_.Disconnect();
-    ftp_.Reset();
+    if (ftp_.Connected()) Disconnect();
+    if (ftp_.Reset() && !Cancelled) SetStatus(LoadStr(kDisconnectedText));
 }
 
 } // namespace vantor

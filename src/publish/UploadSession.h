@@ -29,8 +29,8 @@ public:
     virtual void ShowProgress(int position, int maximum) = 0;
     // A file is about to be sent (for progress lines); `local` is the file read.
     virtual void FileStarted(const std::string& local, const std::string& remote) { (void)local, (void)remote; }
-    // A file could not be sent (the client's error text).
-    virtual void FileFailed(const std::string& remote, const std::string& error) { (void)remote, (void)error; }
+    // A file could not be sent: `explanation` says why and what to try (ExplainFtpFailure).
+    virtual void FileFailed(const std::string& remote, const std::string& explanation) { (void)remote, (void)explanation; }
     // The server's certificate or host key is not trusted yet: whether to trust it from now on
     // (`question` names its fingerprint). No by default.
     virtual bool AskTrustKey(const std::string& question) { (void)question; return false; }
@@ -39,9 +39,9 @@ public:
     virtual bool AskPlainFtp(const std::string& question) { (void)question; return false; }
 };
 
-// The second line of a failure message: what happened, in plain words, and what to try, from
-// the client's last error. `directory` is the remote directory in question, if any.
-std::string ExplainFtpFailure(const FtpClient& ftp, const tWWWServerType& server, std::string_view directory = {});
+// The second line of a failure message: what happened, in plain words, and what to try.
+// `directory` is the remote directory in question, if any.
+std::string ExplainFtpFailure(const TransferResult& failure, const tWWWServerType& server, std::string_view directory = {});
 
 // What a test of the connection found: a first line that says whether it works, then one line
 // for each step tried (a failed step is followed by the line that says what to try).
@@ -69,6 +69,9 @@ public:
 
     // Connects, sends, disconnects; UploadSucceeded tells whether everything was sent.
     void RunUpload();
+    // What ended the last upload or test: done, or the failure that ended it or the last file
+    // that failed (a key the server showed, when the user did not trust it, among them).
+    const TransferResult& Outcome() const { return outcome_; }
     // Tries what an upload needs without sending the page: connects and logs in, enters the
     // directory (creating it as the upload would), stores a small file there and deletes it.
     // The questions of a connection (a new key, plain FTP) are asked as for an upload, and what
@@ -94,20 +97,24 @@ public:
     static std::string FlatPageText(std::string_view html);
 
 private:
-    // Connects over one type; a key seen for the first time is put to the user. False when the
-    // user said no (the upload ends as cancelled); LastError tells the rest.
-    bool ConnectOver(FtpProtocol protocol);
-    bool ConnectAutomatically();
-    // Connects over the server's type and logs in, without a message; false when it failed
-    // (LastError) or was cancelled.
-    bool LogIn();
+    // Connects over one type; a key seen for the first time is put to the user. When the user
+    // says no the upload ends as cancelled (Cancelled), and the result shows the key.
+    TransferResult ConnectOver(FtpProtocol protocol);
+    TransferResult ConnectAutomatically();
+    // Connects over the server's type and logs in, without a message.
+    TransferResult LogIn();
+    // Whether the upload stops here without a message: Cancel, or a no to a question.
+    bool Stopped(const TransferResult& result) const;
+    // Logs out; the status says so unless the upload was cancelled.
+    void Disconnect();
     bool TestDirectory(ConnectionTestResult& result);
     bool TestProbeFile(ConnectionTestResult& result);
-    void SendOne(const std::string& local, const std::string& remote);
+    TransferResult SendOne(const std::string& local, const std::string& remote);
 
     FtpClient& ftp_;
     UploadSessionView& view_;
     bool testing_ = false; // TestConnection runs: the questions speak of a test, not of the page
+    TransferResult outcome_;
 };
 
 } // namespace vantor

@@ -367,7 +367,7 @@ void TfrmServerWizard::FinishButtClick()
     rules_.FinishAdd();
     Answer answer = Answer::None;
     if (rules_.AskForSave()) answer = Ask(618, Answer::Yes | Answer::No | Answer::Cancel, 619);
-    if (answer == Answer::Yes) rules_.WriteServerInfo(serverList_, reg_);
+    if (answer == Answer::Yes) rules_.WriteServerInfo(serverList_, reg_, dialogs_);
     if (answer == Answer::Cancel) {
         Refresh();
         return;

@@ -1,8 +1,10 @@
 #include "FtpServerFixture.h"
+#include "TransferAssert.h"
 #include "publish/FtpClient.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,6 +14,8 @@
 using namespace vantor;
 using vantor::test::FtpServer;
 using vantor::test::FtpServerOptions;
+using vantor::test::Done;
+using vantor::test::FailedWith;
 
 namespace {
 
@@ -35,7 +39,7 @@ void Login(FtpClient& ftp, const FtpServer& server)
     ftp.UserName = FtpServer::kUser;
     ftp.Password = FtpServer::kPassword;
     ftp.TimeoutSeconds = 10;
-    ASSERT_TRUE(ftp.Connect()) << ftp.LastErrorText;
+    ASSERT_TRUE(Done(ftp.Connect()));
     ASSERT_TRUE(ftp.Connected());
 }
 
@@ -92,7 +96,7 @@ TEST(FtpClient, StoresOverOneConnectionWithTheTransferType)
 
     const std::string page = "<HTML>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n";
     const std::string picture = Pattern(70000);
-    ASSERT_TRUE(ftp.MakeDirectory("graphics")) << ftp.LastErrorText;
+    ASSERT_TRUE(Done(ftp.MakeDirectory("graphics")));
     struct Upload {
         std::string local, remote, bytes;
         bool binary;
@@ -105,12 +109,11 @@ TEST(FtpClient, StoresOverOneConnectionWithTheTransferType)
         ftp.LocalFile = WriteLocal(local, u.local, u.bytes);
         ftp.RemoteFile = u.remote;
         ftp.Binary = u.binary;
-        EXPECT_TRUE(ftp.Store()) << u.remote << ": " << ftp.LastErrorText;
-        EXPECT_EQ(ftp.LastError, 0);
+        EXPECT_TRUE(Done(ftp.Store())) << u.remote;
         EXPECT_EQ(server.FileBytes(u.remote), u.bytes) << u.remote;
     }
     EXPECT_EQ(ftp.TransferredBytes(), 3);
-    ftp.Disconnect();
+    EXPECT_TRUE(ftp.Disconnect());
     EXPECT_FALSE(ftp.Connected());
 
     EXPECT_EQ(server.CountCommands("USER"), 1) << "one control connection for the session";
@@ -128,29 +131,29 @@ TEST(FtpClient, DirectoriesAreRelativeToTheCurrentOne)
     FtpClient ftp;
     Login(ftp, server);
 
-    EXPECT_TRUE(ftp.MakeDirectory("www")) << ftp.LastErrorText;
-    EXPECT_FALSE(ftp.MakeDirectory("www")); // exists already
-    EXPECT_EQ(ftp.LastError, FtpClient::kCommandFailed);
-    EXPECT_FALSE(ftp.LastErrorText.empty());
-    ASSERT_TRUE(ftp.ChangeDirectory("www")) << ftp.LastErrorText;
-    EXPECT_TRUE(ftp.MakeDirectory("graphics")) << ftp.LastErrorText;
-    EXPECT_FALSE(ftp.ChangeDirectory("missing"));
-    EXPECT_EQ(ftp.LastError, FtpClient::kCommandFailed);
+    EXPECT_TRUE(Done(ftp.MakeDirectory("www")));
+    EXPECT_TRUE(FailedWith(ftp.MakeDirectory("www"), TransferFailure::Directory)); // exists already
+    ASSERT_TRUE(Done(ftp.ChangeDirectory("www")));
+    EXPECT_TRUE(Done(ftp.MakeDirectory("graphics")));
+    const TransferResult missing = ftp.ChangeDirectory("missing");
+    EXPECT_TRUE(FailedWith(missing, TransferFailure::Directory));
+    EXPECT_EQ(missing.subject, "missing");
+    EXPECT_EQ(missing.text.substr(0, 4), "550 ") << "the server's own words";
 
     ftp.LocalFile = WriteLocal(local, "a.gif", "GIF89a");
     ftp.RemoteFile = "graphics/a.gif";
     ftp.Binary = true;
-    ASSERT_TRUE(ftp.Store()) << ftp.LastErrorText;
+    ASSERT_TRUE(Done(ftp.Store()));
     EXPECT_EQ(server.FileBytes("www/graphics/a.gif"), "GIF89a");
     EXPECT_EQ(server.CountCommands("USER"), 1) << "refused commands keep the connection";
 
     ftp.LocalFile = local.path().toStdString() + "/not-there.gif";
-    EXPECT_FALSE(ftp.Store());
-    EXPECT_GT(ftp.LastError, 0);
-    EXPECT_NE(ftp.LastErrorText.find("No such file"), std::string::npos) << ftp.LastErrorText;
+    const TransferResult unreadable = ftp.Store();
+    EXPECT_TRUE(FailedWith(unreadable, TransferFailure::LocalFile));
+    EXPECT_NE(unreadable.text.find("No such file"), std::string::npos) << unreadable.text;
 }
 
-TEST(FtpClient, FailuresCarryACodeAndAText)
+TEST(FtpClient, FailuresCarryAKindAndAText)
 {
     FtpServer server;
     ASSERT_TRUE(server.Running());
@@ -158,10 +161,13 @@ TEST(FtpClient, FailuresCarryACodeAndAText)
         const char* what;
         std::string address;
         std::string password;
+        TransferFailure kind;
     } cases[] = {
-        {"wrong password", server.Address(), "wrong"},
-        {"closed port", "127.0.0.1:" + std::to_string(vantor::test::ClosedPort()), FtpServer::kPassword},
-        {"bad address", "127.0.0.1:99999", FtpServer::kPassword},
+        {"wrong password", server.Address(), "wrong", TransferFailure::LoginRefused},
+        {"closed port", "127.0.0.1:" + std::to_string(vantor::test::ClosedPort()), FtpServer::kPassword,
+         TransferFailure::ConnectionRefused},
+        {"bad address", "127.0.0.1:99999", FtpServer::kPassword, TransferFailure::BadAddress},
+        {"host not found", "no-such-host.invalid", FtpServer::kPassword, TransferFailure::HostNotFound},
     };
     for (const Case& c : cases) {
         FtpClient ftp;
@@ -169,12 +175,9 @@ TEST(FtpClient, FailuresCarryACodeAndAText)
         ftp.UserName = FtpServer::kUser;
         ftp.Password = c.password;
         ftp.TimeoutSeconds = 10;
-        EXPECT_FALSE(ftp.Connect()) << c.what;
-        EXPECT_GT(ftp.LastError, 0) << c.what;
-        EXPECT_FALSE(ftp.LastErrorText.empty()) << c.what;
+        EXPECT_TRUE(FailedWith(ftp.Connect(), c.kind)) << c.what;
         EXPECT_FALSE(ftp.Connected()) << c.what;
-        EXPECT_FALSE(ftp.MakeDirectory("x")) << c.what;
-        EXPECT_EQ(ftp.LastError, FtpClient::kNotConnected) << c.what;
+        EXPECT_TRUE(FailedWith(ftp.MakeDirectory("x"), TransferFailure::NotConnected)) << c.what;
     }
 }
 
@@ -193,8 +196,7 @@ TEST(FtpClient, CancelStopsALoginThatWaitsForever)
     });
     QElapsedTimer total;
     total.start();
-    EXPECT_FALSE(ftp.Connect());
-    EXPECT_EQ(ftp.LastError, FtpClient::kCancelled);
+    EXPECT_TRUE(FailedWith(ftp.Connect(), TransferFailure::Cancelled));
     ASSERT_TRUE(cancelledAt.isValid()) << "the event loop ran while the login waited";
     EXPECT_LT(total.elapsed(), 5000);
     RecordProperty("cancel_ms", static_cast<int>(cancelledAt.elapsed()));
@@ -207,45 +209,100 @@ TEST(FtpClient, CancelAndReentryDuringALargeTransfer)
     QTemporaryDir local;
     FtpClient ftp;
     Login(ftp, server);
-    bool disconnected = false;
-    ftp.OnDisconnect = [&] { disconnected = true; };
     ftp.LocalFile = WriteLocal(local, "big.bin", Pattern(300u << 20));
     ftp.RemoteFile = "big.bin";
     ftp.Binary = true;
-    int reentry = -1;
+    TransferResult reentry;
     QTimer::singleShot(150, [&] {
-        reentry = ftp.MakeDirectory("x") ? 0 : ftp.LastError;
+        reentry = ftp.MakeDirectory("x");
         ftp.Cancel();
     });
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(ftp.Store());
+    EXPECT_TRUE(FailedWith(ftp.Store(), TransferFailure::Cancelled));
     EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_EQ(reentry, FtpClient::kBusy);
-    EXPECT_EQ(ftp.LastError, FtpClient::kCancelled);
+    EXPECT_TRUE(FailedWith(reentry, TransferFailure::Busy));
     EXPECT_FALSE(ftp.Connected());
-    EXPECT_TRUE(disconnected);
+    EXPECT_FALSE(ftp.Reset()) << "the connection was closed already";
     EXPECT_LT(server.FileBytes("big.bin").size(), 300u << 20);
 }
 
-TEST(FtpClient, ADroppedConnectionFailsTheTransfer)
+TEST(FtpClient, StoreFailuresHaveTheirKindsAndTheServersWords)
 {
-    FtpServerOptions options;
-    options.dropAfter = 100000;
-    FtpServer server(options);
+    struct Case {
+        const char* what;
+        FtpServerOptions options;
+        size_t size;
+        TransferFailure kind;
+        std::string words; // the start of the text; empty: any
+    };
+    FtpServerOptions dropped, dataDropped, readOnly, diskFull;
+    dropped.dropAfter = 100000;
+    dataDropped.dropDataAfter = 5000; // the client has sent it all and hears "426"
+    readOnly.readOnly = {"ro"};
+    diskFull.diskFull = true;
+    const Case cases[] = {
+        {"control connection dropped", dropped, 5u << 20, TransferFailure::ConnectionLost, ""},
+        {"data connection closed, 426", dataDropped, 50000, TransferFailure::ConnectionLost, "426 "},
+        {"file refused, 550", readOnly, 1000, TransferFailure::FileRefused, "550 "},
+        {"disk full, 552", diskFull, 1000, TransferFailure::DiskFull, "552 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpServer server(c.options);
+        ASSERT_TRUE(server.Running());
+        QDir().mkpath(QString::fromStdString(server.Root() + "/ro"));
+        QTemporaryDir local;
+        FtpClient ftp;
+        Login(ftp, server);
+        ftp.LocalFile = WriteLocal(local, "big.bin", Pattern(c.size));
+        ftp.RemoteFile = "ro/big.bin";
+        ftp.Binary = true;
+        QElapsedTimer timer;
+        timer.start();
+        const TransferResult result = ftp.Store();
+        EXPECT_TRUE(FailedWith(result, c.kind));
+        EXPECT_EQ(result.subject, "ro/big.bin");
+        EXPECT_EQ(result.text.substr(0, c.words.size()), c.words) << result.text;
+        EXPECT_LT(timer.elapsed(), 8000);
+    }
+}
+
+// A client destroyed from an event handled while it waits: the waiting call comes back as
+// cancelled and touches nothing of the client (the sanitizer build would see it).
+TEST(FtpClient, DestroyedWhileItWaits)
+{
+    FtpServer server;
     ASSERT_TRUE(server.Running());
+    vantor::test::SilentServer silent;
     QTemporaryDir local;
-    FtpClient ftp;
-    Login(ftp, server);
-    ftp.LocalFile = WriteLocal(local, "big.bin", Pattern(5u << 20));
-    ftp.RemoteFile = "big.bin";
-    ftp.Binary = true;
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(ftp.Store());
-    EXPECT_GT(ftp.LastError, 0);
-    EXPECT_FALSE(ftp.LastErrorText.empty());
-    EXPECT_LT(timer.elapsed(), 8000);
+    const std::string big = WriteLocal(local, "big.bin", Pattern(300u << 20));
+    for (const bool login : {true, false}) {
+        SCOPED_TRACE(login ? "during the login" : "during a store");
+        auto* ftp = new FtpClient;
+        if (login) {
+            ftp->HostAddress = "127.0.0.1:" + std::to_string(silent.Port());
+            ftp->UserName = "u";
+            ftp->Password = "p";
+        } else {
+            Login(*ftp, server);
+            ftp->LocalFile = big;
+            ftp->RemoteFile = "big.bin";
+            ftp->Binary = true;
+        }
+        ftp->TimeoutSeconds = 20;
+        bool destroyed = false;
+        QTimer::singleShot(150, [&] {
+            delete ftp;
+            destroyed = true;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        const TransferResult result = login ? ftp->Connect() : ftp->Store();
+        ASSERT_TRUE(destroyed);
+        EXPECT_TRUE(FailedWith(result, TransferFailure::Cancelled));
+        EXPECT_LT(timer.elapsed(), 5000);
+    }
 }
 
 TEST(FtpClient, ActiveModeWhenPassiveIsRefused)
@@ -261,7 +318,7 @@ TEST(FtpClient, ActiveModeWhenPassiveIsRefused)
     for (const char* name : {"one.gif", "two.gif"}) {
         ftp.LocalFile = WriteLocal(local, name, name);
         ftp.RemoteFile = name;
-        EXPECT_TRUE(ftp.Store()) << ftp.LastErrorText;
+        EXPECT_TRUE(Done(ftp.Store()));
         EXPECT_EQ(server.FileBytes(name), name);
     }
     EXPECT_TRUE(ftp.ActiveMode());
@@ -280,6 +337,6 @@ TEST(FtpClient, IPv6AddressWithPort)
     Login(ftp, server);
     ftp.LocalFile = WriteLocal(local, "v6.txt", "six");
     ftp.RemoteFile = "v6.txt";
-    EXPECT_TRUE(ftp.Store()) << ftp.LastErrorText;
+    EXPECT_TRUE(Done(ftp.Store()));
     EXPECT_EQ(server.FileBytes("v6.txt"), "six");
 }

@@ -95,6 +95,9 @@ FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
     if (!sftp && options.noPassive) arguments << "--no-passive";
     if (!sftp && options.diskFull) arguments << "--disk-full";
     if (!sftp && options.dropAfter > 0) arguments << "--drop-after" << QString::number(options.dropAfter);
+    if (!sftp && options.dropDataAfter > 0)
+        arguments << "--drop-data-after" << QString::number(options.dropDataAfter);
+    if (!sftp && !options.dropOnly.empty()) arguments << "--drop-only" << QString::fromStdString(options.dropOnly);
     if (!sftp && options.ipv6) arguments << "--ipv6";
     if (sftp && options.refuseLogins) arguments << "--refuse-logins";
     if (options.port > 0) arguments << "--port" << QString::number(options.port);

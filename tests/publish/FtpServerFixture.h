@@ -15,7 +15,7 @@ enum class ServerKind { Plain, Tls, Sftp };
 
 struct FtpServerOptions {
     // Plain FTP (ftp_server.py), FTP with TLS only (the same, with a new self-signed certificate)
-    // or SFTP (sftp_server.py, with a new host key; readOnly works, locked, noPassive, dropAfter,
+    // or SFTP (sftp_server.py, with a new host key; readOnly works, locked, noPassive, the drops,
     // diskFull and ipv6 do not).
     ServerKind kind = ServerKind::Plain;
     std::string hostKeyFile; // SFTP: the host key to use (made there when missing); empty: a new one
@@ -23,6 +23,8 @@ struct FtpServerOptions {
     std::vector<std::string> locked;   // folders below the root that cannot be entered
     bool noPassive = false;            // PASV and EPSV are refused
     long long dropAfter = 0;           // drop the connection after this many bytes of an upload
+    long long dropDataAfter = 0;       // close an upload's data connection after this many bytes ("426")
+    std::string dropOnly = {};         // the drops apply only to files whose path contains this
     bool ipv6 = false;                 // listen on ::1 instead of 127.0.0.1
     bool diskFull = false;             // every store is answered "552" (storage allocation exceeded)
     int port = 0;                      // the port to listen on; 0: one the system chooses

@@ -122,6 +122,9 @@ TEST_F(PublishCommandTest, PublishSendsThePageAndItsFiles)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("[1/4] MyPage.html"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(LoadStr(211)), std::string::npos) << r.err;
+    const std::string connecting = "vantor-page: " + LoadStr(204) + server.Address() + "\n";
+    ASSERT_NE(r.err.find(connecting), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(connecting, r.err.find(connecting) + 1), std::string::npos) << "said once: " << r.err;
     std::ifstream page(root + "/HTMLFiles/My Page.html", std::ios::binary);
     const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
     EXPECT_NE(html.find("graphics/cat.gif"), std::string::npos);
@@ -144,7 +147,9 @@ TEST_F(PublishCommandTest, PublishSendsThePageAndItsFiles)
     fs::remove(root + "/HTMLFiles/graphics/cat.gif");
     r = run({"publish", doc, "--server", "Loop"});
     EXPECT_EQ(r.status, 1) << "a file that was not sent fails the publish";
-    EXPECT_NE(r.err.find("graphics/cat.gif not sent"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("graphics/cat.gif not sent: The file \"graphics/cat.gif\" could not be read on this computer"),
+              std::string::npos)
+        << r.err;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The upload's client over the three connection types, against real loopback servers: plain
 // FTP, FTP with TLS (self-signed certificate) and SFTP (a new host key each start).
 #include "FtpServerFixture.h"
+#include "TransferAssert.h"
 #include "publish/FtpClient.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@ using namespace vantor;
 using vantor::test::FtpServer;
 using vantor::test::FtpServerOptions;
 using vantor::test::ServerKind;
+using vantor::test::Done;
+using vantor::test::FailedWith;
 
 namespace {
 
@@ -68,24 +71,22 @@ TEST_P(ConnectionTypes, TheSameTreeArrives)
     FtpClient ftp;
     Prepare(ftp, server, kind);
     ftp.TrustedFingerprint = server.Fingerprint(); // empty for plain FTP
-    ASSERT_TRUE(ftp.Connect()) << ftp.LastErrorText;
-    ASSERT_TRUE(ftp.MakeDirectory("my site")) << ftp.LastErrorText;
-    EXPECT_FALSE(ftp.MakeDirectory("my site")); // it exists now
-    EXPECT_EQ(ftp.LastError, FtpClient::kCommandFailed);
-    ASSERT_TRUE(ftp.ChangeDirectory("my site")) << ftp.LastErrorText;
-    ASSERT_TRUE(ftp.MakeDirectory("graphics")) << ftp.LastErrorText;
+    ASSERT_TRUE(Done(ftp.Connect()));
+    ASSERT_TRUE(Done(ftp.MakeDirectory("my site")));
+    EXPECT_TRUE(FailedWith(ftp.MakeDirectory("my site"), TransferFailure::Directory)); // it exists now
+    ASSERT_TRUE(Done(ftp.ChangeDirectory("my site")));
+    ASSERT_TRUE(Done(ftp.MakeDirectory("graphics")));
     ftp.Binary = false;
     ftp.LocalFile = pagePath;
     ftp.RemoteFile = "index.html";
-    ASSERT_TRUE(ftp.Store()) << ftp.LastErrorText;
+    ASSERT_TRUE(Done(ftp.Store()));
     ftp.Binary = true;
     ftp.LocalFile = picturePath;
     ftp.RemoteFile = "graphics/a b.gif";
-    ASSERT_TRUE(ftp.Store()) << ftp.LastErrorText;
+    ASSERT_TRUE(Done(ftp.Store()));
     EXPECT_EQ(ftp.TransferredBytes(), static_cast<long long>(picture.size()));
-    EXPECT_FALSE(ftp.ChangeDirectory("missing"));
-    EXPECT_EQ(ftp.LastError, FtpClient::kCommandFailed);
-    ftp.Disconnect();
+    EXPECT_TRUE(FailedWith(ftp.ChangeDirectory("missing"), TransferFailure::Directory));
+    EXPECT_TRUE(ftp.Disconnect());
 
     EXPECT_EQ(server.FileBytes("my site/graphics/a b.gif"), picture);
     EXPECT_EQ(server.FileBytes("my site/index.html"), page);
@@ -110,32 +111,32 @@ TEST_P(TrustOnFirstUse, UnknownRefusedThenTrustedThenAChangedKeyRefused)
 
     FtpClient ftp;
     Prepare(ftp, first, kind);
-    EXPECT_FALSE(ftp.Connect());
-    EXPECT_EQ(ftp.LastError, FtpClient::kUntrustedKey);
-    EXPECT_EQ(ftp.SeenFingerprint, first.Fingerprint());
-    EXPECT_EQ(ftp.SeenHostKey, kind == ServerKind::Sftp);
-    EXPECT_NE(ftp.LastErrorText.find(first.Fingerprint()), std::string::npos) << ftp.LastErrorText;
+    const TransferResult unknown = ftp.Connect();
+    EXPECT_TRUE(FailedWith(unknown, TransferFailure::KeyNotTrusted));
+    EXPECT_EQ(unknown.seenKey, first.Fingerprint());
+    EXPECT_EQ(unknown.hostKey, kind == ServerKind::Sftp);
+    EXPECT_NE(unknown.text.find(first.Fingerprint()), std::string::npos) << unknown.text;
     EXPECT_FALSE(ftp.Connected());
     EXPECT_FALSE(PasswordSent(first));
 
-    ftp.TrustedFingerprint = ftp.SeenFingerprint;
-    ASSERT_TRUE(ftp.Connect()) << ftp.LastErrorText;
+    ftp.TrustedFingerprint = unknown.seenKey;
+    ASSERT_TRUE(Done(ftp.Connect()));
     EXPECT_TRUE(PasswordSent(first));
-    ftp.Disconnect();
+    EXPECT_TRUE(ftp.Disconnect());
 
     FtpServer second({.kind = kind, .hostKeyFile = {}, .readOnly = {}, .locked = {}}); // a new key on another port stands in for a changed server
     ASSERT_TRUE(second.Running());
     ASSERT_NE(second.Fingerprint(), first.Fingerprint());
     Prepare(ftp, second, kind);
-    EXPECT_FALSE(ftp.Connect());
-    EXPECT_EQ(ftp.LastError, FtpClient::kUntrustedKey);
-    EXPECT_EQ(ftp.SeenFingerprint, second.Fingerprint());
-    EXPECT_NE(ftp.LastErrorText.find("changed"), std::string::npos) << ftp.LastErrorText;
+    const TransferResult changed = ftp.Connect();
+    EXPECT_TRUE(FailedWith(changed, TransferFailure::KeyChanged));
+    EXPECT_EQ(changed.seenKey, second.Fingerprint());
+    EXPECT_NE(changed.text.find("changed"), std::string::npos) << changed.text;
     EXPECT_FALSE(PasswordSent(second));
 
     ftp.TrustedFingerprint = "SHA256:not base64!";
     EXPECT_FALSE(ftp.Connect());
-    EXPECT_EQ(ftp.LastError, FtpClient::kBadName);
+    EXPECT_FALSE(PasswordSent(second));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TrustOnFirstUse, ::testing::Values(ServerKind::Tls, ServerKind::Sftp),
@@ -150,7 +151,6 @@ TEST(SecureFtp, PlainFtpToATlsOnlyServerIsRefusedBeforeThePassword)
     FtpClient ftp;
     Prepare(ftp, server, ServerKind::Plain);
     EXPECT_FALSE(ftp.Connect());
-    EXPECT_GT(ftp.LastError, 0);
     EXPECT_FALSE(PasswordSent(server));
 }
 
@@ -160,8 +160,7 @@ TEST(SecureFtp, TlsToAPlainOnlyServerNeverSendsThePassword)
     ASSERT_TRUE(server.Running());
     FtpClient ftp;
     Prepare(ftp, server, ServerKind::Tls);
-    EXPECT_FALSE(ftp.Connect());
-    EXPECT_GT(ftp.LastError, 0);
+    EXPECT_TRUE(FailedWith(ftp.Connect(), TransferFailure::TlsRefused));
     EXPECT_FALSE(PasswordSent(server));
 }
 

@@ -1,7 +1,11 @@
 #include "publish/ServerWizardRules.h"
+#include "ScriptedDialogs.h"
+#include "TempSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace vantor;
@@ -275,4 +279,35 @@ TEST(ServerWizardRules, ConnectionTypeAndTrust)
     EXPECT_EQ(r.Boxes.connection, ConnectionType::Tls);
     EXPECT_EQ(r.Current().Protocol, "ftps");
     EXPECT_EQ(r.Current().Fingerprint, "SHA256:new");
+}
+
+// The user's edits reach the settings file, or the user hears that they could not: a list that
+// is not written would be gone at the next start.
+TEST(ServerWizardRules, ASettingsFileThatCannotBeWrittenIsReported)
+{
+    TempSettings settings;
+    TVantorReg reg;
+    const TISPProfileList profiles = Profiles();
+    TServerList serverList;
+    ServerWizardRules rules(serverList, profiles);
+    ScriptedDialogs dialogs;
+    rules.Working.push_back(Server("Home"));
+    rules.WriteServerInfo(serverList, reg, dialogs);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(ReadServerEntry(reg, "Home").Address, "ftp.Home.test");
+
+    // The settings file's folder turns into a file: nothing can be written below it.
+    const std::filesystem::path folder = std::filesystem::path(reg.SettingsFile()).parent_path();
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder.string()) << "not a folder";
+    rules.Working.push_back(Server("Work"));
+    rules.ListChanged = true;
+    rules.WriteServerInfo(serverList, reg, dialogs);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const MessageRequest& shown = dialogs.messages[0];
+    EXPECT_EQ(shown.icon, MessageIcon::Warning);
+    EXPECT_EQ(shown.text, LoadStr(6201) + "\n" + reg.SettingsFile() +
+                              "\nYour changes to the WWW server list last only until Vantor Express is closed.");
+    EXPECT_EQ(Names(serverList), (std::vector<std::string>{"Home", "Work"})) << "kept for this run";
+    EXPECT_FALSE(rules.ListChanged);
 }

@@ -1,4 +1,5 @@
 #include "FtpServerFixture.h"
+#include "TransferAssert.h"
 #include "publish/UploadSession.h"
 #include "core/StringTable.h"
 
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct RecordingView : UploadSessionView {
-    std::vector<std::string> statuses, messages, started, failed;
+    std::vector<std::string> statuses, messages, started, failed, explanations;
     int position = -1, maximum = -1;
     std::function<void(const std::string& remote)> onFile;
     bool trustKeys = false; // the answer to every key question
@@ -42,7 +43,11 @@ struct RecordingView : UploadSessionView {
         started.push_back(remote);
         if (onFile) onFile(remote);
     }
-    void FileFailed(const std::string& remote, const std::string&) override { failed.push_back(remote); }
+    void FileFailed(const std::string& remote, const std::string& explanation) override
+    {
+        failed.push_back(remote);
+        explanations.push_back(explanation);
+    }
     bool AskPlainFtp(const std::string& question) override
     {
         plainQuestions.push_back(question);
@@ -202,13 +207,16 @@ TEST(UploadSession, FailureTable)
         bool removePicture = false;
         std::string bigPage = {};
         std::string hint = {}; // a part of that last line
+        std::vector<std::string> failed = {}; // the files that failed after the page
+        std::string failedHint = {};         // a part of the line that says why each failed
     };
     const std::string message212 = LoadStr(212);
     const std::string message205 = LoadStr(205) + "\r\n" + LoadStr(206);
     const std::string message208 = LoadStr(208);
     const std::vector<std::string> all{"MyPage.html", "graphics/cat.gif", "graphics/photo one.jpg",
                                        "backgrnd/clouds.jpg"};
-    FtpServerOptions locked, readOnly, sftpReadOnly, diskFull, tls, sftp, dropping;
+    FtpServerOptions locked, readOnly, sftpReadOnly, diskFull, tls, sftp, dropping, dataDropped, picturesRefused,
+        picturesRefusedOverSftp;
     locked.locked = {"www"};
     readOnly.readOnly = {"www"};
     sftpReadOnly.kind = sftp.kind = ServerKind::Sftp;
@@ -216,6 +224,10 @@ TEST(UploadSession, FailureTable)
     diskFull.diskFull = true;
     tls.kind = ServerKind::Tls;
     dropping.dropAfter = 200000;
+    dataDropped.dropDataAfter = 5000; // the page is sent whole, the server closes and answers "426"
+    picturesRefused.readOnly = {"www/graphics"};
+    picturesRefusedOverSftp.kind = ServerKind::Sftp;
+    picturesRefusedOverSftp.readOnly = {"www/graphics"};
     vantor::test::SilentServer silent;
     const std::string otherKey = "SHA256:" + std::string(43, 'A');
     const Case cases[] = {
@@ -247,6 +259,15 @@ TEST(UploadSession, FailureTable)
         {.what = "picture missing locally", .started = all, .removePicture = true},
         {.what = "connection dropped during the page", .options = dropping, .messages = {message208},
          .started = {"MyPage.html"}, .bigPage = std::string(2000000, 'x'), .hint = "was lost"},
+        {.what = "data connection closed during the page (426)", .options = dataDropped, .messages = {message208},
+         .started = {"MyPage.html"}, .bigPage = std::string(40000, 'x'),
+         .hint = "The connection to 127.0.0.1 was lost: check that you are online, then try again."},
+        {.what = "pictures refused (550)", .options = picturesRefused, .started = all,
+         .failed = {"graphics/cat.gif", "graphics/photo one.jpg"},
+         .failedHint = "(550 Not enough privileges.): check that the directory \"www\" can be written"},
+        {.what = "pictures refused over SFTP", .options = picturesRefusedOverSftp, .protocol = "sftp",
+         .trustServer = true, .started = all, .failed = {"graphics/cat.gif", "graphics/photo one.jpg"},
+         .failedHint = "): check that the directory \"www\" can be written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,6 +300,15 @@ TEST(UploadSession, FailureTable)
         if (!c.fingerprint.empty()) {
             EXPECT_EQ(server.CountCommands("PASS") + server.CountCommands("LOGIN"), 0) << "no password to a changed key";
             EXPECT_EQ(run.session.Server.Fingerprint, c.fingerprint) << "the trust stays until the user removes it";
+        }
+        if (!c.failed.empty()) {
+            EXPECT_EQ(run.view.failed, c.failed);
+            for (size_t i = 0; i < run.view.explanations.size(); ++i) {
+                const std::string& line = run.view.explanations[i];
+                EXPECT_EQ(line.rfind("The server refused the file \"" + c.failed[i] + "\" (", 0), 0u) << line;
+                EXPECT_NE(line.find(c.failedHint), std::string::npos) << line;
+            }
+            EXPECT_EQ(server.FileBytes("www/backgrnd/clouds.jpg"), site.files["backgrnd/clouds.jpg"]);
         }
         if (c.removePicture) {
             EXPECT_EQ(run.view.failed, std::vector<std::string>{"graphics/cat.gif"});

@@ -9,6 +9,11 @@ appended to LOGFILE, one a line ("PASS" without its argument).
   --locked DIR     DIR (below ROOT) cannot be entered
   --no-passive     PASV and EPSV are refused
   --drop-after N   the connection is dropped once N bytes of an upload have arrived
+  --drop-data-after N
+                   the data connection of an upload is closed once N bytes have arrived, and the
+                   server answers "426" (the control connection stays)
+  --drop-only TEXT the two drops above apply only to files whose path contains TEXT
+  --disk-full      every store is answered "552"
   --tls DIR        FTP with TLS only (AUTH TLS, protected data connections), with a new
                    self-signed certificate for "localhost" written to DIR/cert.pem and DIR/key.pem
                    and the SHA-256 fingerprint of its public key to DIR/fingerprint
@@ -58,6 +63,8 @@ def main():
     parser.add_argument("--locked", action="append", default=[])
     parser.add_argument("--no-passive", action="store_true")
     parser.add_argument("--drop-after", type=int, default=0)
+    parser.add_argument("--drop-data-after", type=int, default=0)
+    parser.add_argument("--drop-only", default="")
     parser.add_argument("--ipv6", action="store_true")
     parser.add_argument("--disk-full", action="store_true")
     parser.add_argument("--port", type=int, default=0)
@@ -87,8 +94,14 @@ def main():
     class DroppingDTP(base_dtp):
         def handle_read(self):
             super().handle_read()
+            if self._closed or self.file_obj is None or args.drop_only not in self.file_obj.name:
+                return
             if args.drop_after and self.tot_bytes_received >= args.drop_after:
                 self.cmd_channel.close()
+            elif args.drop_data_after and self.tot_bytes_received >= args.drop_data_after:
+                self.transfer_finished = False
+                self._resp = ("426 Connection closed; transfer aborted.", lambda *a: None)
+                self.close()
 
         if not args.tls:  # the TLS handler's own read event does the handshake first
             handle_read_event = handle_read
