@@ -175,6 +175,12 @@ BlockPanels::BlockPanels(Page& page, QWidget* pnlBuild)
     BindText(line_->txtLineWidth, FieldOf(&TBlockLine::Width));
     BindChoice(line_->cmbLineThick, FieldOf(&TBlockLine::Thickness));
 
+    // The note under the picture follows the file name box: another name hides it.
+    QFont small = image_->lblImgNote->font();
+    small.setPixelSize(10);
+    image_->lblImgNote->setFont(small);
+    connect(image_->txtImgFileName, &QLineEdit::textChanged, this, [this] { ShowPictureNote(noteFile_, note_); });
+
     for (QFrame* panel : panels_)
         BindWhatsThis(panel);
     NameControls();
@@ -183,6 +189,15 @@ BlockPanels::BlockPanels(Page& page, QWidget* pnlBuild)
 }
 
 BlockPanels::~BlockPanels() = default;
+
+void BlockPanels::ShowPictureNote(const std::string& fileName, const std::string& note)
+{
+    noteFile_ = fileName;
+    note_ = note;
+    const bool shown = !note.empty() && FromDisplayText(image_->txtImgFileName->text()) == fileName;
+    image_->lblImgNote->setText(shown ? ToDisplayText(note) : QString());
+    image_->lblImgNote->setToolTip(image_->lblImgNote->text());
+}
 
 QFrame* BlockPanels::PanelOfKind(int kind) const
 {

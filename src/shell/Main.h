@@ -191,6 +191,7 @@ private:
     void WritePageHTMLFile();
     void LockWindow(QWidget* window);
     void mnuSoundsClick();
+    void mnuKeepPicturesClick();
     // The full-screen toggle of the preview (MainPreview.cpp).
     bool imgViewMouse(QMouseEvent* mouse);
     bool PreviewToggleActive() const;
