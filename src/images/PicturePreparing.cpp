@@ -76,8 +76,13 @@ Header ReadHeader(const PictureSource& source)
     header.cmyk = image.colorSpace() == Magick::CMYKColorspace;
     facts.width = OnItsSide(facts.orientation) ? header.storedHeight : header.storedWidth;
     facts.height = OnItsSide(facts.orientation) ? header.storedWidth : header.storedHeight;
+    // A GIF shows as large as its screen, whatever the size of its first frame.
     if (source.reader == ImageKind::Gif)
-        if (const auto layout = ScanGif(source.bytes)) facts.frames = layout->frames;
+        if (const auto layout = ScanGif(source.bytes); layout && layout->width > 0 && layout->height > 0) {
+            facts.frames = layout->frames;
+            facts.width = header.storedWidth = layout->width;
+            facts.height = header.storedHeight = layout->height;
+        }
     return header;
 }
 
