@@ -86,10 +86,15 @@ Header ReadHeader(const PictureSource& source)
     return header;
 }
 
+int LimitOf(const PreparingOptions& options)
+{
+    return std::max(1, options.maxPictureSize);
+}
+
 Plan PlanFor(const PictureFacts& facts, const PreparingOptions& options)
 {
     const int longer = std::max(facts.width, facts.height);
-    const int limit = std::max(1, options.maxPictureSize);
+    const int limit = LimitOf(options);
     if (options.mode == PreparingMode::KeepExactly || longer <= limit) return {facts.width, facts.height, false};
     const double scale = double(limit) / longer;
     return {std::max(1, int(std::lround(facts.width * scale))), std::max(1, int(std::lround(facts.height * scale))),
@@ -319,7 +324,7 @@ std::optional<PreparedPicture> ImageLibrary::Prepare(const std::string& fileName
         } else {
             Magick::Image image;
             SetUpReader(image, source);
-            if (source.reader == ImageKind::Jpeg && plan.shrink) image.size(SizeHint(header, options.maxPictureSize));
+            if (source.reader == ImageKind::Jpeg && plan.shrink) image.size(SizeHint(header, LimitOf(options)));
             image.read(Magick::Blob(source.bytes.data(), source.bytes.size()));
             prepared.coloursConverted = ConvertToSrgb(image);
             if (plan.shrink) Shrink(image, plan, facts.orientation);

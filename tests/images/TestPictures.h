@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace vantor::test {
 
