@@ -155,7 +155,7 @@ void BM_PreparePhone(benchmark::State& state)
     options.maxPictureSize = kTarget;
     for (auto _ : state) {
         auto prepared = library.Prepare(file, options);
-        if (!prepared || prepared->width != 1200 || prepared->height != 1600 || !prepared->locationRemoved) {
+        if (!prepared || prepared->width != 1600 || prepared->height != 1200 || !prepared->locationRemoved) {
             state.SkipWithError("the phone photo was not prepared as it should be");
             break;
         }
