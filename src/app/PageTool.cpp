@@ -63,13 +63,14 @@ const char* const kUsage =
     "                picture of the same name is replaced. Prints the name relative to the site\n"
     "                folder, the width, the height, the bytes before, the bytes after and what\n"
     "                was done, separated by tabs.\n"
-    "  publish DOC --server NAME [--trust-fingerprint SHA256:...] [--allow-plain-ftp]\n"
+    "  publish DOC --server NAME [--trust-fingerprint FINGERPRINT] [--allow-plain-ftp]\n"
     "                Write the page's HTML file into the site folder, as the View screen does,\n"
     "                and upload it and the files it uses to the server NAME by FTP. Progress\n"
     "                goes to standard error; the exit status is 0 only when everything was sent.\n"
     "                A server's certificate or host key not trusted yet ends the upload before\n"
     "                the password is sent and shows its fingerprint; --trust-fingerprint with\n"
-    "                that fingerprint trusts it for this server from then on.\n"
+    "                that fingerprint trusts it for this server from then on (a certificate's\n"
+    "                AB:CD:... pairs, with or without colons, or a host key's SHA256:...).\n"
     "  servers list  Print the user's WWW servers, one a line: name, address, directory, login\n"
     "                name, URL and \"flat\" or \"folders\", separated by tabs (no passwords).\n"
     "  servers add NAME --address HOST[:PORT] --user LOGIN [--directory DIR] [--url URL]\n"
@@ -308,6 +309,9 @@ int filesCommand(const std::string& documentPath, const std::string& programFold
         return 1;
     }
     for (const auto& entry : list) out << entry.LocalPath << '\t' << entry.RelativePath << '\n';
+    const std::string page = StripExtension(ExtractFileName(documentPath)) + ".html";
+    if (const std::string remote = UploadSession::RemotePageName(page); remote == "index.html" && page != remote)
+        err << "vantor-page: the page " << page << " is sent as " << remote << ", the home page of the folder\n";
     return 0;
 }
 
@@ -491,7 +495,16 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     session.DocumentPath = options.file;
     session.HtmlFolder = htmlFolder;
     session.Files = CollectUploadFiles(options.file, htmlFolder);
-    if (!options.trustFingerprint.empty()) session.Server.Fingerprint = options.trustFingerprint;
+    if (!options.trustFingerprint.empty()) {
+        // A certificate's own fingerprint (hexadecimal pairs, with or without colons), or a key's
+        // "SHA256:...".
+        if (const std::string certificate = NormalCertificateFingerprint(options.trustFingerprint); !certificate.empty()) {
+            session.Server.Fingerprint.clear();
+            session.Server.Certificate = certificate;
+        } else {
+            session.Server.Fingerprint = options.trustFingerprint;
+        }
+    }
     session.RunUpload();
     session.Close();
     if (view.refusedPlain) return 1;
@@ -499,12 +512,14 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     if (outcome.Is(TransferFailure::KeyNotTrusted) || outcome.Is(TransferFailure::KeyChanged)) {
         // Nothing was sent; the fingerprint is shown in the form --trust-fingerprint takes.
         err << "vantor-page: nothing sent. To trust this server, run again with --trust-fingerprint "
-            << outcome.seenKey << "\n";
+            << (outcome.seenCertificate.empty() ? outcome.seenKey : outcome.seenCertificate) << "\n";
         return 1;
     }
-    if (session.UploadSucceeded && (session.Server.Fingerprint != server->Fingerprint ||
-                                    session.Server.Protocol != server->Protocol) &&
+    if (session.UploadSucceeded &&
+        (session.Server.Fingerprint != server->Fingerprint || session.Server.Certificate != server->Certificate ||
+         session.Server.Protocol != server->Protocol) &&
         (!StoreServerFingerprint(reg, server->Name, session.Server.Fingerprint) ||
+         !StoreServerCertificate(reg, server->Name, session.Server.Certificate) ||
          !StoreServerProtocol(reg, server->Name, session.Server.Protocol)))
         err << "vantor-page: cannot write the settings file " << reg.SettingsFile() << "\n";
     if (session.UploadSucceeded) {

@@ -9,6 +9,8 @@
 #include "core/Folders.h"
 #include "core/PlayWave.h"
 #include "core/TextCodec.h"
+#include "core/StringTable.h"
+#include "core/UserDialogs.h"
 #include "core/uRegistry.h"
 
 #include "ui_frmMain.h"
@@ -17,11 +19,26 @@
 
 namespace vantor {
 
+std::string BrowserFailedHint(const std::string& address)
+{
+    return "Copy this address into a web browser to see the page, or install a web browser and click the page again: " +
+           address;
+}
+
 namespace {
 
 class MainSendHost : public SendScreenHost {
 public:
-    explicit MainSendHost(TfrmMain& window) : w_(window) {}
+    explicit MainSendHost(TfrmMain& window) : w_(window)
+    {
+        browser_.Associate = true;
+        browser_.Wait = false;
+        // No browser started: the page's address to copy, and what to do.
+        browser_.OnFail = [this](TExecFile&) {
+            w_.Dialogs().Message({MessageIcon::None, LoadStr(kBrowserFailed) + "\r\n" + BrowserFailedHint(address_),
+                                  Answer::Ok});
+        };
+    }
 
     std::string DocumentPath() const override { return w_.DocumentPath(); }
     std::string HtmlFolder() const override { return w_.HtmlFolder(); }
@@ -31,7 +48,11 @@ public:
     void LockWindow(bool locked) override { w_.setUpdatesEnabled(!locked); }
     void PlayWave(std::string_view name) override { vantor::PlayWave(ToDisplayText(name)); }
     UserDialogs& Dialogs() override { return w_.Dialogs(); }
-    void OpenWebAddress(const std::string& address) override { (void)vantor::OpenWebAddress(w_.ExecFile(), address); }
+    void OpenWebAddress(const std::string& address) override
+    {
+        address_ = address;
+        static_cast<void>(vantor::OpenWebAddress(browser_, address)); // a failure is told by OnFail
+    }
     void ShowUploadSuccessful() override { ShowJoyAfterUpload(&w_); }
     void AdvanceProPrompt() override
     {
@@ -39,7 +60,10 @@ public:
     }
 
 private:
+    static constexpr int kBrowserFailed = 5079;
     TfrmMain& w_;
+    TExecFile browser_;
+    std::string address_; // the address last handed to the browser
 };
 
 // The screen together with the host it talks to, so both live as long as the window.

@@ -101,4 +101,22 @@ std::string EscapeFtpPath(std::string_view path)
     return out;
 }
 
+std::string NormalCertificateFingerprint(std::string_view text)
+{
+    std::string digits;
+    for (char c : text) {
+        if (c == ':') continue;
+        const char upper = (c >= 'a' && c <= 'f') ? static_cast<char>(c - 32) : c;
+        if (!((upper >= '0' && upper <= '9') || (upper >= 'A' && upper <= 'F'))) return {};
+        digits += upper;
+    }
+    if (digits.size() != 64) return {};
+    std::string pairs;
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        if (i) pairs += ':';
+        pairs += digits.substr(i, 2);
+    }
+    return pairs;
+}
+
 } // namespace vantor

@@ -65,6 +65,27 @@ std::string FingerprintBase64(std::string_view fingerprint)
     return decoded.decoded.toBase64().toStdString();
 }
 
+// The SHA-256 fingerprint of the server's certificate as hexadecimal pairs, from the chain libcurl
+// gathered in the last TLS handshake; empty when there is none.
+std::string CertificateFingerprint(CURL* easy)
+{
+    curl_certinfo* info = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CERTINFO, &info) != CURLE_OK || !info || info->num_of_certs < 1) return {};
+    for (curl_slist* item = info->certinfo[0]; item; item = item->next) {
+        const std::string_view line(item->data);
+        if (line.substr(0, 5) != "Cert:") continue;
+        constexpr std::string_view begin = "-----BEGIN CERTIFICATE-----", end = "-----END CERTIFICATE-----";
+        const size_t from = line.find(begin), to = line.find(end);
+        if (from == std::string_view::npos || to == std::string_view::npos || to < from) return {};
+        const std::string_view body = line.substr(from + begin.size(), to - from - begin.size());
+        const QByteArray der = QByteArray::fromBase64(QByteArray(body.data(), static_cast<qsizetype>(body.size())));
+        if (der.isEmpty()) return {};
+        const QByteArray digest = QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper();
+        return digest.toStdString();
+    }
+    return {};
+}
+
 // A pin that matches no key: the handshake then stops before the login and libcurl tells the
 // key's hash on its trace.
 constexpr const char* kNoKeyPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
@@ -144,6 +165,8 @@ struct FtpClient::Impl {
     std::string user, password;
     long timeout = 30;
     std::string trusted;    // the fingerprint accepted this session, "SHA256:..." or ""
+    std::string trustedCertificate; // the certificate trusted by its own fingerprint, "AB:CD:..."
+    std::string seenCertificate;    // the certificate of the last TLS handshake, "AB:CD:..."
     bool probeKey = false;  // this request only learns the TLS key (no login happens)
     std::mutex traceMutex;  // guards what the worker's callbacks learn: seenKey, lastReply
     std::string seenKey;    // the key's fingerprint the last request saw, "SHA256:..."
@@ -297,6 +320,7 @@ struct FtpClient::Impl {
         if (protocol == FtpProtocol::Tls) {
             curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
             curl_easy_setopt(easy, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+            curl_easy_setopt(easy, CURLOPT_CERTINFO, 1L);
             if (probeKey || !trusted.empty()) {
                 // A trusted key replaces the trust store's verdict: exactly that key, no other.
                 curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
@@ -416,6 +440,11 @@ struct FtpClient::Impl {
         RunWaiting([&] {
             outcome.code = Perform();
             outcome.reply = ResponseCode();
+            if (protocol == FtpProtocol::Tls) {
+                std::string certificate = CertificateFingerprint(easy);
+                std::lock_guard lock(traceMutex);
+                if (!certificate.empty()) seenCertificate = std::move(certificate);
+            }
         });
         busy = false;
         if (cancel || closeAfter) {
@@ -511,13 +540,20 @@ TransferResult FtpClient::Impl::RefuseKey(bool hostKey)
         result.seenKey = seenKey;
     }
     result.hostKey = hostKey;
+    if (!hostKey) {
+        std::lock_guard lock(traceMutex);
+        result.seenCertificate = seenCertificate;
+    }
+    // A certificate is shown by its own fingerprint, the one hosts and browsers show.
     const std::string what = hostKey ? "host key" : "certificate";
-    if (trusted.empty()) {
+    const std::string seen = result.seenCertificate.empty() ? result.seenKey : result.seenCertificate;
+    const std::string wasTrusted = !hostKey && !trustedCertificate.empty() ? trustedCertificate : trusted;
+    if (wasTrusted.empty()) {
         result.failure = TransferFailure::KeyNotTrusted;
-        result.text = "The server's " + what + " is not trusted yet: " + result.seenKey + ".";
+        result.text = "The server's " + what + " is not trusted yet: " + seen + ".";
     } else {
         result.failure = TransferFailure::KeyChanged;
-        result.text = "The server's " + what + " has changed: it is now " + result.seenKey + ", trusted was " + trusted + ".";
+        result.text = "The server's " + what + " has changed: it is now " + seen + ", trusted was " + wasTrusted + ".";
     }
     return result;
 }
@@ -534,9 +570,11 @@ TransferResult FtpClient::Impl::Connect(const FtpClient& client)
     password = client.Password;
     timeout = client.TimeoutSeconds > 0 ? client.TimeoutSeconds : 30;
     trusted = client.TrustedFingerprint;
+    trustedCertificate = client.TrustedCertificate;
     probeKey = false;
     keyRefused = false;
     seenKey.clear();
+    seenCertificate.clear();
     currentAbs.clear();
     if (!trusted.empty() && FingerprintBase64(trusted).empty())
         return Refused(TransferFailure::Other, "The fingerprint \"" + trusted + "\" is not of the form SHA256:...");
@@ -560,9 +598,18 @@ TransferResult FtpClient::Impl::Connect(const FtpClient& client)
         outcome = LogIn();
         probeKey = false;
         if (outcome.cancelled) return Failed(outcome, Step::Connect);
-        if (outcome.code == CURLE_SSL_PINNEDPUBKEYNOTMATCH && !seenKey.empty()) return RefuseKey(false);
+        if (outcome.code != CURLE_SSL_PINNEDPUBKEYNOTMATCH || seenKey.empty()) {
+            HardClose();
+            return Refused(TransferFailure::Unverifiable, "The server's certificate could not be checked.");
+        }
+        if (trustedCertificate.empty() || seenCertificate != trustedCertificate) return RefuseKey(false);
+        // The certificate the user trusted by its fingerprint: from now on its key, learned in
+        // the same handshake, is what is checked, before the password goes out.
         HardClose();
-        return Refused(TransferFailure::Unverifiable, "The server's certificate could not be checked.");
+        trusted = seenKey;
+        outcome = LogIn();
+        if (outcome.cancelled) return Failed(outcome, Step::Connect);
+        if (outcome.code == CURLE_SSL_PINNEDPUBKEYNOTMATCH) return RefuseKey(false);
     }
     if (outcome.code != CURLE_OK) {
         TransferResult failure = Failed(outcome, Step::Connect);
@@ -820,6 +867,18 @@ FtpClient::~FtpClient()
 }
 
 bool FtpClient::Connected() const { return d->connected; }
+
+std::string FtpClient::ServerKey() const
+{
+    return d->protocol == FtpProtocol::Tls && d->connected ? d->trusted : std::string();
+}
+
+std::string FtpClient::ServerCertificate() const
+{
+    if (d->protocol != FtpProtocol::Tls || !d->connected) return {};
+    std::lock_guard lock(d->traceMutex);
+    return d->seenCertificate;
+}
 bool FtpClient::Busy() const { return d->busy; }
 bool FtpClient::ActiveMode() const { return d->active; }
 long long FtpClient::TransferredBytes() const { return d->transferred; }

@@ -31,7 +31,11 @@
 // (and no other), whatever the certificate says. An SFTP host key is accepted only when its
 // SHA-256 fingerprint equals TrustedFingerprint. A key refused this way fails Connect before the
 // password is sent (KeyNotTrusted or KeyChanged, with the key's fingerprint in the result).
-// Fingerprints are written "SHA256:<base64 without padding>".
+// Key fingerprints are written "SHA256:<base64 without padding>". A certificate is also known by
+// the SHA-256 fingerprint of the whole certificate, in hexadecimal pairs ("AB:CD:..."), the form
+// hosts and browsers show: TrustedCertificate accepts the certificate of that fingerprint when
+// no key is trusted yet, and a renewed certificate with the trusted key is accepted whatever its
+// own fingerprint (ServerCertificate tells the new one).
 
 #include <memory>
 #include <optional>
@@ -58,6 +62,9 @@ int DefaultPort(FtpProtocol protocol);
 std::string FtpAuthority(const FtpHostPort& hostPort);
 // A remote path escaped for an FTP URL, segment by segment ("/" kept).
 std::string EscapeFtpPath(std::string_view path);
+// A certificate's fingerprint as the user may type it ("ab:cd:...", "ABCD...", 64 hexadecimal
+// digits with or without colons) in the form "AB:CD:..."; empty when it is not one.
+std::string NormalCertificateFingerprint(std::string_view text);
 
 class FtpClient {
 public:
@@ -76,6 +83,7 @@ public:
     int TimeoutSeconds = 30; // a server that says nothing for this long fails the operation
     FtpProtocol Protocol = FtpProtocol::Plain;
     std::string TrustedFingerprint; // "SHA256:..." or empty
+    std::string TrustedCertificate; // "AB:CD:..." or empty
 
     bool Connected() const;
     // Whether an operation is waiting.
@@ -99,6 +107,11 @@ public:
     // Releases what the client still holds: the connection and the session's state; true when a
     // connection was closed.
     bool Reset();
+
+    // After a Connect over TLS: the key accepted ("SHA256:...", empty when the trust store vouched
+    // for the certificate) and the certificate's fingerprint ("AB:CD:...").
+    std::string ServerKey() const;
+    std::string ServerCertificate() const;
 
     // The passive-or-active choice in force (for tests and the log).
     bool ActiveMode() const;

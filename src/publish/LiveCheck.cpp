@@ -4,7 +4,14 @@
 #include "core/Files.h"
 #include "core/Paths.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+
 #include <curl/curl.h>
+
+#include <thread>
 
 namespace vantor {
 
@@ -28,6 +35,26 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
         if (c != prefix[i]) return false;
     }
     return true;
+}
+
+// Why a fetch failed, in the words of the line that tells it.
+std::string UnreachableReason(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: return "no computer of that name was found";
+    case CURLE_COULDNT_CONNECT: return "nothing answers there";
+    case CURLE_OPERATION_TIMEDOUT: return "it did not answer in time";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE: return "its certificate could not be checked";
+    case CURLE_TOO_MANY_REDIRECTS: return "it sends the browser round in circles";
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY: return "it does not answer as a web server";
+    case CURLE_URL_MALFORMAT: return "it is not a web address";
+    default: return std::string("the fetch failed (") + curl_easy_strerror(code) + ")";
+    }
 }
 
 int StopRequested(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -86,7 +113,12 @@ LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int
     const CURLcode result = curl_easy_perform(easy);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &check.httpStatus);
     curl_easy_cleanup(easy);
-    if (result != CURLE_OK || check.httpStatus == 0) return check; // no network: say nothing
+    if (stop && stop->load()) return check; // stopped: nothing to say
+    if (result != CURLE_OK || check.httpStatus == 0) {
+        check.state = LiveState::Unreachable;
+        check.reason = UnreachableReason(result == CURLE_OK ? CURLE_GOT_NOTHING : result);
+        return check;
+    }
     if (check.httpStatus == 404 || check.httpStatus == 410)
         check.state = LiveState::Missing;
     else if (check.httpStatus >= 200 && check.httpStatus < 300 && body == sent)
@@ -102,11 +134,33 @@ std::string LiveCheckText(const LiveCheck& check)
     constexpr std::string_view fix = ": the web folder may differ from the FTP directory (see the Advanced page).";
     switch (check.state) {
     case LiveState::Unknown: return {};
+    case LiveState::Unreachable: return UnreachableText(check);
     case LiveState::Live: return "Your page is on the web at " + check.address;
     case LiveState::Missing: return "The upload worked, but " + check.address + " shows no page" + std::string(fix);
     case LiveState::Differs: return "The upload worked, but " + check.address + " shows something else" + std::string(fix);
     }
     return {};
+}
+
+std::string UnreachableText(const LiveCheck& check)
+{
+    return "Could not check " + check.address + ": " + check.reason + ". Check the web address on the Advanced page.";
+}
+
+LiveCheck CheckPageLiveWaiting(const std::string& address, const std::string& sent, int timeoutSeconds,
+                               const std::atomic<bool>* stop)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return CheckPageLive(address, sent, timeoutSeconds, stop);
+    LiveCheck check;
+    QEventLoop loop;
+    std::thread worker([&] {
+        check = CheckPageLive(address, sent, timeoutSeconds, stop);
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    return check;
 }
 
 } // namespace vantor

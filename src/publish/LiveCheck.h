@@ -11,7 +11,8 @@
 namespace vantor {
 
 enum class LiveState {
-    Unknown, // no address, or the web server could not be reached: nothing to say
+    Unknown,     // no address, or the check was stopped: nothing to say
+    Unreachable, // the web address could not be fetched (`reason` says why)
     Live,    // the address shows exactly the page sent
     Differs, // the address shows another page
     Missing, // the web server answered that there is no page there
@@ -21,6 +22,7 @@ struct LiveCheck {
     LiveState state = LiveState::Unknown;
     std::string address; // the page's web address
     long httpStatus = 0;
+    std::string reason; // Unreachable: why, in a few words ("nothing answers there")
 };
 
 // The page's web address: the server's URL (the web address of the uploaded folder) and the
@@ -37,7 +39,14 @@ PublishedPage PublishedPageOf(const tWWWServerType& server, std::string_view htm
 // Setting `stop` (from another thread) ends the wait within about a second, with nothing to say.
 LiveCheck CheckPageLive(const std::string& address, const std::string& sent, int timeoutSeconds = 10,
                         const std::atomic<bool>* stop = nullptr);
+// Fetches `address` as CheckPageLive does while the calling thread's events keep running (a
+// nested event loop, as the transfer client waits), so a window can be used and `stop` set meanwhile.
+LiveCheck CheckPageLiveWaiting(const std::string& address, const std::string& sent, int timeoutSeconds,
+                               const std::atomic<bool>* stop);
 // What to tell the user; empty for Unknown.
 std::string LiveCheckText(const LiveCheck& check);
+// The line for a web address that could not be fetched: "Could not check ADDRESS: REASON. Check
+// the web address on the Advanced page."
+std::string UnreachableText(const LiveCheck& check);
 
 } // namespace vantor

@@ -1,5 +1,7 @@
 #include "publish/SendScreenRules.h"
 
+#include "publish/UploadSession.h"
+
 #include "core/Files.h"
 #include "core/Paths.h"
 #include "core/Strings.h"
@@ -85,6 +87,9 @@ std::string ToggleLogo(std::string_view html, bool checked, std::string_view log
 
 std::string YourPageAddress(std::string_view serverUrl, std::string_view documentPath)
 {
+    const std::string page = StripExtension(ExtractFileName(documentPath)) + ".html";
+    if (UploadSession::RemotePageName(page) == "index.html") // sent under the home page's name
+        return ReplaceAll(JoinUrl(serverUrl, "index.html"), " ", "");
     return ReplaceAll(StripExtension(JoinUrl(serverUrl, ExtractFileName(documentPath))) + ".html", " ", "");
 }
 

@@ -1,5 +1,7 @@
 #include "publish/ServerWizardRules.h"
 
+#include "publish/FtpClient.h"
+
 #include "core/Files.h"
 #include "core/Paths.h"
 #include "core/Strings.h"
@@ -12,12 +14,20 @@ bool IsGeoCitiesName(std::string_view name)
     return LowerCase(name) == "geocities";
 }
 
+std::string WebHostOf(std::string_view address)
+{
+    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(address);
+    if (!hostPort) return std::string(address);
+    if (hostPort->host.find(':') != std::string::npos) return "[" + hostPort->host + "]";
+    return hostPort->host;
+}
+
 std::string BuildURL(const ISPDetails* profile, std::string_view address, std::string_view login,
                      std::string_view directoryText, std::string_view urlText)
 {
     if (!profile) {
         std::string url = "http://";
-        url.append(address);
+        url.append(WebHostOf(address));
         url.append("/~");
         url.append(login);
         url.push_back('/');
@@ -101,7 +111,7 @@ void ServerWizardRules::SetBox(WizardBox box, const std::string& text, bool load
     switch (box) {
     case WizardBox::Name: server.Name = text; break;
     case WizardBox::Address:
-        if (server.Address != text) SetFingerprint("", false);
+        if (server.Address != text) SetTrust("", "", false);
         server.Address = text;
         break;
     case WizardBox::Login: server.UserName = text; break;
@@ -126,16 +136,19 @@ void ServerWizardRules::SetConnection(ConnectionType type, bool loading)
     if (loading) return;
     tWWWServerType& server = Current();
     if (ServerConnectionType(server) == type) return;
-    SetFingerprint("", false);
+    SetTrust("", "", false);
     server.Protocol = ConnectionTypeValue(type);
     ListChanged = true;
 }
 
-void ServerWizardRules::SetFingerprint(const std::string& fingerprint, bool loading)
+void ServerWizardRules::SetTrust(const std::string& fingerprint, const std::string& certificate, bool loading)
 {
-    Boxes.fingerprint = fingerprint;
-    if (loading || Current().Fingerprint == fingerprint) return;
-    Current().Fingerprint = fingerprint;
+    Boxes.fingerprint = certificate.empty() ? fingerprint : certificate; // a certificate shows its own
+    if (loading) return;
+    tWWWServerType& server = Current();
+    if (server.Fingerprint == fingerprint && server.Certificate == certificate) return;
+    server.Fingerprint = fingerprint;
+    server.Certificate = certificate;
     ListChanged = true;
 }
 
@@ -146,7 +159,7 @@ void ServerWizardRules::EditConnection(ConnectionType type)
 
 void ServerWizardRules::RemoveTrust()
 {
-    SetFingerprint("", false);
+    SetTrust("", "", false);
 }
 
 tWWWServerType ServerWizardRules::ServerToTest() const
@@ -163,7 +176,7 @@ void ServerWizardRules::LearnFromTest(const tWWWServerType& tested)
         if (Current().Protocol != tested.Protocol) ListChanged = true;
         Current().Protocol = tested.Protocol;
     }
-    SetFingerprint(tested.Fingerprint, false);
+    SetTrust(tested.Fingerprint, tested.Certificate, false);
 }
 
 void ServerWizardRules::EditBox(WizardBox box, const std::string& text)
@@ -192,7 +205,7 @@ void ServerWizardRules::ClearServer()
     SetBox(WizardBox::Directory, "public_html", false);
     SetBox(WizardBox::URL, "", false);
     SetConnection(ConnectionType::Automatic, false); // new servers find their type themselves
-    SetFingerprint("", false);
+    SetTrust("", "", false);
 }
 
 void ServerWizardRules::ClearFields()
@@ -202,7 +215,7 @@ void ServerWizardRules::ClearFields()
     SetBox(WizardBox::Directory, "public_html", true);
     SetBox(WizardBox::URL, "", true);
     SetConnection(ConnectionType::Automatic, true);
-    SetFingerprint("", true);
+    SetTrust("", "", true);
 }
 
 void ServerWizardRules::Next()
@@ -371,7 +384,7 @@ void ServerWizardRules::ShowMyDetails()
     IspEntry = FindISPProfile(profiles_, server.ISP) + 1;
     SetBox(WizardBox::URL, Boxes.url.empty() ? server.URL : BuildURL(), true);
     SetConnection(ServerConnectionType(server), true);
-    SetFingerprint(server.Fingerprint, true);
+    SetTrust(server.Fingerprint, server.Certificate, true);
 }
 
 void ServerWizardRules::SelectServer(int listIndex)

@@ -17,7 +17,10 @@ class UserDialogs;
 // The ISP entry "GeoCities" is recognised by its name in lower case.
 bool IsGeoCitiesName(std::string_view name);
 
-// A server's web address. No profile ("Common"): "http://" + address + "/~" + login + "/".
+// The host of a transfer address as a web address names it: without a "ftp://", "ftps://" or
+// "sftp://" in front, without the transfer port, an IPv6 address in brackets.
+std::string WebHostOf(std::string_view address);
+// A server's web address. No profile ("Common"): "http://" + WebHostOf(address) + "/~" + login + "/".
 // GeoCities: the profile's pattern with "%neighbourhood%" replaced by `directoryText` and then
 // "%geonumber%" by `urlText`. Any other profile: the pattern with "%login%" replaced by `login`.
 // Placeholders are found in any letter case.
@@ -48,7 +51,7 @@ struct WizardBoxes {
     std::string name, address, login, password, directory, url;
     bool flat = false; // chkDir
     ConnectionType connection = ConnectionType::Automatic; // cmbConnection
-    std::string fingerprint; // the trusted key shown under it; empty: none
+    std::string fingerprint; // the trusted key shown under it (a certificate's own fingerprint); empty: none
 };
 
 class ServerWizardRules {
@@ -122,7 +125,7 @@ private:
     void SetBox(WizardBox box, const std::string& text, bool loading);
     void SetFlat(bool flat, bool loading);
     void SetConnection(ConnectionType type, bool loading);
-    void SetFingerprint(const std::string& fingerprint, bool loading);
+    void SetTrust(const std::string& fingerprint, const std::string& certificate, bool loading);
     void ShowMyDetails();
     int WorkingIndexOfListEntry(int listIndex) const;
     void MoveListed(int from, int to);

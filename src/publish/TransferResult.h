@@ -46,6 +46,9 @@ struct [[nodiscard]] TransferResult {
     // SFTP host key (else a TLS certificate's key).
     std::string seenKey;
     bool hostKey = false;
+    // For a TLS certificate also the SHA-256 fingerprint of the whole certificate, as hexadecimal
+    // pairs ("AB:CD:..."), the form hosts and browsers show; empty when it could not be read.
+    std::string seenCertificate;
 
     bool Done() const { return failure == TransferFailure::None; }
     explicit operator bool() const { return Done(); }

@@ -1,5 +1,7 @@
 #include "publish/UploadSession.h"
 
+#include "publish/LiveCheck.h"
+
 #include "core/StringTable.h"
 #include "core/Files.h"
 #include "core/Paths.h"
@@ -72,7 +74,27 @@ std::string UploadSession::PageFileName() const
 
 std::string UploadSession::RemotePageName(std::string_view pageFileName)
 {
-    return ReplaceAll(pageFileName, " ", "");
+    const std::string remote = ReplaceAll(pageFileName, " ", "");
+    // Web servers that tell letter case apart look for "index.html" as a folder's home page.
+    if (LowerCase(remote) == "index.html") return "index.html";
+    return remote;
+}
+
+std::vector<std::string> UploadSession::OtherPagesSentAs(std::string_view documentPath)
+{
+    std::vector<std::string> others;
+    const std::string name = ExtractFileName(documentPath);
+    const std::string remote = RemotePageName(StripExtension(name) + ".html");
+    if (remote != "index.html") return others;
+    std::error_code error;
+    const fs::path folder = fs::path(std::string(documentPath)).parent_path();
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string other = it->path().filename().string();
+        if (other == name || LowerCase(ExtensionOf(other)) != ".wpx") continue;
+        if (RemotePageName(StripExtension(other) + ".html") == remote) others.push_back(StripExtension(other));
+    }
+    std::sort(others.begin(), others.end());
+    return others;
 }
 
 std::string UploadSession::RemoteFileName(const ResourceDetail& entry, bool flat)
@@ -183,11 +205,13 @@ TransferResult UploadSession::ConnectOver(FtpProtocol protocol)
 {
     ftp_.Protocol = protocol;
     ftp_.TrustedFingerprint = Server.Fingerprint;
+    ftp_.TrustedCertificate = Server.Certificate;
     TransferResult result = ftp_.Connect();
     if (result.Is(TransferFailure::KeyNotTrusted) && !Cancelled && Server.Fingerprint.empty() && !result.seenKey.empty()) {
         const std::string what = result.hostKey ? "host key" : "certificate";
+        const std::string shown = result.seenCertificate.empty() ? result.seenKey : result.seenCertificate;
         const std::string question = "The server " + Server.Address + " shows a " + what +
-                                     " this computer has not seen before:\r\n" + result.seenKey +
+                                     " this computer has not seen before:\r\n" + shown +
                                      (testing_ ? "\r\nTrust it from now on and test the connection?"
                                                : "\r\nTrust it from now on and send the page?");
         if (!view_.AskTrustKey(question)) {
@@ -195,11 +219,31 @@ TransferResult UploadSession::ConnectOver(FtpProtocol protocol)
             return result;
         }
         Server.Fingerprint = result.seenKey;
+        Server.Certificate = result.seenCertificate;
         TrustChanged = true;
         ftp_.TrustedFingerprint = Server.Fingerprint;
+        ftp_.TrustedCertificate = Server.Certificate;
         result = ftp_.Connect();
     }
+    if (result) LearnCertificate();
     return result;
+}
+
+void UploadSession::LearnCertificate()
+{
+    // A certificate trusted by its own fingerprint brings its key; a renewed certificate with the
+    // trusted key brings its new fingerprint.
+    const std::string key = ftp_.ServerKey();
+    const std::string certificate = ftp_.ServerCertificate();
+    if (key.empty()) return; // the trust store vouched for it: nothing of ours to keep
+    if (key != Server.Fingerprint) {
+        Server.Fingerprint = key;
+        TrustChanged = true;
+    }
+    if (!certificate.empty() && certificate != Server.Certificate) {
+        Server.Certificate = certificate;
+        TrustChanged = true;
+    }
 }
 
 namespace {
@@ -221,6 +265,11 @@ bool NotSpokenThere(const TransferResult& result)
 
 } // namespace
 
+std::string UploadSession::TryingText(ConnectionType type)
+{
+    return "Trying " + ConnectionTypeName(type) + " (Automatic)...";
+}
+
 TransferResult UploadSession::ConnectAutomatically()
 {
     // SFTP, then FTP with TLS, then plain FTP, each with a short connect time-out. A type the
@@ -229,10 +278,12 @@ TransferResult UploadSession::ConnectAutomatically()
     // FTP, a changed key) is the server's last word.
     const int timeout = ftp_.TimeoutSeconds;
     const std::string trustedBefore = Server.Fingerprint;
+    const std::string certificateBefore = Server.Certificate;
     const std::optional<FtpHostPort> hostPort = ParseFtpAddress(Server.Address, 0);
     const bool portGiven = hostPort && hostPort->port != 0;
     std::optional<TransferResult> sftpRefusal; // the SFTP login's refusal, kept
     for (const FtpProtocol protocol : {FtpProtocol::Sftp, FtpProtocol::Tls}) {
+        SetStatus(TryingText(protocol == FtpProtocol::Sftp ? ConnectionType::Sftp : ConnectionType::Tls));
         ftp_.TimeoutSeconds = std::min(timeout, kAutomaticTimeoutSeconds);
         TransferResult result = ConnectOver(protocol);
         ftp_.TimeoutSeconds = timeout;
@@ -254,17 +305,18 @@ TransferResult UploadSession::ConnectAutomatically()
             return sftpRefusal ? *sftpRefusal : result;
         if (loginRefusedOverSftp) sftpRefusal = result;
         Server.Fingerprint = trustedBefore; // a key of a type that did not work is not kept
+        Server.Certificate = certificateBefore;
     }
     if (!view_.AskPlainFtp("This server accepts only plain FTP. Your password and page will be sent unencrypted. Send anyway?")) {
         Cancelled = true;
         return TransferResult::Failure(TransferFailure::Cancelled, "Plain FTP refused.");
     }
-    TransferResult result = ConnectOver(FtpProtocol::Plain);
-    if (result) {
-        Server.Protocol = ConnectionTypeValue(ConnectionType::Plain); // the answer, remembered
-        TrustChanged = true;
-    }
-    return result;
+    // The answer is the user's word on this server, remembered whatever the login then says, so
+    // that a retest does not ask again.
+    Server.Protocol = ConnectionTypeValue(ConnectionType::Plain);
+    TrustChanged = true;
+    SetStatus(TryingText(ConnectionType::Plain));
+    return ConnectOver(FtpProtocol::Plain);
 }
 
 TransferResult UploadSession::LogIn()
@@ -363,8 +415,13 @@ bool UploadSession::SendFiles()
                 if (const TransferResult made = ftp_.MakeDirectory(folder); Stopped(made)) return false;
         }
 
+        const std::string remotePage = RemotePageName(page);
+        for (const std::string& other : OtherPagesSentAs(DocumentPath))
+            view_.ShowMessage("Your pages " + Quoted(StripExtension(page)) + " and " + Quoted(other) + " are both sent as " +
+                              remotePage + ", the home page of the folder: the one sent last replaces the other on the web. "
+                              "Rename one of them to keep both.");
         view_.ShowProgress(++position, total);
-        const TransferResult sent = SendOne(source, RemotePageName(page));
+        const TransferResult sent = SendOne(source, remotePage);
         if (!sent) {
             outcome_ = sent;
             if (!Cancelled) view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFtpFailure(sent, Server, Server.Directory));
@@ -500,6 +557,24 @@ bool UploadSession::TestProbeFile(ConnectionTestResult& result)
     return true;
 }
 
+void UploadSession::TestWebAddress(ConnectionTestResult& result)
+{
+    const std::string address = PageWebAddress(Server.URL, "");
+    if (address.empty()) return;
+    stopFetch_ = false;
+    const LiveCheck check = CheckPageLiveWaiting(address, {}, 10, &stopFetch_);
+    switch (check.state) {
+    case LiveState::Unknown: return; // stopped
+    case LiveState::Unreachable: result.lines.push_back(UnreachableText(check)); return;
+    case LiveState::Missing:
+        result.lines.push_back("The web address " + address +
+                               " answers, but shows nothing there yet: the page will be there once it is sent.");
+        return;
+    case LiveState::Live:
+    case LiveState::Differs: result.lines.push_back("The web address " + address + " answers."); return;
+    }
+}
+
 ConnectionTestResult UploadSession::TestConnection()
 {
     ConnectionTestResult result;
@@ -526,6 +601,7 @@ ConnectionTestResult UploadSession::TestConnection()
         if (chosen == ConnectionType::Automatic)
             result.lines.push_back("Automatic found " + ConnectionTypeName(used) + ": it is used from now on.");
         result.works = TestDirectory(result) && TestProbeFile(result);
+        if (!Cancelled) TestWebAddress(result);
     }
     if (Cancelled) {
         Close();
@@ -539,6 +615,7 @@ ConnectionTestResult UploadSession::TestConnection()
 void UploadSession::Cancel()
 {
     Cancelled = true;
+    stopFetch_ = true;
     if (ftp_.Connected()) Disconnect();
     ftp_.Cancel();
     ftp_.Reset();

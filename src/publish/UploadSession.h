@@ -13,6 +13,7 @@
 #include "publish/Upload.h"
 #include "publish/WWWServer.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,9 +88,13 @@ public:
     // The window closes: the connection is closed and released.
     void Close();
 
-    // The page's file name ("My Page.html") and the name it is stored under ("MyPage.html").
+    // The page's file name ("My Page.html") and the name it is stored under ("MyPage.html"); a
+    // page named "index" in any letter case is stored as "index.html".
     std::string PageFileName() const;
     static std::string RemotePageName(std::string_view pageFileName);
+    // The other saved pages beside the document (their names without extension) that are stored
+    // under the same name as its page: only "index.html" can be met that way.
+    static std::vector<std::string> OtherPagesSentAs(std::string_view documentPath);
     // The remote name of a listed file: lower case, and without its folders for the flat layout.
     static std::string RemoteFileName(const ResourceDetail& entry, bool flat);
     // The page text for the flat layout: every "graphics/" and then "backgrnd/" removed, in any
@@ -100,7 +105,12 @@ private:
     // Connects over one type; a key seen for the first time is put to the user. When the user
     // says no the upload ends as cancelled (Cancelled), and the result shows the key.
     TransferResult ConnectOver(FtpProtocol protocol);
+    // After a TLS login: the key and certificate fingerprint the connection showed, kept in Server
+    // when they are new (TrustChanged).
+    void LearnCertificate();
     TransferResult ConnectAutomatically();
+    // The status while Automatic tries a type: "Trying SFTP (Automatic)...".
+    static std::string TryingText(ConnectionType type);
     // Connects over the server's type and logs in, without a message.
     TransferResult LogIn();
     // Whether the upload stops here without a message: Cancel, or a no to a question.
@@ -109,12 +119,15 @@ private:
     void Disconnect();
     bool TestDirectory(ConnectionTestResult& result);
     bool TestProbeFile(ConnectionTestResult& result);
+    // Fetches the server's web address, when it has one, and says what answered.
+    void TestWebAddress(ConnectionTestResult& result);
     TransferResult SendOne(const std::string& local, const std::string& remote);
 
     FtpClient& ftp_;
     UploadSessionView& view_;
     bool testing_ = false; // TestConnection runs: the questions speak of a test, not of the page
     TransferResult outcome_;
+    std::atomic<bool> stopFetch_{false}; // Cancel stops the test's fetch of the web address
 };
 
 } // namespace vantor

@@ -56,6 +56,7 @@ void writeServer(TVantorReg& reg, const tWWWServerType& server)
         if (!fields[i]->empty()) reg.WriteString(kExtendedNames[i], *fields[i]);
     if (!server.Protocol.empty()) reg.WriteString("Protocol", server.Protocol);
     if (!server.Fingerprint.empty()) reg.WriteString("Fingerprint", server.Fingerprint);
+    if (!server.Certificate.empty()) reg.WriteString("Certificate", server.Certificate);
 }
 
 } // namespace
@@ -125,6 +126,7 @@ tWWWServerType ReadServerEntry(TVantorReg& reg, std::string_view name)
         if (reg.ValueExists(kExtendedNames[i])) *fields[i] = reg.ReadString(kExtendedNames[i]);
     if (reg.ValueExists("Protocol")) server.Protocol = reg.ReadString("Protocol");
     if (reg.ValueExists("Fingerprint")) server.Fingerprint = reg.ReadString("Fingerprint");
+    if (reg.ValueExists("Certificate")) server.Certificate = reg.ReadString("Certificate");
     return server;
 }
 
@@ -249,11 +251,26 @@ int FindISPProfile(const TISPProfileList& ISPProfileList, std::string_view name)
 
 namespace vantor {
 
-bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_view protocol)
+namespace {
+
+// Writes one extra value of a stored server, or removes it when `value` is empty.
+bool StoreExtraValue(TVantorReg& reg, std::string_view name, std::string_view valueName, std::string_view value)
 {
     if (name.empty() || !reg.OpenProductSubKey(kWWWServersKey, false) || !reg.OpenKey(name, false)) return false;
-    if (protocol.empty()) return !reg.ValueExists("Protocol") || reg.DeleteValue("Protocol");
-    return reg.WriteString("Protocol", protocol);
+    if (value.empty()) return !reg.ValueExists(valueName) || reg.DeleteValue(valueName);
+    return reg.WriteString(valueName, value);
+}
+
+} // namespace
+
+bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_view protocol)
+{
+    return StoreExtraValue(reg, name, "Protocol", protocol);
+}
+
+bool StoreServerCertificate(TVantorReg& reg, std::string_view name, std::string_view certificate)
+{
+    return StoreExtraValue(reg, name, "Certificate", certificate);
 }
 
 } // namespace vantor

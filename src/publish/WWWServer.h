@@ -8,8 +8,10 @@
 //                               "FlatDir" (integer 1 or 0), "ExtendedA".."ExtendedE" (texts,
 //                               only those that are not empty), "Protocol" ("auto", "sftp",
 //                               "ftps" or "ftp"; absent means plain FTP) and "Fingerprint" (the
-//                               trusted certificate or host key, "SHA256:..."), both only when
-//                               not empty; a store that does not know them ignores them
+//                               trusted certificate or host key, "SHA256:...") and "Certificate"
+//                               (a trusted TLS certificate's own SHA-256 fingerprint, "AB:CD:..."),
+//                               each only when not empty; a store that does not know them ignores
+//                               them
 
 #include "core/uRegistry.h"
 
@@ -36,6 +38,7 @@ struct tWWWServerType {
     std::string ExtendedE;
     std::string Protocol;    // connection type: "auto", "sftp", "ftps", "ftp"; empty: plain FTP
     std::string Fingerprint; // the trusted key, "SHA256:..."; empty: none trusted yet
+    std::string Certificate; // the trusted TLS certificate's own fingerprint, "AB:CD:..."; may be empty
 
     bool operator==(const tWWWServerType&) const = default;
 };
@@ -65,6 +68,8 @@ std::string ConnectionTypeName(ConnectionType type);
 // Stores the trusted key of the stored server of that name (empty: the trust is removed),
 // leaving its other values as they are. Returns whether it was written.
 bool StoreServerFingerprint(TVantorReg& reg, std::string_view name, std::string_view fingerprint);
+// Stores the trusted certificate's own fingerprint ("Certificate") the same way.
+bool StoreServerCertificate(TVantorReg& reg, std::string_view name, std::string_view certificate);
 // Stores the connection type ("Protocol") of the stored server of that name, the same way.
 bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_view protocol);
 using TISPProfileList = std::vector<ISPDetails>;

@@ -80,6 +80,7 @@ void TfrmUpload::RunUpload()
     if (session_.TrustChanged) { // the user trusted the server's key: kept in its record
         TVantorReg reg;
         if (!StoreServerFingerprint(reg, session_.Server.Name, session_.Server.Fingerprint) ||
+            !StoreServerCertificate(reg, session_.Server.Name, session_.Server.Certificate) ||
             !StoreServerProtocol(reg, session_.Server.Name, session_.Server.Protocol))
             dialogs_.Message({MessageIcon::Warning, "The server's fingerprint could not be saved in the settings.",
                               Answer::Ok, LoadStr(5000)});

@@ -124,6 +124,11 @@ TEST_F(PageToolTest, FilesListsWhatTheUploadSends)
                      root + "/HTMLFiles/backgrnd/clouds.jpg\tbackgrnd/clouds.jpg\n");
     // No HTML file saved yet: nothing to send but the page.
     EXPECT_EQ(run({"files", writeDocument("other.wpx", "")}).out, "");
+    // A home page says under which name it is sent.
+    const std::string index = writeDocument("Index.wpx", "");
+    r = run({"files", index});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "vantor-page: the page Index.html is sent as index.html, the home page of the folder\n");
 }
 
 TEST_F(PageToolTest, RenderPaintsThePageIntoAPicture)

@@ -186,3 +186,56 @@ TEST(ConnectionTest, SayingNoOrCancellingEndsItWithNothingToReport)
         }
     }
 }
+
+// Once the user said yes to plain FTP for a server, a retest does not ask again, also when the
+// login then failed.
+TEST(ConnectionTest, APlainFtpYesIsNotAskedAgain)
+{
+    FtpServer plain;
+    ASSERT_TRUE(plain.Running());
+    tWWWServerType server = ServerFor(plain.Address(), "auto", "www");
+    server.Password = "wrong";
+    for (const size_t questions : {1u, 0u}) {
+        FtpClient ftp;
+        AnsweringView view;
+        UploadSession session(ftp, view);
+        session.Server = server;
+        const ConnectionTestResult result = session.TestConnection();
+        EXPECT_FALSE(result.works);
+        EXPECT_TRUE(Contains(result.lines, "refused the login name or password")) << Joined(result.lines);
+        EXPECT_EQ(view.questions.size(), questions);
+        EXPECT_EQ(session.Server.Protocol, "ftp");
+        server = session.Server; // what the wizard keeps of a test
+    }
+}
+
+// The test fetches the web address, when there is one, and says what answered there.
+TEST(ConnectionTest, TheWebAddressIsFetched)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    std::filesystem::create_directories(server.Root() + "/www");
+    vantor::test::HttpServer web(server.Root());
+    ASSERT_GT(web.Port(), 0);
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(vantor::test::ClosedPort()) + "/~user/";
+    struct Case {
+        std::string url, said;
+    } cases[] = {
+        {web.Url() + "www/", "The web address " + web.Url() + "www/ answers."},
+        {web.Url() + "missing", "The web address " + web.Url() +
+                                    "missing/ answers, but shows nothing there yet: the page will be there once it is sent."},
+        {nowhere, "Could not check " + nowhere + ": nothing answers there. Check the web address on the Advanced page."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        FtpClient ftp;
+        AnsweringView view;
+        UploadSession session(ftp, view);
+        session.Server = ServerFor(server.Address(), "ftp", "www");
+        session.Server.URL = c.url;
+        const ConnectionTestResult result = session.TestConnection();
+        EXPECT_TRUE(result.works) << "the transfer works whatever the web address shows";
+        ASSERT_FALSE(result.lines.empty());
+        EXPECT_EQ(result.lines.back(), c.said) << Joined(result.lines);
+    }
+}

@@ -83,6 +83,7 @@ FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
                           root, portFile, dir_.path() + "/commands.log"};
     if (options.kind == ServerKind::Tls) {
         arguments << "--tls" << dir_.path();
+        if (!options.hostKeyFile.empty()) arguments << "--tls-key" << QString::fromStdString(options.hostKeyFile);
         fingerprintFile_ = dir_.path() + "/fingerprint";
     }
     if (sftp) {
@@ -123,6 +124,13 @@ std::string FtpServer::Fingerprint() const
 {
     if (fingerprintFile_.isEmpty()) return {};
     QFile file(fingerprintFile_);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().trimmed().toStdString();
+}
+
+std::string FtpServer::CertificateFingerprint() const
+{
+    QFile file(dir_.path() + "/certificate");
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll().trimmed().toStdString();
 }

@@ -18,7 +18,7 @@ struct FtpServerOptions {
     // or SFTP (sftp_server.py, with a new host key; readOnly works, locked, noPassive, the drops,
     // diskFull and ipv6 do not).
     ServerKind kind = ServerKind::Plain;
-    std::string hostKeyFile; // SFTP: the host key to use (made there when missing); empty: a new one
+    std::string hostKeyFile; // SFTP's host key or TLS's certificate key (made there when missing); empty: a new one
     std::vector<std::string> readOnly; // folders below the root that cannot be written
     std::vector<std::string> locked;   // folders below the root that cannot be entered
     bool noPassive = false;            // PASV and EPSV are refused
@@ -45,6 +45,8 @@ public:
     // The SHA-256 fingerprint of the certificate's public key or of the host key, "SHA256:...";
     // empty for plain FTP.
     std::string Fingerprint() const;
+    // TLS: the SHA-256 fingerprint of the whole certificate, "AB:CD:..."; empty otherwise.
+    std::string CertificateFingerprint() const;
     // The commands the server received so far, one per entry ("PASS" without its argument).
     std::vector<std::string> Commands() const;
     // Count of received commands that start with `prefix` ("TYPE A", "MKD", "CWD").

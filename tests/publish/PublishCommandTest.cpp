@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -87,7 +89,8 @@ TEST_F(PublishCommandTest, ServersAddListRemove)
     ASSERT_EQ(r.status, 0) << r.err;
     r = run({"servers", "list"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Home\tftp.home.test:2121\t\tme\thttp://ftp.home.test:2121/~me/\tfolders\n"
+    // The web address made for a server carries no transfer port.
+    EXPECT_EQ(r.out, "Home\tftp.home.test:2121\t\tme\thttp://ftp.home.test/~me/\tfolders\n"
                      "Work\t[::1]:21\twww\tw\thttp://w.test/\tflat\n"
                      "Isp\tftp.example.net\thtdocs\tjoe\thttp://example.net/~joe/\tflat\n");
     EXPECT_EQ(r.out.find("pw"), std::string::npos);
@@ -187,15 +190,20 @@ TEST_F(PublishCommandTest, TheSamePageOverEveryConnectionType)
 
         ToolRun r = run({"publish", doc, "--server", "Loop"});
         if (kind != ServerKind::Plain) {
-            // Not trusted yet: nothing sent, and the fingerprint in the form the option takes.
+            // Not trusted yet: nothing sent, and the fingerprint in the form the option takes: a
+            // certificate's own, in hexadecimal pairs, a host key's "SHA256:...".
+            const std::string shown = kind == ServerKind::Tls ? server.CertificateFingerprint() : server.Fingerprint();
             EXPECT_EQ(r.status, 1);
-            EXPECT_NE(r.err.find("--trust-fingerprint " + server.Fingerprint()), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("--trust-fingerprint " + shown + "\n"), std::string::npos) << r.err;
             EXPECT_FALSE(server.Exists("site"));
             EXPECT_EQ(server.CountCommands("PASS") + server.CountCommands("LOGIN"), 0);
-            r = run({"publish", doc, "--server", "Loop", "--trust-fingerprint", server.Fingerprint()});
+            std::string typed = shown; // a certificate's pairs typed without colons, in lower case
+            if (kind == ServerKind::Tls) typed = QString::fromStdString(shown).remove(':').toLower().toStdString();
+            r = run({"publish", doc, "--server", "Loop", "--trust-fingerprint", typed});
         }
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(ReadServerEntry(reg, "Loop").Fingerprint, server.Fingerprint());
+        EXPECT_EQ(ReadServerEntry(reg, "Loop").Certificate, server.CertificateFingerprint());
         if (kind != ServerKind::Plain) { // trusted from then on, without the option
             r = run({"publish", doc, "--server", "Loop"});
             EXPECT_EQ(r.status, 0) << r.err;
@@ -291,7 +299,9 @@ TEST_F(PublishCommandTest, AutomaticFindsTheTypeAndAsksBeforePlainFtp)
             // Untrusted: ends, showing the fingerprint in the form --trust-fingerprint takes back.
             r = run({"publish", doc, "--server", "A"});
             EXPECT_EQ(r.status, 1);
-            EXPECT_NE(r.err.find(server.Fingerprint()), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(kind == ServerKind::Tls ? server.CertificateFingerprint() : server.Fingerprint()),
+                      std::string::npos)
+                << r.err;
             EXPECT_EQ(server.CountCommands("PASS") + server.CountCommands("LOGIN"), 0);
             r = run({"publish", doc, "--server", "A", "--trust-fingerprint", server.Fingerprint()});
         }
@@ -335,10 +345,15 @@ TEST_F(PublishCommandTest, TheLiveCheckSaysWhatTheAddressShows)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("The upload worked, but " + web.Url() + "old/MyPage.html shows something else"), std::string::npos)
         << r.err;
-    // No web server there: nothing said.
-    add("site", "http://127.0.0.1:" + std::to_string(vantor::test::ClosedPort()) + "/");
+    // No web server there: said so, with the reason and the address.
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(vantor::test::ClosedPort()) + "/";
+    add("site", nowhere);
     r = run({"publish", doc, "--server", "W"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("The upload worked, but"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("on the web at"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("vantor-page: Could not check " + nowhere +
+                         "MyPage.html: nothing answers there. Check the web address on the Advanced page.\n"),
+              std::string::npos)
+        << r.err;
 }

@@ -3,6 +3,7 @@
 #include "FtpServerFixture.h"
 #include "TransferAssert.h"
 #include "publish/FtpClient.h"
+#include "publish/WWWServer.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,11 @@ TEST_P(TrustOnFirstUse, UnknownRefusedThenTrustedThenAChangedKeyRefused)
     EXPECT_TRUE(FailedWith(unknown, TransferFailure::KeyNotTrusted));
     EXPECT_EQ(unknown.seenKey, first.Fingerprint());
     EXPECT_EQ(unknown.hostKey, kind == ServerKind::Sftp);
-    EXPECT_NE(unknown.text.find(first.Fingerprint()), std::string::npos) << unknown.text;
+    // A certificate is shown by its own fingerprint, in the hexadecimal pairs hosts show.
+    const std::string shown = kind == ServerKind::Tls ? first.CertificateFingerprint() : first.Fingerprint();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(unknown.seenCertificate, kind == ServerKind::Tls ? shown : "");
+    EXPECT_NE(unknown.text.find(shown), std::string::npos) << unknown.text;
     EXPECT_FALSE(ftp.Connected());
     EXPECT_FALSE(PasswordSent(first));
 
@@ -162,6 +167,71 @@ TEST(SecureFtp, TlsToAPlainOnlyServerNeverSendsThePassword)
     Prepare(ftp, server, ServerKind::Tls);
     EXPECT_TRUE(FailedWith(ftp.Connect(), TransferFailure::TlsRefused));
     EXPECT_FALSE(PasswordSent(server));
+}
+
+TEST(SecureFtp, CertificateFingerprintsAsTheUserTypesThem)
+{
+    const std::string pairs = "AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:"
+                              "23:45:67:89";
+    struct Case {
+        std::string typed, normal;
+    } cases[] = {
+        {pairs, pairs},
+        {"abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789", pairs},
+        {"ab:cd:ef:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:abcdef0123456789abcdef0123456789", pairs},
+        {pairs.substr(3), ""},               // too short
+        {pairs + ":00", ""},                 // too long
+        {"SHA256:" + std::string(43, 'A'), ""}, // a key's fingerprint
+        {"GG" + pairs.substr(2), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NormalCertificateFingerprint(c.typed), c.normal) << c.typed;
+}
+
+// A certificate trusted by its own fingerprint, then renewed with the same key: accepted, and the
+// new fingerprint learned; a certificate with another key is refused, named by both fingerprints.
+TEST(SecureFtp, ACertificateRenewedWithTheSameKeyIsAccepted)
+{
+    QTemporaryDir keys;
+    const std::string keyFile = keys.path().toStdString() + "/key.pem";
+    const auto upload = [](const FtpServer& server, tWWWServerType& record) {
+        FtpClient ftp;
+        ftp.HostAddress = server.Address();
+        ftp.UserName = FtpServer::kUser;
+        ftp.Password = FtpServer::kPassword;
+        ftp.TimeoutSeconds = 10;
+        ftp.Protocol = FtpProtocol::Tls;
+        ftp.TrustedFingerprint = record.Fingerprint;
+        ftp.TrustedCertificate = record.Certificate;
+        TransferResult result = ftp.Connect();
+        if (result) {
+            record.Fingerprint = ftp.ServerKey();
+            record.Certificate = ftp.ServerCertificate();
+        }
+        return result;
+    };
+    tWWWServerType record;
+    {
+        FtpServer first({.kind = ServerKind::Tls, .hostKeyFile = keyFile, .readOnly = {}, .locked = {}});
+        ASSERT_TRUE(first.Running());
+        record.Certificate = first.CertificateFingerprint(); // as --trust-fingerprint gives it
+        ASSERT_TRUE(Done(upload(first, record)));
+        EXPECT_EQ(record.Fingerprint, first.Fingerprint()) << "the key comes from the same handshake";
+        EXPECT_EQ(record.Certificate, first.CertificateFingerprint());
+    }
+    FtpServer renewed({.kind = ServerKind::Tls, .hostKeyFile = keyFile, .readOnly = {}, .locked = {}});
+    ASSERT_TRUE(renewed.Running());
+    ASSERT_EQ(renewed.Fingerprint(), record.Fingerprint);
+    ASSERT_NE(renewed.CertificateFingerprint(), record.Certificate);
+    ASSERT_TRUE(Done(upload(renewed, record)));
+    EXPECT_EQ(record.Certificate, renewed.CertificateFingerprint()) << "the renewed certificate is learned";
+
+    FtpServer other({.kind = ServerKind::Tls, .hostKeyFile = {}, .readOnly = {}, .locked = {}});
+    ASSERT_TRUE(other.Running());
+    const TransferResult changed = upload(other, record);
+    EXPECT_TRUE(FailedWith(changed, TransferFailure::KeyChanged));
+    EXPECT_EQ(changed.text, "The server's certificate has changed: it is now " + other.CertificateFingerprint() +
+                                ", trusted was " + renewed.CertificateFingerprint() + ".");
+    EXPECT_FALSE(PasswordSent(other));
 }
 
 TEST(SecureFtp, SftpAddressesDefaultToPort22)

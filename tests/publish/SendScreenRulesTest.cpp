@@ -24,6 +24,7 @@ TEST(SendScreenRules, ServersAndFiles)
     EXPECT_EQ(SendFileListEntries({}, ""), std::vector<std::string>{});
     EXPECT_EQ(YourPageAddress("http://host.test/~me/", "/p/save/My Page.wpx"), "http://host.test/~me/MyPage.html");
     EXPECT_EQ(YourPageAddress("http://host.test", "/p/save/a b.wpx"), "http://host.test/ab.html");
+    EXPECT_EQ(YourPageAddress("http://host.test/~me/", "/p/save/Index.wpx"), "http://host.test/~me/index.html");
 }
 
 TEST(SendScreenRules, LogoToggle)

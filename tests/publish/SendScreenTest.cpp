@@ -221,6 +221,16 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     EXPECT_EQ(server.CountCommands("TYPE A"), 1);
     EXPECT_EQ(server.CountCommands("TYPE I"), 1);
     EXPECT_EQ(ReadSetting("General", "ProPrompt"), "1");
+
+    // No browser on this computer: the message names the page's address to copy, and what to do.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/no-programs-here");
+    dialogs->messages.clear();
+    send->imgYourPageClick();
+    qputenv("PATH", path);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text,
+              LoadStr(5079) + "\r\n" + BrowserFailedHint("http://loop.test/~user/MyPage.html"));
 }
 
 TEST_F(SendScreenTest, ThePublishedScreenSaysWhetherThePageIsLive)
@@ -464,11 +474,12 @@ TEST_F(SendScreenTest, ServerWizardChoosesTheConnectionTestsItAndKeepsTheTrust)
     asked.messages.clear();
     click("butTestAdvanced");
     ASSERT_EQ(asked.messages.size(), 2u);
-    EXPECT_NE(asked.messages[0].text.find(server.Fingerprint()), std::string::npos) << asked.messages[0].text;
+    // The certificate is shown by its own fingerprint, the one hosts and browsers show.
+    EXPECT_NE(asked.messages[0].text.find(server.CertificateFingerprint()), std::string::npos) << asked.messages[0].text;
     EXPECT_EQ(asked.messages[1].icon, MessageIcon::Information);
     EXPECT_EQ(asked.messages[1].text.rfind("The connection works.\r\n", 0), 0u) << asked.messages[1].text;
     EXPECT_TRUE(wizard->isVisible());
-    EXPECT_NE(trust->toolTip().toStdString().find(server.Fingerprint()), std::string::npos);
+    EXPECT_NE(trust->toolTip().toStdString().find(server.CertificateFingerprint()), std::string::npos);
     EXPECT_TRUE(wizard->findChild<QPushButton*>("butRemoveTrust")->isEnabled());
     EXPECT_EQ(wizard->findChild<QPushButton*>("butTestAdvanced")->text(), "&Test the connection");
 
@@ -486,7 +497,8 @@ TEST_F(SendScreenTest, ServerWizardChoosesTheConnectionTestsItAndKeepsTheTrust)
     click("FinishButt");
     tWWWServerType stored = ReadServerEntry(*reg, "Secure");
     EXPECT_EQ(stored.Protocol, "ftps");
-    EXPECT_EQ(stored.Fingerprint, server.Fingerprint());
+    EXPECT_EQ(stored.Fingerprint, server.Fingerprint()) << "the key is what is checked";
+    EXPECT_EQ(stored.Certificate, server.CertificateFingerprint());
     EXPECT_EQ(stored.Directory, "www");
 
     // Removing the trust in the wizard: the next connection asks again.

@@ -55,7 +55,13 @@ TEST(ServerWizardRules, BuildURLRules)
         const char* expected;
     } cases[] = {
         {nullptr, "ftp.host.test", "joe", "", "", "http://ftp.host.test/~joe/"},
-        {nullptr, "ftp.host.test/", "joe", "", "", "http://ftp.host.test//~joe/"},
+        // The web address is not the transfer address: no scheme, no transfer port.
+        {nullptr, "ftp.host.test/", "joe", "", "", "http://ftp.host.test/~joe/"},
+        {nullptr, "127.0.0.1:2222", "sam", "", "", "http://127.0.0.1/~sam/"},
+        {nullptr, "sftp://files.host.test:22/", "sam", "", "", "http://files.host.test/~sam/"},
+        {nullptr, "FTP://host.test", "sam", "", "", "http://host.test/~sam/"},
+        {nullptr, "[::1]:2121", "sam", "", "", "http://[::1]/~sam/"},
+        {nullptr, "::1", "sam", "", "", "http://[::1]/~sam/"},
         {nullptr, "ftp.host.test", "", "", "", "http://ftp.host.test/~/"},
         {&profiles[0], "ignored", "joe", "", "", "http://example.net/~joe/"},
         {&profiles[1], "ignored", "joe", "", "", "http://open.test/"},

@@ -404,6 +404,13 @@ TEST(UploadSession, AutomaticAsksOnceBeforeAPlainFtpLogin)
         run.session.RunUpload();
         ASSERT_EQ(run.view.plainQuestions, std::vector<std::string>{"This server accepts only plain FTP. Your password "
                                                                     "and page will be sent unencrypted. Send anyway?"});
+        // Each type Automatic tries is shown while it is tried.
+        std::vector<std::string> tried;
+        for (const std::string& status : run.view.statuses)
+            if (status.rfind(" Trying ", 0) == 0) tried.push_back(status);
+        std::vector<std::string> expected{" Trying SFTP (Automatic)...", " Trying FTP with TLS (Automatic)..."};
+        if (yes) expected.push_back(" Trying Plain FTP (Automatic)...");
+        EXPECT_EQ(tried, expected);
         EXPECT_TRUE(run.view.messages.empty()) << "No ends it as a cancel";
         EXPECT_EQ(run.session.UploadSucceeded, yes);
         EXPECT_EQ(server.CountCommands("PASS"), yes ? 1 : 0) << "no password in clear text before a yes";
@@ -474,6 +481,44 @@ TEST(UploadSession, TransferTypeByExtension)
         EXPECT_EQ(ftp.Binary, c.binary) << c.extension;
     }
     EXPECT_EQ(UploadSession::RemotePageName("My  Page.html"), "MyPage.html");
+    // The home page's name, in the letter case web servers look for.
+    for (const char* index : {"Index.html", "INDEX.html", "index.html", "In dex.html"})
+        EXPECT_EQ(UploadSession::RemotePageName(index), "index.html") << index;
+    EXPECT_EQ(UploadSession::RemotePageName("My Index.html"), "MyIndex.html");
     EXPECT_EQ(UploadSession::RemoteFileName({"", "Graphics/Photo One.JPG"}, false), "graphics/photo one.jpg");
     EXPECT_EQ(UploadSession::RemoteFileName({"", "Graphics/Photo One.JPG"}, true), "photo one.jpg");
+}
+
+// A page named "index" in any letter case is the folder's home page on the server, in both
+// layouts; a second saved page that would land on the same name is named in a warning.
+TEST(UploadSession, AHomePageGoesUpAsIndexHtml)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    fs::create_directories(server.Root() + "/www");
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat ? "flat" : "folders");
+        Site site;
+        site.Write("Index.html", site.page);
+        site.documentPath = site.dir.path().toStdString() + "/save/Index.wpx";
+        fs::create_directories(site.dir.path().toStdString() + "/save");
+        std::ofstream(site.documentPath) << "page";
+        UploadRun run(site, server.Address(), "www", flat);
+        run.session.RunUpload();
+        EXPECT_TRUE(run.session.UploadSucceeded);
+        EXPECT_TRUE(run.view.messages.empty());
+        EXPECT_EQ(run.view.started.front(), "index.html");
+        EXPECT_TRUE(server.Exists("www/index.html"));
+        EXPECT_FALSE(server.Exists("www/Index.html"));
+
+        std::ofstream(site.dir.path().toStdString() + "/save/INDEX.wpx") << "another page";
+        UploadRun again(site, server.Address(), "www", flat);
+        again.session.RunUpload();
+        EXPECT_TRUE(again.session.UploadSucceeded);
+        EXPECT_EQ(again.view.messages,
+                  std::vector<std::string>{"Your pages \"Index\" and \"INDEX\" are both sent as index.html, the home page "
+                                           "of the folder: the one sent last replaces the other on the web. Rename one "
+                                           "of them to keep both."});
+        fs::remove(server.Root() + "/www/index.html");
+    }
 }

@@ -16,7 +16,10 @@ appended to LOGFILE, one a line ("PASS" without its argument).
   --disk-full      every store is answered "552"
   --tls DIR        FTP with TLS only (AUTH TLS, protected data connections), with a new
                    self-signed certificate for "localhost" written to DIR/cert.pem and DIR/key.pem
-                   and the SHA-256 fingerprint of its public key to DIR/fingerprint
+                   and the SHA-256 fingerprint of its public key to DIR/fingerprint, the
+                   certificate's own to DIR/certificate
+  --tls-key FILE   the certificate's key: read from FILE, or made and written there (a
+                   certificate renewed with the same key)
 """
 import argparse
 import os
@@ -26,12 +29,19 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 
 
-def make_certificate(folder):
+def make_certificate(folder, keypath=""):
     import base64
     import hashlib
     from OpenSSL import crypto
-    key = crypto.PKey()
-    key.generate_key(crypto.TYPE_RSA, 2048)
+    if keypath and os.path.exists(keypath):
+        with open(keypath, "rb") as f:
+            key = crypto.load_privatekey(crypto.FILETYPE_PEM, f.read())
+    else:
+        key = crypto.PKey()
+        key.generate_key(crypto.TYPE_RSA, 2048)
+        if keypath:
+            with open(keypath, "wb") as f:
+                f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
     cert = crypto.X509()
     cert.get_subject().CN = "localhost"
     cert.set_serial_number(int.from_bytes(os.urandom(8), "big"))
@@ -50,6 +60,8 @@ def make_certificate(folder):
     digest = base64.b64encode(hashlib.sha256(spki).digest()).decode().rstrip("=")
     with open(os.path.join(folder, "fingerprint"), "w") as f:
         f.write("SHA256:" + digest)
+    with open(os.path.join(folder, "certificate"), "w") as f:
+        f.write(cert.digest("sha256").decode())
     return certfile, keyfile
 from pyftpdlib.servers import FTPServer
 
@@ -69,6 +81,7 @@ def main():
     parser.add_argument("--disk-full", action="store_true")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--tls", default="")
+    parser.add_argument("--tls-key", default="")
     args = parser.parse_args()
 
     root = os.path.realpath(args.root)
@@ -87,7 +100,7 @@ def main():
         from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
         base_handler = TLS_FTPHandler
         base_dtp = TLS_DTPHandler
-        TLS_FTPHandler.certfile, TLS_FTPHandler.keyfile = make_certificate(args.tls)
+        TLS_FTPHandler.certfile, TLS_FTPHandler.keyfile = make_certificate(args.tls, args.tls_key)
         TLS_FTPHandler.tls_control_required = True
         TLS_FTPHandler.tls_data_required = True
 
