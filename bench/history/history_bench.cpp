@@ -1,5 +1,6 @@
 // The page's Undo history: the memory that 10,000 steps on a page of 200 blocks take, with the
 // history's own limit and without one, and the time a step takes to record and to undo.
+#include "model/Document.h"
 #include "model/PageHistory.h"
 
 #include <benchmark/benchmark.h>
@@ -71,11 +72,12 @@ void Memory(benchmark::State& state)
     std::size_t bytes = 0;
     int kept = 0;
     for (auto _ : state) {
-        Page page;
+        Document document;
+        Page& page = document.ThePage();
         FillPage(page);
         const std::size_t before = HeapInUse();
         {
-            PageHistory history(page, limit);
+            PageHistory history(document, limit);
             RunSteps(history, page, kSteps);
             bytes = HeapInUse() - before;
             kept = history.Stack().count();
@@ -93,7 +95,8 @@ void MemoryOfLoads(benchmark::State& state)
 {
     std::size_t bytes = 0;
     for (auto _ : state) {
-        Page page;
+        Document document;
+        Page& page = document.ThePage();
         FillPage(page);
         Page other;
         FillPage(other);
@@ -102,7 +105,7 @@ void MemoryOfLoads(benchmark::State& state)
             loaded.blocks.push_back(chunk.Record);
         const std::size_t before = HeapInUse();
         {
-            PageHistory history(page);
+            PageHistory history(document);
             for (int i = 0; i < PageHistory::kStepLimit; ++i) {
                 loaded.title = "Loaded " + std::to_string(i);
                 history.ReplacePage(loaded, "Open");
@@ -119,9 +122,10 @@ void UndoAll(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        Page page;
+        Document document;
+        Page& page = document.ThePage();
         FillPage(page);
-        PageHistory history(page);
+        PageHistory history(document);
         RunSteps(history, page, kSteps);
         state.ResumeTiming();
         while (history.Stack().canUndo())

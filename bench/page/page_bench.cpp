@@ -76,10 +76,9 @@ void ParsePage(benchmark::State& state)
 {
     const std::string bytes = SerializePageDocument(mixedPage(), "[None]");
     for (auto _ : state) {
-        Page page;
-        auto result = ParsePageDocument(bytes, page);
-        if (page.Count() != kBlocks) state.SkipWithError("blocks lost");
-        benchmark::DoNotOptimize(result);
+        LoadedDocument loaded = ParsePageDocument(bytes);
+        if (loaded.page.Count() != kBlocks) state.SkipWithError("blocks lost");
+        benchmark::DoNotOptimize(loaded);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
     peakMemoryCounter(state);
@@ -107,7 +106,7 @@ void ReadPageFile(benchmark::State& state)
     const std::string path = benchFile();
     if (!WritePageDocument(path, mixedPage(), "[None]")) state.SkipWithError("write failed");
     for (auto _ : state) {
-        LoadedDocument loaded = LoadPageDocument(path);
+        LoadedDocument loaded = ReadPageDocument(path);
         if (loaded.page.Count() != kBlocks) state.SkipWithError("blocks lost");
         benchmark::DoNotOptimize(loaded);
     }

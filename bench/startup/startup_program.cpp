@@ -1,5 +1,6 @@
 // The program's start as main() runs it, without the splash's designed second, over the program
-// folder given as the argument; prints "painted" when the main window is first painted.
+// folder given as the argument; prints "painted" when the main window is first painted (watched
+// from the application, since the window is made inside the start).
 #include "shell/Application.h"
 #include "shell/Main.h"
 #include "shell/Startup.h"
@@ -16,7 +17,7 @@ class FirstPaint : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !done_) {
+        if (event->type() == QEvent::Paint && !done_ && qobject_cast<vantor::TfrmMain*>(watched)) {
             done_ = true;
             std::printf("painted\n");
             std::fflush(stdout);
@@ -39,9 +40,9 @@ int main(int argc, char** argv)
     if (argc > 1)
         vantor::SetProgramFolder(argv[1]);
     FirstPaint watch;
+    app.installEventFilter(&watch);
     vantor::StartupOptions options;
     options.SplashWaitMs = 0;
-    options.MainWindowCreated = [&watch](vantor::TfrmMain& window) { window.installEventFilter(&watch); };
     const auto program = vantor::StartProgram(options);
     return app.exec();
 }

@@ -1,8 +1,8 @@
 // Showing a paragraph block in the Build screen's paragraph panel, as opening a document does:
 // the text box takes the text, lays it out and paints. A paragraph of one very long word must
 // take about as long as the same amount of text in ordinary words.
+#include "model/Document.h"
 #include "model/Page.h"
-#include "model/PageView.h"
 #include "model/WebBlocks.h"
 #include "model/BlockPanels.h"
 
@@ -17,14 +17,6 @@ using namespace vantor;
 
 namespace {
 
-struct PanelView : PageView {
-    BlockPanels* panels = nullptr;
-    void EmptyPageColumn() override {}
-    void HidePageScrollBar() override {}
-    void ShowBlankPanel() override { panels->ShowPanel(kNoBlockKind); }
-    void ShowBlockPanel(int index) override { panels->ShowBlockInPanel(index); }
-};
-
 // range(0): the text's size in KB; range(1): 1 for one word, 0 for words of seven letters.
 void BM_ShowParagraph(benchmark::State& state)
 {
@@ -34,10 +26,9 @@ void BM_ShowParagraph(benchmark::State& state)
     for (auto _ : state) {
         QWidget pnlBuild;
         pnlBuild.resize(629, 295);
-        PanelView view;
-        Page page{&view};
-        BlockPanels panels{page, &pnlBuild};
-        view.panels = &panels;
+        Document document;
+        Page& page = document.ThePage();
+        BlockPanels panels{document, &pnlBuild};
         auto block = CreateBlock(kBlockPara);
         block->As<TBlockPara>().Text = text;
         page.AppendBlock(std::move(*block));

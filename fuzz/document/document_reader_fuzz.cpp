@@ -9,17 +9,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace vantor;
-    int loadedChunks = 0;
-    std::string style;
-    DocumentReadCallbacks callbacks{[&](const std::string& name) { style = name; },
-                                    [&](int index) { if (index != loadedChunks++) __builtin_trap(); }};
-    Page page;
-    auto result = ParsePageDocument(std::string_view(reinterpret_cast<const char*>(data), size), page, callbacks);
-    if (result.BlocksRead != page.Count() || loadedChunks != page.Count()) __builtin_trap();
+    LoadedDocument loaded = ParsePageDocument(std::string_view(reinterpret_cast<const char*>(data), size));
+    Page& page = loaded.page;
+    if (loaded.result.BlocksRead != page.Count()) __builtin_trap();
+    const std::string style = loaded.result.StyleName.value_or(std::string());
 
-    Page again;
-    auto second = ParsePageDocument(SerializePageDocument(page, style), again);
-    if (second.End != DocumentReadEnd::Complete || again.Count() != page.Count()) __builtin_trap();
+    const LoadedDocument second = ParsePageDocument(SerializePageDocument(page, style));
+    const Page& again = second.page;
+    if (second.result.End != DocumentReadEnd::Complete || again.Count() != page.Count()) __builtin_trap();
+    if (second.result.StyleName != style) __builtin_trap();
     if (again.PageTitle != page.PageTitle) __builtin_trap();
     for (int i = 0; i < page.Count(); ++i)
         if (!(again.Block(i).Record == page.Block(i).Record)) __builtin_trap();

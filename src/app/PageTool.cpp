@@ -1,5 +1,6 @@
 #include "app/PageTool.h"
 
+#include "app/GitCommands.h"
 #include "app/PictureCommand.h"
 
 #include "document/PageDocument.h"
@@ -64,22 +65,40 @@ const char* const kUsage =
     "                folder, the width, the height, the bytes before, the bytes after and what\n"
     "                was done, separated by tabs.\n"
     "  publish DOC --server NAME [--trust-fingerprint FINGERPRINT] [--allow-plain-ftp]\n"
+    "                [--make-branch]\n"
     "                Write the page's HTML file into the site folder, as the View screen does,\n"
-    "                and upload it and the files it uses to the server NAME by FTP. Progress\n"
-    "                goes to standard error; the exit status is 0 only when everything was sent.\n"
+    "                and upload it and the files it uses to the server NAME by FTP, or commit\n"
+    "                them to a git server's branch and push it. Progress goes to standard\n"
+    "                error; the exit status is 0 only when everything was sent.\n"
     "                A server's certificate or host key not trusted yet ends the upload before\n"
     "                the password is sent and shows its fingerprint; --trust-fingerprint with\n"
     "                that fingerprint trusts it for this server from then on (a certificate's\n"
     "                AB:CD:... pairs, with or without colons, or a host key's SHA256:...).\n"
+    "                --allow-plain-ftp also allows a git repository's http:// address;\n"
+    "                --make-branch makes a git server's branch when the repository has none\n"
+    "                of that name.\n"
+    "  rollback --server NAME [--trust-fingerprint SHA256:...]\n"
+    "                Undo the last publish from this computer to the git server NAME: a new\n"
+    "                commit gives the files it changed their earlier contents back. Again\n"
+    "                goes one publish further back.\n"
     "  servers list  Print the user's WWW servers, one a line: name, address, directory, login\n"
     "                name, URL and \"flat\" or \"folders\", separated by tabs (no passwords).\n"
     "  servers add NAME --address HOST[:PORT] --user LOGIN [--directory DIR] [--url URL]\n"
     "                [--flat] [--isp PROFILE] [--protocol auto|sftp|ftps|ftp]\n"
+    "  servers add NAME --protocol git --address REPOSITORY [--branch BRANCH]\n"
+    "                [--directory DIR] [--url WEB] [--flat] [--key SSH-KEY-FILE] --user LOGIN\n"
     "                Add the server NAME, or replace the one of that name. The password is the\n"
     "                first line of standard input (never an argument). Without --url the address\n"
     "                is made as the server wizard makes it. --protocol chooses SFTP, FTP with\n"
     "                TLS, plain FTP (the default, as before) or auto: SFTP, then FTP with TLS,\n"
     "                then plain FTP only when publish is given --allow-plain-ftp.\n"
+    "                With --protocol git the address is a git repository (https://...,\n"
+    "                ssh://... or git@host:path), the first line of standard input is the access\n"
+    "                token (for an SSH key: its passphrase, or an empty line), --branch the branch\n"
+    "                the host publishes (default: the usual one of GitHub or Codeberg, else\n"
+    "                main), --directory the folder in the repository, --url the web address\n"
+    "                (default: the usual one of GitHub or Codeberg) and --key the private key\n"
+    "                for an SSH address (default: the SSH agent's keys).\n"
     "  servers remove NAME\n"
     "                Remove the server NAME.\n"
     "\n"
@@ -97,10 +116,11 @@ struct Options {
     std::string command;
     std::string file;
     std::string name; // servers add/remove
-    std::string address, user, directory, url, isp, server, protocol, trustFingerprint;
+    std::string address, user, directory, url, isp, server, protocol, trustFingerprint, branch, key;
     bool flat = false;
     bool allowPlainFtp = false;
     bool keepOriginal = false;
+    bool makeBranch = false;
     std::string programFolder;
     bool logo = true;
     int width = 0;
@@ -146,10 +166,16 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
                                 : a == "--isp"   ? options.isp
                                                  : options.server;
             if (!value(into)) return a + " needs a value";
-        } else if (a == "--protocol" || a == "--trust-fingerprint") {
-            if (!value(a == "--protocol" ? options.protocol : options.trustFingerprint)) return a + " needs a value";
+        } else if (a == "--protocol" || a == "--trust-fingerprint" || a == "--branch" || a == "--key") {
+            std::string& into = a == "--protocol" ? options.protocol
+                                : a == "--branch" ? options.branch
+                                : a == "--key"    ? options.key
+                                                  : options.trustFingerprint;
+            if (!value(into)) return a + " needs a value";
         } else if (a == "--allow-plain-ftp") {
             options.allowPlainFtp = true;
+        } else if (a == "--make-branch") {
+            options.makeBranch = true;
         } else if (a == "--flat") {
             options.flat = true;
         } else if (a == "--keep-original") {
@@ -174,6 +200,10 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
             return {};
         }
         return "servers needs list, add NAME or remove NAME";
+    }
+    if (positional.size() == 1 && positional[0] == "rollback") {
+        options.command = "rollback";
+        return {};
     }
     if (positional.size() != 2) return "expected a command and one file";
     options.command = positional[0];
@@ -329,11 +359,13 @@ int serversList(std::ostream& out)
     for (const std::string& name : ServerKeyNames(reg)) {
         const tWWWServerType server = ReadServerEntry(reg, name);
         if (server.Name.empty()) continue;
-        out << server.Name << '\t' << server.Address << '\t' << server.Directory << '\t' << server.UserName << '\t'
+        out << server.Name << '\t' << (IsGitServer(server) ? server.Repository : server.Address) << '\t' << server.Directory << '\t' << server.UserName << '\t'
             << server.URL << '\t' << (server.FlatDir ? "flat" : "folders") << '\n';
     }
     return 0;
 }
+
+int storeServer(TVantorReg& reg, TServerList& servers, const tWWWServerType& server, std::ostream& err);
 
 int serversAdd(const Options& options, const std::string& programFolder, std::istream& in, std::ostream& err)
 {
@@ -343,6 +375,16 @@ int serversAdd(const Options& options, const std::string& programFolder, std::is
     LoadServerList(reg, JoinPath(programFolder, "servers"), servers, profiles);
 
     tWWWServerType server;
+    if (LowerCase(options.protocol) == "git") {
+        if (std::string problem = MakeGitServer({options.name, options.address, options.branch, options.directory,
+                                                 options.url, options.user, options.key, options.flat},
+                                                in, server);
+            !problem.empty()) {
+            err << "vantor-page: " << problem << " (see vantor-page --help)\n";
+            return 2;
+        }
+        return storeServer(reg, servers, server, err);
+    }
     server.Name = options.name;
     server.ISP = options.isp;
     const int profileIndex = options.isp.empty() ? -1 : FindISPProfile(profiles, options.isp);
@@ -354,7 +396,7 @@ int serversAdd(const Options& options, const std::string& programFolder, std::is
     if (!options.protocol.empty()) {
         const std::optional<ConnectionType> type = ParseConnectionType(options.protocol);
         if (!type) {
-            err << "vantor-page: --protocol takes auto, sftp, ftps or ftp\n";
+            err << "vantor-page: --protocol takes auto, sftp, ftps, ftp or git\n";
             return 2;
         }
         server.Protocol = ConnectionTypeValue(*type);
@@ -371,7 +413,12 @@ int serversAdd(const Options& options, const std::string& programFolder, std::is
     if (!server.Password.empty() && server.Password.back() == '\r') server.Password.pop_back();
     server.URL = !options.url.empty() ? options.url
                                       : BuildURL(profile, server.Address, server.UserName, server.Directory, "");
+    return storeServer(reg, servers, server, err);
+}
 
+// Adds the server to the list, or replaces the one of its name, and saves the list.
+int storeServer(TVantorReg& reg, TServerList& servers, const tWWWServerType& server, std::ostream& err)
+{
     bool replaced = false;
     for (tWWWServerType& existing : servers)
         if (existing.Name == server.Name) {
@@ -460,6 +507,41 @@ private:
     std::string lastStatus_;
 };
 
+// The server named by --server (exactly, else in any letter case); nothing, said on `err`, when
+// there is none.
+const tWWWServerType* findServer(const Options& options, const TServerList& servers, std::ostream& err)
+{
+    const tWWWServerType* server = nullptr;
+    for (const tWWWServerType& s : servers)
+        if (!s.Name.empty() && s.Name == options.server) server = &s;
+    if (!server)
+        for (const tWWWServerType& s : servers)
+            if (!server && !s.Name.empty() && LowerCase(s.Name) == LowerCase(options.server)) server = &s;
+    if (!server) err << "vantor-page: " << LoadStr(35) << " (no server named " << options.server << ")\n";
+    return server;
+}
+
+int rollbackCommand(const Options& options, std::ostream& err)
+{
+    if (options.server.empty()) {
+        err << "vantor-page: rollback needs --server NAME (see vantor-page --help)\n";
+        return 2;
+    }
+    TVantorReg reg;
+    TServerList servers;
+    TISPProfileList profiles;
+    LoadServerList(reg, JoinPath(options.programFolder, "servers"), servers, profiles);
+    const tWWWServerType* server = findServer(options, servers, err);
+    if (!server) return 1;
+    if (!IsGitServer(*server)) {
+        err << "vantor-page: rollback works for git servers only in this version\n";
+        return 1;
+    }
+    GitPublishArguments arguments;
+    arguments.trustFingerprint = options.trustFingerprint;
+    return GitRollbackCommand(*server, arguments, err);
+}
+
 int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& err)
 {
     if (options.server.empty()) {
@@ -470,16 +552,8 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     TServerList servers;
     TISPProfileList profiles;
     LoadServerList(reg, JoinPath(options.programFolder, "servers"), servers, profiles);
-    const tWWWServerType* server = nullptr;
-    for (const tWWWServerType& s : servers)
-        if (!s.Name.empty() && s.Name == options.server) server = &s;
-    if (!server)
-        for (const tWWWServerType& s : servers)
-            if (!server && !s.Name.empty() && LowerCase(s.Name) == LowerCase(options.server)) server = &s;
-    if (!server) {
-        err << "vantor-page: " << LoadStr(35) << " (no server named " << options.server << ")\n";
-        return 1;
-    }
+    const tWWWServerType* server = findServer(options, servers, err);
+    if (!server) return 1;
 
     const std::string htmlFolder = JoinPath(options.programFolder, "HTMLFiles");
     const std::string pageFile = JoinPath(htmlFolder, StripExtension(ExtractFileName(options.file)) + ".html");
@@ -488,6 +562,16 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
         return 1;
     }
 
+    if (IsGitServer(*server)) {
+        GitPublishArguments arguments;
+        arguments.documentPath = options.file;
+        arguments.htmlFolder = htmlFolder;
+        arguments.files = CollectUploadFiles(options.file, htmlFolder);
+        arguments.trustFingerprint = options.trustFingerprint;
+        arguments.allowPlainHttp = options.allowPlainFtp;
+        arguments.makeBranch = options.makeBranch;
+        return GitPublishCommand(*server, arguments, err);
+    }
     FtpClient ftp;
     StderrUploadView view(err, options.allowPlainFtp);
     UploadSession session(ftp, view);
@@ -632,6 +716,7 @@ int runCommand(const std::vector<std::string>& args, const std::string& defaultP
         }
         return publishCommand(options, doc, err);
     }
+    if (options.command == "rollback") return rollbackCommand(options, err);
     if (options.command == "servers list") return serversList(out);
     if (options.command == "servers add") return serversAdd(options, options.programFolder, in, err);
     if (options.command == "servers remove") return serversRemove(options, options.programFolder, err);

@@ -1,8 +1,8 @@
 // The program: the splash, then the main window over the user's settings, with the page
 // document named on the command line, if any.
-#include "app/SendScreenPlug.h"
 #include "shell/Application.h"
 #include "shell/Main.h"
+#include "shell/RecoveryKeeper.h"
 #include "shell/Startup.h"
 #include "core/Folders.h"
 #include "core/StaleFiles.h"
@@ -32,8 +32,6 @@ int main(int argc, char** argv)
     vantor::StartupOptions options;
     if (arguments.size() > 1)
         options.DocumentArgument = arguments.at(1).toStdString();
-    // The Send screen and the upload plug into the window before it is shown.
-    options.MainWindowCreated = [](vantor::TfrmMain& window) { vantor::PlugSendScreen(window); };
     const std::unique_ptr<vantor::RunningProgram> program = vantor::StartProgram(options);
     // Without a main window there is nothing to run; asked to quit while it was being shown,
     // the program ends before its event loop starts.
@@ -42,6 +40,6 @@ int main(int argc, char** argv)
     if (program->quitRequested)
         return 0;
     // Pages left unsaved by a crash are offered once the window shows.
-    QTimer::singleShot(0, program->main.get(), [window = program->main.get()] { window->OfferRecoveredPages(); });
+    QTimer::singleShot(0, program->main.get(), [window = program->main.get()] { window->Recovery().OfferRecoveredPages(); });
     return app.exec();
 }

@@ -1,7 +1,9 @@
 #include "document/ChooseScreen.h"
 
 #include "document/PageDocument.h"
+#include "model/Document.h"
 #include "model/Page.h"
+#include "core/HelpService.h"
 #include "core/StringTable.h"
 #include "core/TextCodec.h"
 #include "core/Strings.h"
@@ -127,9 +129,9 @@ std::string DeleteQuestion(const std::string& path)
 
 // ---- The screen ----------------------------------------------------------------------------
 
-ChooseScreen::ChooseScreen(ScreenHost& host, UserDialogs& dialogs, ChooseWidgets widgets, std::string templateFolder,
-                           std::string saveFolder, QObject* parent)
-    : QObject(parent), host_(host), dialogs_(dialogs), w_(widgets), templateFolder_(std::move(templateFolder)),
+ChooseScreen::ChooseScreen(Document& document, ScreenHost& host, UserDialogs& dialogs, HelpService& help,
+                           ChooseWidgets widgets, std::string templateFolder, std::string saveFolder, QObject* parent)
+    : QObject(parent), document_(document), host_(host), dialogs_(dialogs), help_(help), w_(widgets), templateFolder_(std::move(templateFolder)),
       saveFolder_(std::move(saveFolder))
 {
 
@@ -156,7 +158,7 @@ ChooseScreen::ChooseScreen(ScreenHost& host, UserDialogs& dialogs, ChooseWidgets
         connect(w_.mnuRename, &QAction::triggered, this, &ChooseScreen::Rename);
     if (w_.mnuFilesWhatsThis)
         connect(w_.mnuFilesWhatsThis, &QAction::triggered, this,
-                [this] { host_.ShowHelpPopup(kChooseListHelpContext); });
+                [this] { help_.ShowPopup(kChooseListHelpContext); });
 }
 
 void ChooseScreen::GetTemplates()
@@ -223,46 +225,37 @@ void ChooseScreen::DoTemplate(const std::string& path, bool isSavedPage, bool fr
 {
     // Hand edits of the HTML text belong to the page now shown: nothing is replaced unless the
     // user lets them go.
-    if (!ConfirmDropHtmlEdits(host_, dialogs_))
+    if (!ConfirmDropHtmlEdits(document_, dialogs_))
         return;
-    Page& page = host_.ThePage();
+    Page& page = document_.ThePage();
     page.LoadingPage = true;
-    host_.SetPanelsNoFocus(true);
-    host_.SelectFirstStyle();
+    document_.SetStyleName(Document::NoStyleName());
 
-    const Answer answer = host_.AskForSave();
+    const Answer answer = AskForSave(document_, dialogs_);
     if (answer == Answer::Yes)
         host_.SaveAs();
     if (answer != Answer::Cancel) {
-        page.BeginReplace();
+        document_.BeginReplace();
         page.ClearPage();
-        host_.SetLogoChecked(true);
-        host_.SetDocumentPath("");
-        host_.SetCaption("");
+        document_.SetLogo(true);
+        document_.SetPath("");
         page.PageChanged = false;
         if (FileExists(path)) {
-            DocumentReadCallbacks callbacks;
-            callbacks.SelectStyleByName = [this](const std::string& name) { host_.SelectStyleByName(name); };
-            callbacks.LoadChunk = [this](int index) { host_.LoadChunk(index); };
-            const DocumentReadResult read = ReadPageDocument(path, page, callbacks);
+            const LoadedDocument read = ReadPageDocument(path);
+            document_.TakeReadPage(read.page, read.result.StyleName);
             // A file that could not be read to its end opens untitled, so that no save can
             // replace it with the blocks that were read.
-            if (read.End != DocumentReadEnd::Complete) {
-                dialogs_.Message({MessageIcon::Warning, IncompleteReadMessage(path, read), Answer::Ok});
-            } else if (isSavedPage) {
-                host_.SetDocumentPath(path);
-                host_.SetCaption(path);
-            }
+            if (read.result.End != DocumentReadEnd::Complete)
+                dialogs_.Message({MessageIcon::Warning, IncompleteReadMessage(path, read.result), Answer::Ok});
+            else if (isSavedPage)
+                document_.SetPath(path);
         }
-        if (page.Count() > 0) {
+        if (page.Count() > 0)
             page.SelectBlock(0);
-            host_.HighLightBlock(0);
-        }
-        page.EndReplace();
+        document_.EndReplace();
         if (!fromStateChange)
             host_.ShowRedPill(WorkState::Build);
     }
-    host_.SetPanelsNoFocus(false);
     page.LoadingPage = false;
 }
 
@@ -271,7 +264,7 @@ bool ChooseScreen::LoadSelectedEntry()
     const TemplateEntry* entry = SelectedEntry();
     if (!entry)
         return true;
-    if (!ConfirmDropHtmlEdits(host_, dialogs_))
+    if (!ConfirmDropHtmlEdits(document_, dialogs_))
         return false;
     const TemplateEntry chosen = *entry;
     DoTemplate(chosen.FullPath, chosen.ImageIndex == kSavedPageImage, true);
@@ -366,11 +359,9 @@ void ChooseScreen::CaptionEditEnded(bool cancelled)
         return;
     case RenameDecision::Rename:
         // A refused rename (the name is taken) shows the old caption again in the rebuilt list.
-        if (RenameDocumentFiles(renameEntry_.FullPath, newCaption) && renameEntry_.FullPath == host_.DocumentPath()) {
+        if (RenameDocumentFiles(renameEntry_.FullPath, newCaption) && renameEntry_.FullPath == document_.Path()) {
             // The open document was renamed: it is saved under its new name from now on.
-            const std::string renamed = RenamedDocumentPath(renameEntry_.FullPath, newCaption);
-            host_.SetDocumentPath(renamed);
-            host_.SetCaption(renamed);
+            document_.SetPath(RenamedDocumentPath(renameEntry_.FullPath, newCaption));
         }
         GetTemplates();
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // The Choose screen: the list of templates and saved pages, the preview picture of an entry,
 // loading an entry as the current page, and renaming and deleting an entry's files. The list
-// rules are plain functions; ChooseScreen drives the main window's widgets with them.
+// rules are plain functions; ChooseScreen drives the main window's widgets with them and puts the
+// page read from an entry into the document.
 
 #include "document/ScreenHost.h"
 #include "core/Files.h"
@@ -21,6 +22,9 @@ class QMenu;
 class QWidget;
 
 namespace vantor {
+
+class Document;
+class HelpService;
 
 inline constexpr int kTemplateImage = 0;
 inline constexpr int kSavedPageImage = 1;
@@ -74,8 +78,8 @@ struct ChooseWidgets {
 class ChooseScreen : public QObject {
     Q_OBJECT
 public:
-    ChooseScreen(ScreenHost& host, UserDialogs& dialogs, ChooseWidgets widgets, std::string templateFolder,
-                 std::string saveFolder, QObject* parent = nullptr);
+    ChooseScreen(Document& document, ScreenHost& host, UserDialogs& dialogs, HelpService& help, ChooseWidgets widgets,
+                 std::string templateFolder, std::string saveFolder, QObject* parent = nullptr);
 
     void GetTemplates();
     void ShowPreview(const std::string& path);
@@ -109,8 +113,10 @@ private:
     void CaptionEditEnded(bool cancelled);
     const TemplateEntry* SelectedEntry() const;
 
+    Document& document_;
     ScreenHost& host_;
     UserDialogs& dialogs_;
+    HelpService& help_;
     ChooseWidgets w_;
     std::string templateFolder_;
     std::string saveFolder_;

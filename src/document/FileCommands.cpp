@@ -3,6 +3,7 @@
 #include "document/ChooseScreen.h"
 #include "document/PageDocument.h"
 #include "document/Thumbnail.h"
+#include "model/Document.h"
 #include "model/Express.h"
 #include "model/Page.h"
 #include "core/StringTable.h"
@@ -27,11 +28,10 @@ bool SaveInfoWanted()
     return ReadSetting(kGeneralSection, "SaveInfo") != "No";
 }
 
-FileCommands::FileCommands(ScreenHost& host, UserDialogs& dialogs, ChooseScreen& choose, FileFolders folders,
-                           QObject* parent)
-    : QObject(parent), host_(host), dialogs_(dialogs), choose_(choose), folders_(std::move(folders))
+FileCommands::FileCommands(Document& document, ScreenHost& host, UserDialogs& dialogs, ChooseScreen& choose,
+                           FileFolders folders, QObject* parent)
+    : QObject(parent), document_(document), host_(host), dialogs_(dialogs), choose_(choose), folders_(std::move(folders))
 {
-    makePagePicture = [this] { return ThumbnailOfPage(); };
 }
 
 std::string FileCommands::HtmlFileOf(const std::string& documentPath) const
@@ -44,9 +44,9 @@ FileDialogRequest FileCommands::DocumentDialog(const std::string& fileName) cons
     return {std::string(kDocumentSaveFilter), "wpx", folders_.SaveFolder, fileName};
 }
 
-// The page as the preview shows it. The HTML text itself is left as it is, so that the Build
-// screen never keeps a text that later edits of the blocks would not reach.
-std::optional<std::string> FileCommands::ThumbnailOfPage()
+// The HTML text itself is left as it is, so that the Build screen never keeps a text that later
+// edits of the blocks would not reach.
+std::optional<std::string> FileCommands::PagePicture()
 {
     return MakePagePicture(CurrentHTML(), folders_.HtmlFolder, imageDecoder);
 }
@@ -56,7 +56,7 @@ std::optional<std::string> FileCommands::ThumbnailOfPage()
 // the Choose and Build screens the HTML text is empty, so it is made here, never taken from there.
 std::string FileCommands::CurrentHTML()
 {
-    if (host_.HtmlEdited())
+    if (document_.HtmlEdited())
         return DeclareCharset(host_.HTMLText());
     return host_.WithSelectedStyle(host_.GeneratePageHTML());
 }
@@ -65,25 +65,24 @@ std::string FileCommands::CurrentHTML()
 
 bool FileCommands::SaveBuilder(const std::string& path)
 {
-    Page& page = host_.ThePage();
+    Page& page = document_.ThePage();
     // The thumbnail shows on the Choose screen's preview picture while it is written.
     const MakePagePictureHook pictureShownWhileSaving = [this]() -> std::optional<std::string> {
-        std::optional<std::string> picture = makePagePicture ? makePagePicture() : std::nullopt;
+        std::optional<std::string> picture = PagePicture();
         if (picture)
             choose_.PaintThumbnail(*picture);
         return picture;
     };
     FileResult thumbnail = FileResult::Success();
     if (const FileResult written =
-            WritePageDocument(path, page, host_.SelectedStyleText(), pictureShownWhileSaving, &thumbnail);
+            WritePageDocument(path, page, document_.ChosenStyleName(), pictureShownWhileSaving, &thumbnail);
         !written) {
         ReportWriteFailure(dialogs_, path, written.error());
         return false;
     }
     if (!thumbnail) ReportWriteFailure(dialogs_, ThumbnailPath(path), thumbnail.error());
-    page.MarkSaved();
-    host_.SetDocumentPath(path);
-    host_.SetCaption(path);
+    document_.MarkSaved();
+    document_.SetPath(path);
     if (host_.State() == WorkState::Send)
         host_.RefreshUploadList();
     return true;
@@ -101,9 +100,9 @@ bool FileCommands::SaveFromHTML(const std::string& path)
 
 void FileCommands::New()
 {
-    if (!ConfirmDropHtmlEdits(host_, dialogs_))
+    if (!ConfirmDropHtmlEdits(document_, dialogs_))
         return;
-    const Answer answer = host_.AskForSave();
+    const Answer answer = AskForSave(document_, dialogs_);
     if (answer == Answer::Cancel)
         return;
     if (answer == Answer::Yes)
@@ -113,19 +112,18 @@ void FileCommands::New()
 
 void FileCommands::FileNew()
 {
-    Page& page = host_.ThePage();
+    Page& page = document_.ThePage();
     page.LoadingPage = true;
-    page.BeginReplace();
-    host_.SetLogoChecked(true);
+    document_.BeginReplace();
+    document_.SetLogo(true);
     page.ClearPage();
-    host_.SetDocumentPath("");
-    host_.SetCaption("");
+    document_.SetPath("");
     page.PageChanged = false;
-    host_.SelectFirstStyle();
-    page.EndReplace();
+    document_.SetStyleName(Document::NoStyleName());
+    document_.EndReplace();
     page.LoadingPage = false;
     host_.ShowRedPill(WorkState::Build);
-    host_.ShowBlankPanel();
+    page.Unselect();
 }
 
 void FileCommands::Open()
@@ -136,7 +134,7 @@ void FileCommands::Open()
 
 void FileCommands::FileSave()
 {
-    const std::string current = host_.DocumentPath();
+    const std::string current = document_.Path();
     if (!current.empty() && FileExists(current)) {
         SaveBuilder(current);
         return;
@@ -151,7 +149,7 @@ bool FileCommands::FileSaveAs()
 {
     if (SaveInfoWanted())
         dialogs_.SaveInformation();
-    const std::optional<std::string> chosen = dialogs_.SaveFileName(DocumentDialog(host_.DocumentPath()));
+    const std::optional<std::string> chosen = dialogs_.SaveFileName(DocumentDialog(document_.Path()));
     if (!chosen || !SaveBuilder(*chosen))
         return false;
     SaveFromHTML(HtmlFileOf(*chosen));
@@ -167,7 +165,7 @@ void FileCommands::SaveAs()
 
 bool FileCommands::SaveChanges()
 {
-    const std::optional<std::string> chosen = dialogs_.SaveFileName(DocumentDialog(host_.DocumentPath()));
+    const std::optional<std::string> chosen = dialogs_.SaveFileName(DocumentDialog(document_.Path()));
     return chosen && SaveBuilder(*chosen);
 }
 
@@ -181,17 +179,17 @@ void FileCommands::MakeTemplate()
 
 bool FileCommands::SaveDocument()
 {
-    if (host_.DocumentPath().empty()) {
+    if (document_.Path().empty()) {
         ShowStringMessage(dialogs_, MessageIcon::Warning, kSaveFirst, Answer::Ok);
         if (!FileSaveAs())
             return false;
-    } else if (host_.ThePage().PageChanged) {
+    } else if (document_.Changed()) {
         if (ShowStringMessage(dialogs_, MessageIcon::Warning, kSaveChangesFirst, Answer::Ok | Answer::Cancel) != Answer::Ok)
             return false;
         if (!SaveChanges())
             return false;
     }
-    SaveFromHTML(HtmlFileOf(host_.DocumentPath()));
+    SaveFromHTML(HtmlFileOf(document_.Path()));
     return true;
 }
 

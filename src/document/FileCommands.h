@@ -8,13 +8,13 @@
 
 #include <QObject>
 
-#include <functional>
 #include <optional>
 #include <string>
 
 namespace vantor {
 
 class ChooseScreen;
+class Document;
 
 inline constexpr std::string_view kDocumentSaveFilter = "Vantor Express Files (*.wpx)|*.wpx";
 inline constexpr std::string_view kTemplateSaveFilter = "Vantor Express Template (*.wpt)|*.wpt";
@@ -32,8 +32,8 @@ struct FileFolders {
 class FileCommands : public QObject {
     Q_OBJECT
 public:
-    FileCommands(ScreenHost& host, UserDialogs& dialogs, ChooseScreen& choose, FileFolders folders,
-                 QObject* parent = nullptr);
+    FileCommands(Document& document, ScreenHost& host, UserDialogs& dialogs, ChooseScreen& choose,
+                 FileFolders folders, QObject* parent = nullptr);
 
     // ---- The menu's commands
     void New();
@@ -61,16 +61,18 @@ public:
     // The HTML file of a document: the site folder + its base name + ".html".
     std::string HtmlFileOf(const std::string& documentPath) const;
 
-    // The thumbnail's BMP bytes for the page as it stands; nothing when it cannot be made.
-    // Tests replace it to see when a thumbnail is asked for.
-    std::function<std::optional<std::string>()> makePagePicture;
     // How the thumbnail's renderer reads pictures.
     ImageDecoder imageDecoder = DecodeWithQt;
 
+protected:
+    // The thumbnail's BMP bytes for the page as it stands, as the preview shows it; nothing
+    // when it cannot be made.
+    virtual std::optional<std::string> PagePicture();
+
 private:
     FileDialogRequest DocumentDialog(const std::string& fileName) const;
-    std::optional<std::string> ThumbnailOfPage();
 
+    Document& document_;
     ScreenHost& host_;
     UserDialogs& dialogs_;
     ChooseScreen& choose_;

@@ -179,50 +179,53 @@ std::optional<DocumentVersion> ParseDocumentVersion(std::string_view versionText
     return DocumentVersion{*major, *tens * 10 + *units};
 }
 
-DocumentReadResult ParsePageDocument(std::string_view bytes, Page& page, const DocumentReadCallbacks& callbacks)
+LoadedDocument ParsePageDocument(std::string_view bytes)
 {
-    DocumentReadResult result; // the error state of this one load
+    LoadedDocument loaded;
+    DocumentReadResult& result = loaded.result; // the error state of this one load
+    Page& page = loaded.page;
     ByteReader in(bytes);
     auto version = readHeaderAndVersion(in, result);
-    if (!version) return result;
+    if (!version) return loaded;
     result.Version = version;
     result.End = DocumentReadEnd::Truncated;
 
     if (version->Minor > 0) {
         auto styleName = in.readString();
-        if (!styleName) return result;
-        result.StyleName = *styleName;
-        if (callbacks.SelectStyleByName) callbacks.SelectStyleByName(*styleName);
+        if (!styleName) return loaded;
+        result.StyleName = std::move(*styleName);
     }
     if (version->Minor > 2) {
         auto title = in.readString();
-        if (!title) return result;
+        if (!title) return loaded;
         page.PageTitle = std::move(*title);
         result.TitleRead = true;
     }
     auto count = in.readInt32();
-    if (!count) return result;
+    if (!count) return loaded;
 
     for (std::int32_t i = 0; i < *count; ++i) {
         auto kind = in.readInt32();
-        if (!kind) return result;
-        if (*kind == kNoBlockKind) { result.End = DocumentReadEnd::EndMarker; return result; }
-        if (*kind < 0 || *kind >= kBlockKindCount) { result.End = DocumentReadEnd::UnknownKind; return result; }
+        if (!kind) return loaded;
+        if (*kind == kNoBlockKind) { result.End = DocumentReadEnd::EndMarker; return loaded; }
+        if (*kind < 0 || *kind >= kBlockKindCount) { result.End = DocumentReadEnd::UnknownKind; return loaded; }
         auto chunk = readBlock(in, *kind);
-        if (!chunk) return result;
+        if (!chunk) return loaded;
         page.AppendBlock(std::move(*chunk));
         ++result.BlocksRead;
-        if (callbacks.LoadChunk) callbacks.LoadChunk(page.Count() - 1);
     }
     result.End = DocumentReadEnd::Complete;
-    return result;
+    return loaded;
 }
 
-DocumentReadResult ReadPageDocument(const std::string& path, Page& page, const DocumentReadCallbacks& callbacks)
+LoadedDocument ReadPageDocument(const std::string& path)
 {
     auto bytes = ReadWholeFile(path);
-    if (!bytes) return DocumentReadResult{};
-    return ParsePageDocument(*bytes, page, callbacks);
+    if (!bytes) {
+        LoadedDocument nothing;
+        return nothing;
+    }
+    return ParsePageDocument(*bytes);
 }
 
 std::string IncompleteReadMessage(const std::string& path, const DocumentReadResult& result)
@@ -248,13 +251,6 @@ std::string IncompleteReadMessage(const std::string& path, const DocumentReadRes
                " read and open";
     }
     return why + read + " as a new, untitled page. The file itself is kept as it is; saving asks for a new name.";
-}
-
-LoadedDocument LoadPageDocument(const std::string& path)
-{
-    LoadedDocument loaded;
-    loaded.result = ReadPageDocument(path, loaded.page);
-    return loaded;
 }
 
 std::string SerializePageDocument(const Page& page, std::string_view styleName)

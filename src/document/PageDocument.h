@@ -1,6 +1,7 @@
 #pragma once
 // The page document format (".wpx" documents and ".wpt" templates): header, version, style name,
-// title, the blocks, an end marker and a trailer; a thumbnail bitmap beside the file.
+// title, the blocks, an end marker and a trailer; a thumbnail bitmap beside the file. Reading
+// returns the page read and why the read ended; it calls nobody back.
 //
 // The byte functions (SerializePageDocument, ParsePageDocument) do the work; the file functions
 // wrap them. Reading never goes past the end of the bytes and never allocates for a length the
@@ -42,39 +43,31 @@ enum class DocumentReadEnd {
 struct DocumentReadResult {
     DocumentReadEnd End = DocumentReadEnd::BadHeader;
     std::optional<DocumentVersion> Version;
-    std::optional<std::string> StyleName; // stored for versions 1.01 and later
+    std::optional<std::string> StyleName; // stored for versions 1.01 and later; selected when read
     bool TitleRead = false;                // versions 1.03 and later store the title
     int BlocksRead = 0;
     bool Loaded() const { return Version.has_value(); } // header and version were accepted
 };
 
-struct DocumentReadCallbacks {
-    // Selects the style list entry of the stored text, if there is one ("[None]" or a name).
-    std::function<void(const std::string& styleName)> SelectStyleByName;
-    // Called after each block is appended to the page, with its index.
-    std::function<void(int index)> LoadChunk;
+// A page read from a page document: its blocks and title (the default of a cleared page when
+// the file holds none), and what the file said, its style name among it. The reader fills no
+// screen: the caller puts what was read in place of its page.
+struct LoadedDocument {
+    Page page;
+    DocumentReadResult result;
 };
 
-// Appends the blocks of `bytes` to `page` (which the caller has cleared) and sets its title when
-// the file holds one. The callbacks may be empty.
-DocumentReadResult ParsePageDocument(std::string_view bytes, Page& page,
-                                     const DocumentReadCallbacks& callbacks = {});
+LoadedDocument ParsePageDocument(std::string_view bytes);
 
 // The same from a file; a missing or unreadable file loads nothing (End BadHeader).
-DocumentReadResult ReadPageDocument(const std::string& path, Page& page,
-                                    const DocumentReadCallbacks& callbacks = {});
+LoadedDocument ReadPageDocument(const std::string& path);
+// vantor-page's name for ReadPageDocument.
+inline LoadedDocument LoadPageDocument(const std::string& path) { return ReadPageDocument(path); }
 
 // What the user is told when a document could not be read completely (anything but Complete):
 // why, how many blocks were read, that they open as a new untitled page and that the file itself
 // stays as it is.
 std::string IncompleteReadMessage(const std::string& path, const DocumentReadResult& result);
-
-// A page read on its own, without a screen: the blocks and title, plus what the file said.
-struct LoadedDocument {
-    Page page;
-    DocumentReadResult result;
-};
-LoadedDocument LoadPageDocument(const std::string& path);
 
 // The bytes of a page document, version "1.12". `styleName` is the text of the selected style
 // list entry ("[None]" for entry 0). A heading's return flag is not stored.

@@ -1,5 +1,6 @@
 #include "model/BlockPanels.h"
 
+#include "model/Document.h"
 #include "model/Page.h"
 #include "model/PageHistory.h"
 #include "model/WebBlocks.h"
@@ -38,13 +39,18 @@ constexpr int kBlankPanel = 6;
 constexpr int kHeadingSizeFirst = 23, kHeadingSizeLast = 28;
 constexpr int kLineThickFirst = 17, kLineThickLast = 22;
 
-template <class R>
-std::function<std::string*(TWebChunk&)> FieldOf(std::string R::*member)
+template <class T> struct MemberOf;
+template <class R> struct MemberOf<std::string R::*> {
+    using Record = R;
+};
+
+// The text field `Member` of a block of its kind; null for a block of another kind.
+template <auto Member>
+std::string* FieldOfRecord(TWebChunk& chunk)
 {
-    return [member](TWebChunk& chunk) -> std::string* {
-        R* record = chunk.If<R>();
-        return record ? &(record->*member) : nullptr;
-    };
+    using Record = typename MemberOf<decltype(Member)>::Record;
+    Record* record = chunk.If<Record>();
+    return record ? &(record->*Member) : nullptr;
 }
 
 AlignCode* AlignOf(TWebChunk& chunk)
@@ -124,9 +130,10 @@ QIcon ButtonGlyph(int code)
 
 } // namespace
 
-BlockPanels::BlockPanels(Page& page, QWidget* pnlBuild)
+BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
     : QObject(),
-      page_(page),
+      page_(document.ThePage()),
+      history_(&document.History()),
       para_(std::make_unique<Ui::PanelPara>()),
       link_(std::make_unique<Ui::PanelLink>()),
       image_(std::make_unique<Ui::PanelImage>()),
@@ -157,23 +164,23 @@ BlockPanels::BlockPanels(Page& page, QWidget* pnlBuild)
         BindButtons(group);
 
     BindParagraph(para_->txtParagraph);
-    BindText(link_->txtLinkPre, FieldOf(&TBlockLink::PreText));
-    BindText(link_->txtLinkURL, FieldOf(&TBlockLink::URL));
-    BindText(link_->txtLinkLink, FieldOf(&TBlockLink::LinkText));
-    BindText(link_->txtLinkPost, FieldOf(&TBlockLink::PostText));
-    BindText(image_->txtImgFileName, FieldOf(&TBlockImage::FileName));
-    BindText(image_->txtImgHeight, FieldOf(&TBlockImage::Height));
-    BindText(image_->txtImgWidth, FieldOf(&TBlockImage::Width));
-    BindText(image_->txtImgDesc, FieldOf(&TBlockImage::AltText));
-    BindText(image_->txtImgLink, FieldOf(&TBlockImage::LinkURL));
-    BindText(heading_->txtHeading, FieldOf(&TBlockHeading::Text));
-    BindChoice(heading_->cmbHeadSize, FieldOf(&TBlockHeading::Size));
-    BindText(email_->txtEmailPre, FieldOf(&TBlockEmail::PreText));
-    BindText(email_->txtEmail, FieldOf(&TBlockEmail::Address));
-    BindText(email_->txtEmailLink, FieldOf(&TBlockEmail::LinkText));
-    BindText(email_->txtEmailPost, FieldOf(&TBlockEmail::PostText));
-    BindText(line_->txtLineWidth, FieldOf(&TBlockLine::Width));
-    BindChoice(line_->cmbLineThick, FieldOf(&TBlockLine::Thickness));
+    BindText(link_->txtLinkPre, FieldOfRecord<&TBlockLink::PreText>);
+    BindText(link_->txtLinkURL, FieldOfRecord<&TBlockLink::URL>);
+    BindText(link_->txtLinkLink, FieldOfRecord<&TBlockLink::LinkText>);
+    BindText(link_->txtLinkPost, FieldOfRecord<&TBlockLink::PostText>);
+    BindText(image_->txtImgFileName, FieldOfRecord<&TBlockImage::FileName>);
+    BindText(image_->txtImgHeight, FieldOfRecord<&TBlockImage::Height>);
+    BindText(image_->txtImgWidth, FieldOfRecord<&TBlockImage::Width>);
+    BindText(image_->txtImgDesc, FieldOfRecord<&TBlockImage::AltText>);
+    BindText(image_->txtImgLink, FieldOfRecord<&TBlockImage::LinkURL>);
+    BindText(heading_->txtHeading, FieldOfRecord<&TBlockHeading::Text>);
+    BindChoice(heading_->cmbHeadSize, FieldOfRecord<&TBlockHeading::Size>);
+    BindText(email_->txtEmailPre, FieldOfRecord<&TBlockEmail::PreText>);
+    BindText(email_->txtEmail, FieldOfRecord<&TBlockEmail::Address>);
+    BindText(email_->txtEmailLink, FieldOfRecord<&TBlockEmail::LinkText>);
+    BindText(email_->txtEmailPost, FieldOfRecord<&TBlockEmail::PostText>);
+    BindText(line_->txtLineWidth, FieldOfRecord<&TBlockLine::Width>);
+    BindChoice(line_->cmbLineThick, FieldOfRecord<&TBlockLine::Thickness>);
 
     // The note under the picture follows the file name box: another name hides it.
     QFont small = image_->lblImgNote->font();
@@ -186,6 +193,14 @@ BlockPanels::BlockPanels(Page& page, QWidget* pnlBuild)
     NameControls();
     FillChoiceLists();
     ShowPanel(kNoBlockKind);
+
+    connect(&document, &Document::pageCleared, this, [this] { ShowPanel(kNoBlockKind); });
+    connect(&document, &Document::blockSelected, this, [this](int index) {
+        if (index < 0)
+            ShowPanel(kNoBlockKind);
+        else
+            ShowBlockInPanel(index);
+    });
 }
 
 BlockPanels::~BlockPanels() = default;
@@ -219,7 +234,7 @@ void BlockPanels::FillChoiceLists()
 
 // ---- Bindings ------------------------------------------------------------------------------
 
-void BlockPanels::BindText(QLineEdit* edit, std::function<std::string*(TWebChunk&)> field)
+void BlockPanels::BindText(QLineEdit* edit, FieldAccess field)
 {
     bindings_.push_back({edit, std::move(field)});
     const std::size_t at = bindings_.size() - 1;
@@ -230,12 +245,12 @@ void BlockPanels::BindParagraph(QPlainTextEdit* memo)
 {
     // Tab and Shift+Tab move to the next and previous field, as in every other box.
     memo->setTabChangesFocus(true);
-    bindings_.push_back({memo, FieldOf(&TBlockPara::Text)});
+    bindings_.push_back({memo, FieldOfRecord<&TBlockPara::Text>});
     const std::size_t at = bindings_.size() - 1;
     connect(memo, &QPlainTextEdit::textChanged, this, [this, at] { StoreText(bindings_[at]); });
 }
 
-void BlockPanels::BindChoice(QComboBox* list, std::function<std::string*(TWebChunk&)> field)
+void BlockPanels::BindChoice(QComboBox* list, FieldAccess field)
 {
     bindings_.push_back({list, std::move(field)});
     const std::size_t at = bindings_.size() - 1;
@@ -411,7 +426,7 @@ void BlockPanels::ShowBlockInPanel(int index)
         SelectChoice(line_->cmbLineThick, r->Thickness);
     }
     filling_ = false;
-    if (!NoFocus)
+    if (!NoFocus && !page_.LoadingPage)
         FocusMainField(kind);
 }
 

@@ -2,13 +2,12 @@
 // The detail panels of the Build screen: one per block kind plus the empty pnlBlank, all at the
 // same place, one visible at a time. The selected block is the model and the controls show it:
 // filling a panel stores nothing, and every edit by the user is stored into the selected block at
-// once and marks the page changed.
+// once and marks the page changed. The panels follow the document's selection.
 
 #include <QObject>
 #include <QPoint>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +31,7 @@ class PanelBlank;
 
 namespace vantor {
 
+class Document;
 class Page;
 class PageHistory;
 struct TWebChunk;
@@ -39,9 +39,10 @@ struct TWebChunk;
 class BlockPanels : public QObject {
     Q_OBJECT
 public:
-    // Builds the seven panels into the Build panel `pnlBuild`, at 338, 20. Whoever makes the
-    // panels owns them and frees them before `pnlBuild` goes.
-    BlockPanels(Page& page, QWidget* pnlBuild);
+    // Builds the seven panels into the Build panel `pnlBuild`, at 338, 20, showing the
+    // document's selected block and recording edits into its history. Whoever makes the panels
+    // owns them and frees them before `pnlBuild` goes.
+    BlockPanels(Document& document, QWidget* pnlBuild);
     ~BlockPanels() override;
 
     static constexpr int kPanelLeft = 338;
@@ -55,12 +56,11 @@ public:
     // The lists of heading sizes and line thicknesses, from the string table.
     void FillChoiceLists();
 
-    // Set while a document or template is loaded: filling the panel then leaves the focus alone.
+    // Set while an undo or redo shows the page anew: filling the panel then leaves the focus
+    // alone, as it does while the page loads (LoadingPage). Typing in one field is one step of
+    // the history until the focus leaves the field or another block is shown.
     bool NoFocus = false;
 
-    // The page's history, told of every edit stored into a block; may be null. Typing in one
-    // field is one step until the focus leaves the field or another block is shown.
-    void SetHistory(PageHistory* history) { history_ = history; }
     // Puts the focus into the main field of the selected block's panel.
     void FocusSelectedBlock();
 
@@ -83,9 +83,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where a control's text lives in the selected block; null for a block of another kind.
+    using FieldAccess = std::string* (*)(TWebChunk&);
     struct TextBinding {
         QWidget* control;
-        std::function<std::string*(TWebChunk&)> field;
+        FieldAccess field;
     };
     struct AlignButtons {
         QToolButton* left;
@@ -94,9 +96,9 @@ private:
         QToolButton* ret; // none for the Line panel
     };
 
-    void BindText(QLineEdit* edit, std::function<std::string*(TWebChunk&)> field);
+    void BindText(QLineEdit* edit, FieldAccess field);
     void BindParagraph(QPlainTextEdit* memo);
-    void BindChoice(QComboBox* list, std::function<std::string*(TWebChunk&)> field);
+    void BindChoice(QComboBox* list, FieldAccess field);
     void BindButtons(const AlignButtons& buttons);
     void BindWhatsThis(QWidget* panel);
     void StoreText(const TextBinding& binding);
@@ -109,7 +111,7 @@ private:
     void WatchKeys(QWidget* control);
 
     Page& page_;
-    PageHistory* history_ = nullptr;
+    PageHistory* history_;
     std::unique_ptr<Ui::PanelPara> para_;
     std::unique_ptr<Ui::PanelLink> link_;
     std::unique_ptr<Ui::PanelImage> image_;

@@ -1,9 +1,12 @@
 #include "model/BuildCanvas.h"
 
+#include "model/Document.h"
 #include "model/Page.h"
 #include "model/PageHistory.h"
 #include "model/WebBlocks.h"
 #include "core/Pictures.h"
+#include "core/PlayWave.h"
+#include "core/TextCodec.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -62,11 +65,11 @@ CanvasButton ButtonOf(Qt::MouseButton button)
 
 } // namespace
 
-BuildCanvas::BuildCanvas(Page& page, CanvasHost& host, QWidget* pnlToolBox, QScrollBar* scrollBar,
-                           QLabel* hint, QPlainTextEdit* memBuzzsaw)
+BuildCanvas::BuildCanvas(Document& document, QWidget* pnlToolBox, QScrollBar* scrollBar, QLabel* hint,
+                         QPlainTextEdit* memBuzzsaw)
     : QObject(),
-      rules_(page, host),
-      page_(page),
+      rules_(document.ThePage(), *this),
+      page_(document.ThePage()),
       toolBox_(pnlToolBox),
       scrollBar_(scrollBar),
       hint_(hint),
@@ -107,7 +110,33 @@ BuildCanvas::BuildCanvas(Page& page, CanvasHost& host, QWidget* pnlToolBox, QScr
         if (!syncing_)
             Run([value](BuildCanvasRules& rules) { rules.ScrollBarMoved(value); });
     });
+
+    rules_.SetHistory(&document.History());
+    connect(&document, &Document::pageCleared, this, [this] {
+        Run([](BuildCanvasRules& rules) {
+            rules.EmptyPageColumn();
+            rules.HidePageScrollBar();
+        });
+    });
+    connect(&document, &Document::blocksRead, this, &BuildCanvas::ShowReadBlocks);
     Sync();
+}
+
+// The blocks read from a file take their rows, as the reader appended them; the first is
+// selected.
+void BuildCanvas::ShowReadBlocks()
+{
+    Run([this](BuildCanvasRules& rules) {
+        for (int i = 0; i < page_.Count(); ++i)
+            rules.LoadChunk(i);
+        if (page_.Count() > 0)
+            rules.HighLightBlock(0);
+    });
+}
+
+void BuildCanvas::PlayWave(std::string_view name)
+{
+    vantor::PlayWave(ToDisplayText(name));
 }
 
 BuildCanvas::~BuildCanvas()

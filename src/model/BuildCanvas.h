@@ -2,7 +2,8 @@
 // The Build screen's canvas as widgets: the toolbox panel pnlToolBox with its pictures, the page
 // column's rows, the shredder, the scroll bar ScrollBar1, the blinking hint and the canvas timers.
 // Mouse events of the toolbox panel go to BuildCanvasRules; afterwards the widgets are set to
-// show what the rules hold.
+// show what the rules hold. The canvas follows the document: a cleared page empties the column,
+// and the blocks of a page read from a file take their rows.
 
 #include "model/BuildCanvasRules.h"
 
@@ -23,18 +24,20 @@ class QWidget;
 
 namespace vantor {
 
-class BuildCanvas : public QObject {
+class Document;
+
+class BuildCanvas : public QObject, private CanvasHost {
     Q_OBJECT
 public:
     // The components come from the main form: the toolbox panel with its pictures, the scroll
     // bar, the hint label and the memo that names the shredder's frames.
     // Whoever makes the canvas owns it and frees it before those widgets go.
-    BuildCanvas(Page& page, CanvasHost& host, QWidget* pnlToolBox, QScrollBar* scrollBar,
-                 QLabel* hint, QPlainTextEdit* memBuzzsaw);
+    // The rules work on the document's page and record into its history.
+    BuildCanvas(Document& document, QWidget* pnlToolBox, QScrollBar* scrollBar, QLabel* hint,
+                QPlainTextEdit* memBuzzsaw);
     ~BuildCanvas() override;
 
     BuildCanvasRules& Rules() { return rules_; }
-    void SetHistory(PageHistory* history) { rules_.SetHistory(history); }
     // Shows the rules' state: positions, pictures, scroll bar, timers and cursor.
     void Sync();
     // Runs a rules operation and shows the result.
@@ -62,6 +65,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // CanvasHost: the canvas's sounds.
+    void PlayWave(std::string_view name) override;
+    void ShowReadBlocks();
     void SyncTimer(QTimer* timer, const CanvasTimer& state);
     void SetHandClosed(bool closed);
     QTimer* MakeTimer(const char* name, void (BuildCanvasRules::*tick)());

@@ -393,7 +393,7 @@ void BuildCanvasRules::ShredWebBlock()
     lastScrollPosition_ = first;
 
     if (row < 0 || slots_.empty()) {
-        host_.ShowBlankPanel();
+        page_.Unselect();
     } else {
         HighLightBlock(std::min(row, LastFilledRow()));
     }
@@ -546,7 +546,7 @@ void BuildCanvasRules::ShowPageAt(int select)
         HighLightBlock(select - first);
     } else {
         highlightedRow_ = -1;
-        host_.ShowBlankPanel();
+        page_.Unselect();
     }
 }
 

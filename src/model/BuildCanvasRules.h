@@ -21,8 +21,6 @@ class CanvasHost {
 public:
     virtual ~CanvasHost() = default;
     virtual void PlayWave(std::string_view name) = 0;
-    // Brings the empty detail panel pnlBlank to the front.
-    virtual void ShowBlankPanel() = 0;
 };
 
 struct CanvasPoint {
@@ -115,10 +113,10 @@ public:
     // The user moved the scroll bar to `position`.
     void ScrollBarMoved(int position);
 
-    // Calls from the page and the document reader.
+    // The page was cleared, or block `index` of a page read from a file is to take its row.
     void EmptyPageColumn();
     void HidePageScrollBar();
-    void LoadChunk(int index); // block `index` was just appended by the reader
+    void LoadChunk(int index);
 
     // Shows the page anew after it changed as a whole (an undo or redo): the column keeps its
     // window where it can, scrolls so that block `select` shows, and selects it; -1 selects

@@ -12,23 +12,41 @@ constexpr int kDefaultTitleEntry = 104; // "Vantor Express Version 1.0 Document"
 
 Page::Page(PageView* view) : PageTitle(LoadStr(kDefaultTitleEntry)), view_(view) {}
 
+Page::Page(Page&& other) noexcept
+    : PageTitle(std::move(other.PageTitle)), PageChanged(other.PageChanged), LoadingPage(other.LoadingPage),
+      view_(other.view_), blocks_(std::move(other.blocks_)), selected_(other.selected_)
+{
+}
+
+Page& Page::operator=(Page&& other) noexcept
+{
+    PageTitle = std::move(other.PageTitle);
+    PageChanged = other.PageChanged;
+    LoadingPage = other.LoadingPage;
+    blocks_ = std::move(other.blocks_);
+    selected_ = other.selected_;
+    return *this;
+}
+
 void Page::ClearPage()
 {
     selected_ = -1;
-    if (view_) view_->EmptyPageColumn();
     blocks_.clear();
-    if (view_) {
-        view_->HidePageScrollBar();
-        view_->ShowBlankPanel();
-    }
     PageTitle = LoadStr(kDefaultTitleEntry);
+    if (view_) view_->PageCleared();
 }
 
 void Page::SelectBlock(int index)
 {
     if (!IsValidIndex(index)) return;
     selected_ = index;
-    if (view_) view_->ShowBlockPanel(index);
+    if (view_) view_->BlockSelected(index);
+}
+
+void Page::Unselect()
+{
+    selected_ = -1;
+    if (view_) view_->BlockSelected(-1);
 }
 
 void Page::InsertBlock(TWebChunk chunk, int index)

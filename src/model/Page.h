@@ -10,21 +10,16 @@
 
 namespace vantor {
 
-// Told when the page is replaced as a whole (New, Open, a template) and when it is saved, so
-// that the page's history can follow.
-class PageListener {
-public:
-    virtual ~PageListener() = default;
-    virtual void PageReplacing() = 0;
-    virtual void PageReplaced() = 0;
-    virtual void PageSaved() = 0;
-};
-
 class Page {
 public:
     // `view` may be null: the page then works without a screen.
     explicit Page(PageView* view = nullptr);
     void SetView(PageView* view) { view_ = view; }
+    // A page moved into a new one takes its view along; one moved in place of another takes the
+    // blocks, title, selection and flags but keeps the view of the place (the document's page
+    // stays shown whatever is put there).
+    Page(Page&& other) noexcept;
+    Page& operator=(Page&& other) noexcept;
 
     // Title of the page; after ClearPage string table entry 104.
     std::string PageTitle;
@@ -46,12 +41,13 @@ public:
     TWebChunk* CurrentBlock() { return IsValidIndex(selected_) ? &Block(selected_) : nullptr; }
     const TWebChunk* CurrentBlock() const { return IsValidIndex(selected_) ? &Block(selected_) : nullptr; }
 
-    // Unselects, removes every block (the view empties the page column, resets and hides its
-    // scroll bar and shows the blank panel) and resets the title. PageChanged is left as it is.
+    // Unselects, removes every block (the view hears of it) and resets the title. PageChanged
+    // is left as it is.
     void ClearPage();
-    // Selects the block at `index` and asks the view to show its panel. An index outside the
-    // page is ignored.
+    // Selects the block at `index` and tells the view. An index outside the page is ignored.
     void SelectBlock(int index);
+    // Selects nothing and tells the view, which shows the empty panel.
+    void Unselect();
     // Puts a new block before the block at `index` (at the end when `index` is Count() or more,
     // at the top when it is negative). Neither sets PageChanged: a drop on the page does that
     // itself, and loading a document must not.
@@ -65,20 +61,8 @@ public:
     // is an unsaved change like any other edit.
     void DeleteBlock(int index);
 
-    // A load of a whole page starts or ends; the listener hears of it.
-    void BeginReplace() { if (listener_) listener_->PageReplacing(); }
-    void EndReplace() { if (listener_) listener_->PageReplaced(); }
-    // The page was written to its document: clears PageChanged and tells the listener.
-    void MarkSaved()
-    {
-        PageChanged = false;
-        if (listener_) listener_->PageSaved();
-    }
-    void SetListener(PageListener* listener) { listener_ = listener; }
-
 private:
     PageView* view_ = nullptr;
-    PageListener* listener_ = nullptr;
     std::vector<TWebChunk> blocks_;
     int selected_ = -1;
 };

@@ -1,5 +1,7 @@
 #include "model/PageHistory.h"
 
+#include "model/Document.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -210,10 +212,8 @@ private:
     int Put(Page& page, const std::string& title)
     {
         open_ = false;
-        page.PageTitle = title;
         history_.SetKnownTitle(title);
-        if (history_.ApplyTitle)
-            history_.ApplyTitle(title);
+        history_.TheDocument().SetTitle(title);
         return page.SelectedIndex();
     }
     std::string before_;
@@ -235,8 +235,7 @@ private:
     int Put(Page& page, const std::string& style)
     {
         history_.SetKnownStyle(style);
-        if (history_.ApplyStyle)
-            history_.ApplyStyle(style);
+        history_.TheDocument().SetStyleName(style);
         return page.SelectedIndex();
     }
     std::string before_;
@@ -274,18 +273,14 @@ std::string BlockKindName(int kind)
     return kind >= 0 && kind < kBlockKindCount ? kNames[kind] : "Block";
 }
 
-PageHistory::PageHistory(Page& page, int stepLimit) : page_(page)
+PageHistory::PageHistory(Document& document, int stepLimit) : document_(document), page_(document.ThePage())
 {
     stack_.setUndoLimit(stepLimit);
-    page_.SetListener(this);
     QObject::connect(&stack_, &QUndoStack::indexChanged, &stack_, [this] { FollowCleanState(); });
     knownTitle_ = page_.PageTitle;
 }
 
-PageHistory::~PageHistory()
-{
-    page_.SetListener(nullptr);
-}
+PageHistory::~PageHistory() = default;
 
 void PageHistory::FollowCleanState()
 {
@@ -300,8 +295,7 @@ void PageHistory::Push(QUndoCommand* command)
 
 void PageHistory::Show(int select)
 {
-    if (ShowPage)
-        ShowPage(select);
+    document_.ShowStep(select);
 }
 
 // ---- Doing ---------------------------------------------------------------------------------
@@ -392,7 +386,7 @@ void PageHistory::TitleEdited()
 
 void PageHistory::StyleChosen()
 {
-    const std::string style = CurrentStyle ? CurrentStyle() : std::string();
+    const std::string style = document_.StyleName();
     if (replaying_ || style == knownStyle_)
         return;
     // The list had no choice yet: the program chose the first style, not the user.
@@ -424,8 +418,8 @@ PageSnapshot PageHistory::Snapshot() const
     for (const TWebChunk& chunk : page_.PageBlocks())
         snapshot.blocks.push_back(chunk.Record);
     snapshot.title = page_.PageTitle;
-    snapshot.style = CurrentStyle ? CurrentStyle() : knownStyle_;
-    snapshot.documentPath = DocumentPath ? DocumentPath() : std::string();
+    snapshot.style = document_.StyleName();
+    snapshot.documentPath = document_.Path();
     return snapshot;
 }
 
@@ -450,15 +444,11 @@ void PageHistory::PutBack(const StoredPage& snapshot)
     page_.ClearPage();
     for (const auto& record : snapshot.blocks)
         page_.AppendBlock(TWebChunk(*record));
-    page_.PageTitle = snapshot.title;
     knownTitle_ = snapshot.title;
     knownStyle_ = snapshot.style;
-    if (ApplyTitle)
-        ApplyTitle(snapshot.title);
-    if (ApplyStyle)
-        ApplyStyle(snapshot.style);
-    if (ApplyDocumentPath)
-        ApplyDocumentPath(snapshot.documentPath);
+    document_.SetTitle(snapshot.title);
+    document_.SetStyleName(snapshot.style);
+    document_.SetPath(snapshot.documentPath);
     page_.LoadingPage = loading;
 }
 
@@ -512,7 +502,7 @@ void PageHistory::Clear()
     if (changed)
         stack_.resetClean();
     knownTitle_ = page_.PageTitle;
-    knownStyle_ = CurrentStyle ? CurrentStyle() : std::string();
+    knownStyle_ = document_.StyleName();
     FollowCleanState();
 }
 

@@ -6,15 +6,14 @@
 //
 // The screens change the page themselves and then record what they did (the Block... and
 // ...Edited calls: the command's first redo does nothing). The Add/Move/Shred/Edit/Set calls
-// both do and record. Undo and redo change the page's data and then call ShowPage, where the
-// window shows the page anew.
+// both do and record. Undo and redo change the document and then tell it (ShowStep), so that
+// the screens show the page anew.
 
 #include "model/Page.h"
 #include "model/WebBlocks.h"
 
 #include <QUndoStack>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,29 +49,22 @@ enum class BlockField : int {
 // "Paragraph", "Link", "Image", "Heading", "E-mail", "Line" for the kind codes; "Block" else.
 std::string BlockKindName(int kind);
 
-class PageHistory : public PageListener {
+class Document;
+
+class PageHistory {
 public:
     // At least this many steps are kept; older ones are dropped.
     static constexpr int kStepLimit = 1000;
 
-    // `stepLimit` 0 keeps every step.
-    explicit PageHistory(Page& page, int stepLimit = kStepLimit);
-    ~PageHistory() override;
+    // The history of `document`, which owns it. `stepLimit` 0 keeps every step.
+    explicit PageHistory(Document& document, int stepLimit = kStepLimit);
+    ~PageHistory();
     PageHistory(const PageHistory&) = delete;
     PageHistory& operator=(const PageHistory&) = delete;
 
     QUndoStack& Stack() { return stack_; }
     Page& ThePage() { return page_; }
-
-    // What the window supplies: the style chosen (its name) and the document path, read and
-    // set; and how it shows the page after an undo or redo (the block to select, -1 none).
-    // Each may be left empty.
-    std::function<std::string()> CurrentStyle;
-    std::function<void(const std::string&)> ApplyStyle;
-    std::function<std::string()> DocumentPath;
-    std::function<void(const std::string&)> ApplyDocumentPath;
-    std::function<void(const std::string&)> ApplyTitle;
-    std::function<void(int select)> ShowPage;
+    Document& TheDocument() { return document_; }
 
     // ---- Doing and recording
     void AddBlock(int index, BlockRecord record);
@@ -96,10 +88,10 @@ public:
     // is a new step.
     void EndTyping();
 
-    // PageListener: a whole page is loaded, or the page is saved.
-    void PageReplacing() override;
-    void PageReplaced() override;
-    void PageSaved() override;
+    // From the document: a whole page is loaded, or the page is saved.
+    void PageReplacing();
+    void PageReplaced();
+    void PageSaved();
 
     // The page as it is now.
     PageSnapshot Snapshot() const;
@@ -122,6 +114,7 @@ private:
     void Push(QUndoCommand* command);
     void FollowCleanState();
 
+    Document& document_;
     Page& page_;
     QUndoStack stack_;
     bool replaying_ = false;

@@ -1,6 +1,7 @@
 #pragma once
-// What the page asks of the screen: the page column and the detail panels. The main window
-// implements it; a page without a view works on its data alone.
+// What the page tells whoever shows it: that it lost every block, and which block is selected.
+// The document object (Document) implements it and announces both as signals; a page without a
+// view works on its data alone.
 
 namespace vantor {
 
@@ -8,14 +9,12 @@ class PageView {
 public:
     virtual ~PageView() = default;
 
-    // Removes every slot image from the page column.
-    virtual void EmptyPageColumn() = 0;
-    // Sets the page column's scroll bar to maximum 0 and position 0 and hides it.
-    virtual void HidePageScrollBar() = 0;
-    // Brings the empty detail panel pnlBlank to the front.
-    virtual void ShowBlankPanel() = 0;
-    // Shows the kind panel of the block at `index`, filled from its record.
-    virtual void ShowBlockPanel(int index) = 0;
+    // ClearPage removed every block: the page column empties and hides its scroll bar, and the
+    // empty detail panel pnlBlank comes to the front.
+    virtual void PageCleared() = 0;
+    // The block at `index` was selected and its panel shows, filled from its record; -1:
+    // nothing is selected and the empty detail panel shows.
+    virtual void BlockSelected(int index) = 0;
 };
 
 } // namespace vantor

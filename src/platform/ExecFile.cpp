@@ -151,7 +151,7 @@ bool TExecFile::startOpener(const QString& opener, const QStringList& arguments)
 bool TExecFile::fail(int code)
 {
     errorCode_ = code;
-    if (OnFail) OnFail(*this);
+    emit OnFail();
     return false;
 }
 

@@ -12,7 +12,6 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <string>
 
 namespace vantor {
@@ -33,7 +32,6 @@ public:
     bool Wait = false;
     TWaitStyle WaitStyle = wRegular;
     TWindowStyle WindowStyle = wsNorm; // a request to the desktop; programs here place their own windows
-    std::function<void(TExecFile&)> OnFail;
 
     // Returns whether something was started (and, with Wait, has ended).
     bool Execute();
@@ -47,6 +45,11 @@ public:
     static QString AssociationOpener() { return QStringLiteral("xdg-open"); }
     // How long, in tenths of a second, an opener started without Wait is watched for a failure.
     static constexpr int kOpenerWatchTenths = 50;
+
+signals:
+    // Nothing could be started; ErrorCode() holds the reason. Also raised by whoever hands the
+    // component a document it could not even write.
+    void OnFail();
 
 private:
     bool start(const QString& program, const QStringList& arguments);

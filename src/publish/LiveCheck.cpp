@@ -11,6 +11,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <thread>
 
 namespace vantor {
@@ -161,6 +162,48 @@ LiveCheck CheckPageLiveWaiting(const std::string& address, const std::string& se
     loop.exec();
     worker.join();
     return check;
+}
+
+} // namespace vantor
+
+namespace vantor {
+
+LiveCheck WaitForPageLive(const std::string& address, const std::string& sent, int totalSeconds, int intervalSeconds,
+                          const std::atomic<bool>* stop, const std::function<void()>& waiting)
+{
+    const auto stopped = [stop] { return stop && stop->load(); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(totalSeconds);
+    bool told = false;
+    for (;;) {
+        LiveCheck check = CheckPageLive(address, sent, 10, stop);
+        if (check.state == LiveState::Live || stopped() || std::chrono::steady_clock::now() >= deadline) return check;
+        if (!told && waiting) waiting();
+        told = true;
+        const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(intervalSeconds);
+        while (std::chrono::steady_clock::now() < next) {
+            if (stopped()) return check;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+}
+
+std::string LiveWaitText(const std::string& address)
+{
+    return "Your page will be on the web at " + address + " in a few minutes";
+}
+
+std::string GitLiveCheckText(const LiveCheck& check, const std::string& branch)
+{
+    const std::string fix = ": check that the host publishes the branch \"" + branch +
+                            "\" and the folder of the page (the repository's Pages settings).";
+    switch (check.state) {
+    case LiveState::Unknown: return {};
+    case LiveState::Unreachable: return UnreachableText(check);
+    case LiveState::Live: return "Your page is on the web at " + check.address;
+    case LiveState::Missing: return "The branch holds the page, but " + check.address + " shows no page yet" + fix;
+    case LiveState::Differs: return "The branch holds the page, but " + check.address + " shows something else yet" + fix;
+    }
+    return {};
 }
 
 } // namespace vantor

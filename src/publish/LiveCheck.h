@@ -5,6 +5,7 @@
 #include "publish/WWWServer.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,5 +49,16 @@ std::string LiveCheckText(const LiveCheck& check);
 // The line for a web address that could not be fetched: "Could not check ADDRESS: REASON. Check
 // the web address on the Advanced page."
 std::string UnreachableText(const LiveCheck& check);
+
+// A git host publishes a pushed branch after a while and through caches: the address is checked
+// again every `intervalSeconds` for at most `totalSeconds` until it shows the page. `waiting` is
+// called (on the calling thread) once, after the first check that does not see it yet. Setting
+// `stop` ends the wait within about a second, with nothing to say.
+LiveCheck WaitForPageLive(const std::string& address, const std::string& sent, int totalSeconds, int intervalSeconds,
+                          const std::atomic<bool>* stop, const std::function<void()>& waiting);
+// "Your page will be on the web at ADDRESS in a few minutes".
+std::string LiveWaitText(const std::string& address);
+// What to tell the user after a git host's wait; empty for Unknown.
+std::string GitLiveCheckText(const LiveCheck& check, const std::string& branch);
 
 } // namespace vantor

@@ -1,7 +1,9 @@
 #include "publish/SendScreen.h"
 
+#include "model/Document.h"
 #include "model/Express.h"
 #include "publish/fUpload.h"
+#include "publish/serverwiz.h"
 #include "core/Pictures.h"
 #include "core/StringTable.h"
 #include "core/TextCodec.h"
@@ -74,9 +76,9 @@ QTimer* MakeTimer(QObject* parent, const char* name, int interval)
 
 } // namespace
 
-SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host, TVantorReg& reg,
-                       std::string serversFolder, QObject* parent)
-    : QObject(parent), host_(host), reg_(reg), serversFolder_(std::move(serversFolder)), panel_(panel),
+SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host, Document& document, TVantorReg& reg,
+                       std::string serversFolder, HelpService* help, QObject* parent)
+    : QObject(parent), host_(host), document_(document), reg_(reg), help_(help), serversFolder_(std::move(serversFolder)), panel_(panel),
       cmbServers_(Child<QComboBox>(panel, "cmbServers")), spdEditWWW_(Child<QToolButton>(panel, "spdEditWWW")),
       lstFiles_(Child<QListWidget>(panel, "lstFiles")), chkLogo_(Child<QCheckBox>(panel, "chkLogo")),
       imgWebBack_(Child<QLabel>(panel, "imgWebBack")), imgUploadLeft_(Child<QLabel>(panel, "imgUploadLeft")),
@@ -107,6 +109,8 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
     connect(timUpload_, &QTimer::timeout, this, &SendScreen::timUploadTimer);
     connect(timWebAn_, &QTimer::timeout, this, &SendScreen::timWebAnTimer);
     if (timFlashPage_) connect(timFlashPage_, &QTimer::timeout, this, &SendScreen::timFlashPageTimer);
+    chkLogo_->setChecked(document_.Logo());
+    connect(&document_, &Document::logoChanged, chkLogo_, &QCheckBox::setChecked);
 }
 
 SendScreen::~SendScreen()
@@ -127,7 +131,7 @@ void SendScreen::Enter()
 
 void SendScreen::RefreshUploadList()
 {
-    const std::string document = host_.DocumentPath();
+    const std::string document = document_.Path();
     if (!document.empty()) Files = CollectUploadFiles(document, host_.HtmlFolder());
     UpdateFileList();
 }
@@ -169,23 +173,24 @@ void SendScreen::cmbServersChange()
 
 void SendScreen::spdEditWWWClick()
 {
-    if (EditServerList) EditServerList();
+    RunServerWizard(panel_->window(), ServerList, ISPProfileList, reg_, host_.Dialogs(), help_);
     ShowServers();
 }
 
 void SendScreen::UpdateFileList()
 {
     lstFiles_->clear();
-    for (const std::string& entry : SendFileListEntries(Files, host_.DocumentPath()))
+    for (const std::string& entry : SendFileListEntries(Files, document_.Path()))
         lstFiles_->addItem(ToDisplayText(entry));
 }
 
 void SendScreen::chkLogoClick()
 {
+    document_.SetLogo(chkLogo_->isChecked());
     const std::string html =
         ToggleLogo(host_.HTMLText(), chkLogo_->isChecked(), LogoFragment(kMakerHomePage));
     host_.SetHTMLText(html);
-    const std::string document = host_.DocumentPath();
+    const std::string document = document_.Path();
     if (!document.empty()) {
         const std::string file = JoinPath(host_.HtmlFolder(), StripExtension(ExtractFileName(document)) + ".html");
         if (const FileResult written = WriteFileAtomically(file, html); !written)
@@ -201,7 +206,7 @@ void SendScreen::imgUploadClick()
         ShowStringMessage(host_.Dialogs(), MessageIcon::Information, kNoServerText, Answer::Ok);
         return;
     }
-    if (host_.DocumentPath().empty()) {
+    if (document_.Path().empty()) {
         ShowStringMessage(host_.Dialogs(), MessageIcon::Information, kNotSavedText, Answer::Ok);
         return;
     }
@@ -251,7 +256,7 @@ bool SendScreen::UploadFiles()
     if (!server) return false;
     TfrmUpload upload(host_.Dialogs(), panel_->window());
     upload.SetServer(*server);
-    upload.SetPage(host_.DocumentPath(), host_.HtmlFolder(), Files);
+    upload.SetPage(document_.Path(), host_.HtmlFolder(), Files);
     upload.exec();
     // The record in the settings got what the upload learnt; so does the list in memory, which
     // the server wizard saves back.
@@ -259,6 +264,7 @@ bool SendScreen::UploadFiles()
         if (entry.Name == upload.Server().Name) {
             entry.Protocol = upload.Server().Protocol;
             entry.Fingerprint = upload.Server().Fingerprint;
+            entry.AllowPlainHttp = upload.Server().AllowPlainHttp;
         }
     return upload.UploadSucceeded();
 }
@@ -276,8 +282,22 @@ void SendScreen::StartLiveCheck()
     StopLiveCheck();
     const tWWWServerType* server = SelectedServer();
     if (!server) return;
-    PublishedPage page = PublishedPageOf(*server, host_.HtmlFolder(), host_.DocumentPath());
+    PublishedPage page = PublishedPageOf(*server, host_.HtmlFolder(), document_.Path());
     if (page.address.empty()) return; // no web address: nothing to say
+    if (IsGitServer(*server)) {
+        // A git host publishes the branch after a while: say so, and look again until it does.
+        liveCheck_ = std::thread([this, page = std::move(page), branch = server->Branch, upload = uploads_] {
+            const auto waiting = [&] {
+                const std::string text = LiveWaitText(page.address);
+                QMetaObject::invokeMethod(this, [this, text, upload] { ShowLiveText(text, upload); }, Qt::QueuedConnection);
+            };
+            const LiveCheck check = WaitForPageLive(page.address, page.sent, kGitLiveSeconds, 10, &stopLiveCheck_, waiting);
+            if (stopLiveCheck_) return;
+            const std::string text = GitLiveCheckText(check, branch);
+            QMetaObject::invokeMethod(this, [this, text, upload] { ShowLiveText(text, upload); }, Qt::QueuedConnection);
+        });
+        return;
+    }
     liveCheck_ = std::thread([this, page = std::move(page), upload = uploads_] {
         const LiveCheck check = CheckPageLive(page.address, page.sent, 10, &stopLiveCheck_);
         if (stopLiveCheck_) return;
@@ -288,8 +308,13 @@ void SendScreen::StartLiveCheck()
 
 void SendScreen::ShowLiveCheck(const LiveCheck& check, int upload)
 {
+    ShowLiveText(LiveCheckText(check), upload);
+}
+
+void SendScreen::ShowLiveText(const std::string& said, int upload)
+{
     if (upload != uploads_) return;
-    const QString text = ToDisplayText(LiveCheckText(check));
+    const QString text = ToDisplayText(said);
     if (text.isEmpty()) {
         lblLive_->hide();
         return;
@@ -357,7 +382,7 @@ void SendScreen::imgYourPageClick()
     if (!Rules.UploadDone) return;
     const tWWWServerType* server = SelectedServer();
     if (!server) return;
-    host_.OpenWebAddress(YourPageAddress(server->URL, host_.DocumentPath()));
+    host_.OpenWebAddress(YourPageAddress(server->URL, document_.Path()));
 }
 
 bool SendScreen::eventFilter(QObject* watched, QEvent* event)

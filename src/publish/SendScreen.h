@@ -1,8 +1,9 @@
 #pragma once
 // The Send screen: the server combo, the file list, the logo box, the server wizard button, the
 // flashing page that starts the upload, and the rotating web with its magnifying glass. It works
-// on the widgets of the main window's panel `pnlSend` (found by their names) and reaches the
-// rest of the window through SendScreenHost. Its rules are in SendScreenRules.
+// on the widgets of the main window's panel `pnlSend` (found by their names), follows the open
+// document (its path, and its logo in the logo box) and reaches the rest of the window through
+// SendScreenHost. Its rules are in SendScreenRules.
 
 #include "publish/SendScreenRules.h"
 #include "publish/Upload.h"
@@ -13,7 +14,6 @@
 #include <QObject>
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,6 +27,8 @@ class QToolButton;
 
 namespace vantor {
 
+class Document;
+class HelpService;
 class TVantorReg;
 class UserDialogs;
 
@@ -34,7 +36,6 @@ class UserDialogs;
 class SendScreenHost {
 public:
     virtual ~SendScreenHost() = default;
-    virtual std::string DocumentPath() const = 0;
     virtual std::string HtmlFolder() const = 0;
     // The View screen's HTML text; setting it does not count as the user's edit.
     virtual std::string HTMLText() const = 0;
@@ -66,9 +67,9 @@ class SendScreen : public QObject {
     Q_OBJECT
 public:
     // `panel` is pnlSend; `flashTimer` the window's timFlashPage (500 ms), started and stopped by
-    // the window as it enters and leaves the screen.
-    SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host, TVantorReg& reg, std::string serversFolder,
-               QObject* parent = nullptr);
+    // the window as it enters and leaves the screen. The server wizard opens with `help`.
+    SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host, Document& document, TVantorReg& reg,
+               std::string serversFolder, HelpService* help = nullptr, QObject* parent = nullptr);
     ~SendScreen() override;
 
     // The server list shown in the combo and the profiles the wizard offers.
@@ -76,9 +77,6 @@ public:
     TISPProfileList ISPProfileList;
     UploadList Files;
     SendScreenRules Rules;
-
-    // Opens the server wizard on ServerList (modal). The default runs TfrmServerWizard.
-    std::function<void()> EditServerList;
 
     // Entering the screen: the servers, the upload list and the file list.
     void Enter();
@@ -109,6 +107,9 @@ public:
     void StartLiveCheck();
     // The answer, on the window's thread; an answer of an earlier upload is dropped.
     void ShowLiveCheck(const LiveCheck& check, int upload);
+    void ShowLiveText(const std::string& text, int upload);
+    // How long the live check of a git host looks for the page.
+    static constexpr int kGitLiveSeconds = 300;
     // Waits for a check that runs, stopping it first.
     void StopLiveCheck();
 
@@ -119,7 +120,9 @@ private:
     void DrawWebFrame(const WebFrame& frame);
 
     SendScreenHost& host_;
+    Document& document_;
     TVantorReg& reg_;
+    HelpService* help_;
     std::string serversFolder_;
     QWidget* panel_;
     QComboBox* cmbServers_;

@@ -1,11 +1,14 @@
 #include "publish/ServerWizardRules.h"
 
 #include "publish/FtpClient.h"
+#include "publish/GitAddress.h"
+#include "publish/GitUploadSession.h"
 
 #include "core/Files.h"
 #include "core/Paths.h"
 #include "core/Strings.h"
 #include "core/UserDialogs.h"
+#include "core/uRegistry.h"
 
 namespace vantor {
 
@@ -46,6 +49,11 @@ namespace vantor {
 ServerWizardRules::ServerWizardRules(const TServerList& serverList, const TISPProfileList& profiles)
     : Working(serverList), profiles_(profiles)
 {
+    // The commits' author is asked once and kept in the settings for every git server.
+    for (auto [name, into] : {std::pair{kGitAuthorNameSetting, &Boxes.authorName}, std::pair{kGitAuthorEmailSetting, &Boxes.authorEmail}}) {
+        const std::string value = ReadSetting(kGeneralSection, name);
+        *into = value == "ERROR" ? std::string() : value;
+    }
 }
 
 tWWWServerType& ServerWizardRules::Current()
@@ -99,12 +107,22 @@ void ServerWizardRules::SetMode(ServerWizardMode mode)
 void ServerWizardRules::SetBox(WizardBox box, const std::string& text, bool loading)
 {
     switch (box) {
+    case WizardBox::Repository:
+    case WizardBox::Branch:
+    case WizardBox::Token:
+    case WizardBox::SshKey:
+    case WizardBox::AuthorName:
+    case WizardBox::AuthorEmail: SetGitBox(box, text, loading); return;
+    default: break;
+    }
+    switch (box) {
     case WizardBox::Name: Boxes.name = text; break;
     case WizardBox::Address: Boxes.address = text; break;
     case WizardBox::Login: Boxes.login = text; break;
     case WizardBox::Password: Boxes.password = text; break;
     case WizardBox::Directory: Boxes.directory = text; break;
     case WizardBox::URL: Boxes.url = text; break;
+    default: break;
     }
     if (loading) return;
     tWWWServerType& server = Current();
@@ -114,12 +132,116 @@ void ServerWizardRules::SetBox(WizardBox box, const std::string& text, bool load
         if (server.Address != text) SetTrust("", "", false);
         server.Address = text;
         break;
-    case WizardBox::Login: server.UserName = text; break;
+    case WizardBox::Login:
+        server.UserName = text;
+        if (IsGit()) Suggest();
+        break;
     case WizardBox::Password: server.Password = text; break;
-    case WizardBox::Directory: (ChosenIsGeoCities() ? server.ExtendedA : server.Directory) = text; break;
-    case WizardBox::URL: (ChosenIsGeoCities() ? server.ExtendedB : server.URL) = text; break;
+    case WizardBox::Directory: (ChosenIsGeoCities() && !IsGit() ? server.ExtendedA : server.Directory) = text; break;
+    case WizardBox::URL: (ChosenIsGeoCities() && !IsGit() ? server.ExtendedB : server.URL) = text; break;
+    default: break;
     }
     ListChanged = true;
+}
+
+void ServerWizardRules::SetGitBox(WizardBox box, const std::string& text, bool loading)
+{
+    tWWWServerType& server = Current();
+    switch (box) {
+    case WizardBox::Repository:
+        Boxes.repository = text;
+        if (loading) return;
+        if (server.Repository != text) SetTrust("", "", false); // a trusted key belongs to one host
+        server.Repository = text;
+        Suggest();
+        break;
+    case WizardBox::Branch:
+        Boxes.branch = text;
+        if (!loading) server.Branch = text;
+        break;
+    case WizardBox::Token:
+        Boxes.token = text;
+        if (!loading) server.Token = text;
+        break;
+    case WizardBox::SshKey:
+        Boxes.sshKey = text;
+        if (!loading) server.SshKey = text;
+        break;
+    case WizardBox::AuthorName:
+    case WizardBox::AuthorEmail:
+        (box == WizardBox::AuthorName ? Boxes.authorName : Boxes.authorEmail) = text;
+        if (!loading) AuthorChanged = true;
+        break;
+    default: return;
+    }
+    if (!loading) ListChanged = true;
+}
+
+void ServerWizardRules::Suggest()
+{
+    const std::optional<GitAddress> address = ParseGitAddress(Boxes.repository);
+    const std::string branch = address ? SuggestedBranch(address->host, address->path) : std::string();
+    const std::string url = address ? SuggestedWebAddress(*address, Boxes.login) : std::string();
+    const std::string email = SuggestedEmail();
+    const auto offer = [this](WizardBox box, const std::string& current, std::string& last, const std::string& fresh) {
+        if (current.empty() || current == last) SetBox(box, fresh, false);
+        last = fresh;
+    };
+    offer(WizardBox::Branch, Boxes.branch, suggestedBranch_, branch);
+    offer(WizardBox::URL, Boxes.url, suggestedUrl_, url);
+    offer(WizardBox::AuthorEmail, Boxes.authorEmail, suggestedEmail_, email);
+}
+
+std::string ServerWizardRules::SuggestedEmail() const
+{
+    const std::optional<GitAddress> address = ParseGitAddress(Boxes.repository);
+    if (!address) return {};
+    // The owner in the address is the account on the host when no login is given (SSH).
+    std::string login = Boxes.login;
+    if (login.empty()) {
+        std::string_view path = address->path;
+        while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+        if (path.find('/') != std::string_view::npos) login = std::string(path.substr(0, path.find('/')));
+    }
+    return SuggestedNoReplyAddress(address->host, login);
+}
+
+void ServerWizardRules::UseGit(bool git)
+{
+    if (git == IsGit()) return;
+    SetConnection(git ? ConnectionType::Git : ConnectionType::Automatic, false);
+    // A new server's web folder "public_html" means nothing in a repository: its top is the
+    // usual place of a published branch's page.
+    if (Mode == ServerWizardMode::Add && CurrentIsNew())
+        SetBox(WizardBox::Directory, git ? (Current().Directory == "public_html" ? "" : Current().Directory)
+                                         : (Current().Directory.empty() ? "public_html" : Current().Directory),
+               false);
+}
+
+int ServerWizardRules::GitAdvanced()
+{
+    if (const int problem = CheckFields()) return problem;
+    Page = ServerWizardPage::GitAdvanced;
+    AdvancedVisited = true;
+    return 0;
+}
+
+void ServerWizardRules::ShowGitDetails()
+{
+    const tWWWServerType server = Current();
+    SetBox(WizardBox::Name, server.Name, true);
+    SetBox(WizardBox::Login, server.UserName, true);
+    SetBox(WizardBox::Directory, server.Directory, true);
+    SetBox(WizardBox::URL, server.URL, true);
+    SetFlat(server.FlatDir, true);
+    SetGitBox(WizardBox::Repository, server.Repository, true);
+    SetGitBox(WizardBox::Branch, server.Branch, true);
+    SetGitBox(WizardBox::Token, server.Token, true);
+    SetGitBox(WizardBox::SshKey, server.SshKey, true);
+    const std::optional<GitAddress> address = ParseGitAddress(server.Repository);
+    suggestedBranch_ = address ? SuggestedBranch(address->host, address->path) : std::string();
+    suggestedUrl_ = address ? SuggestedWebAddress(*address, server.UserName) : std::string();
+    suggestedEmail_ = SuggestedEmail();
 }
 
 void ServerWizardRules::SetFlat(bool flat, bool loading)
@@ -155,6 +277,12 @@ void ServerWizardRules::SetTrust(const std::string& fingerprint, const std::stri
 void ServerWizardRules::EditConnection(ConnectionType type)
 {
     SetConnection(type, false);
+    if (type == ConnectionType::Git && (Page == ServerWizardPage::Details || Page == ServerWizardPage::Advanced)) {
+        ShowGitDetails();
+        Page = ServerWizardPage::GitDetails;
+        Controls.focusName = true;
+        ShowFinish();
+    }
 }
 
 void ServerWizardRules::RemoveTrust()
@@ -177,6 +305,10 @@ void ServerWizardRules::LearnFromTest(const tWWWServerType& tested)
         Current().Protocol = tested.Protocol;
     }
     SetTrust(tested.Fingerprint, tested.Certificate, false);
+    if (tested.AllowPlainHttp && !Current().AllowPlainHttp) {
+        Current().AllowPlainHttp = true;
+        ListChanged = true;
+    }
 }
 
 void ServerWizardRules::EditBox(WizardBox box, const std::string& text)
@@ -206,6 +338,9 @@ void ServerWizardRules::ClearServer()
     SetBox(WizardBox::URL, "", false);
     SetConnection(ConnectionType::Automatic, false); // new servers find their type themselves
     SetTrust("", "", false);
+    for (WizardBox box : {WizardBox::Repository, WizardBox::Branch, WizardBox::Token, WizardBox::SshKey}) SetGitBox(box, "", true);
+    suggestedBranch_.clear();
+    suggestedUrl_.clear();
 }
 
 void ServerWizardRules::ClearFields()
@@ -216,6 +351,7 @@ void ServerWizardRules::ClearFields()
     SetBox(WizardBox::URL, "", true);
     SetConnection(ConnectionType::Automatic, true);
     SetTrust("", "", true);
+    for (WizardBox box : {WizardBox::Repository, WizardBox::Branch, WizardBox::Token, WizardBox::SshKey}) SetGitBox(box, "", true);
 }
 
 void ServerWizardRules::Next()
@@ -245,6 +381,13 @@ void ServerWizardRules::Next()
         }
         break;
     case ServerWizardPage::Isp: {
+        if (IsGit()) { // the git pages take the details and advanced pages' place
+            ShowGitDetails();
+            Page = ServerWizardPage::GitDetails;
+            Controls.focusName = true;
+            ShowFinish();
+            break;
+        }
         Controls.addressReadOnly = false;
         Controls.loginEnabled = true;
         Controls.geoCitiesLabels = ChosenIsGeoCitiesExactly();
@@ -273,6 +416,8 @@ void ServerWizardRules::Next()
         break;
     case ServerWizardPage::Details:
     case ServerWizardPage::Advanced:
+    case ServerWizardPage::GitDetails:
+    case ServerWizardPage::GitAdvanced:
         break;
     }
     if (Page == ServerWizardPage::Welcome) Controls.backEnabled = false;
@@ -306,6 +451,14 @@ void ServerWizardRules::Back()
     case ServerWizardPage::ServerList:
         Page = ServerWizardPage::Welcome;
         break;
+    case ServerWizardPage::GitDetails:
+        Page = ServerWizardPage::Isp;
+        break;
+    case ServerWizardPage::GitAdvanced:
+        Page = ServerWizardPage::GitDetails;
+        Controls.focusName = true;
+        ShowFinish();
+        break;
     case ServerWizardPage::Welcome:
         break;
     }
@@ -314,6 +467,13 @@ void ServerWizardRules::Back()
 
 int ServerWizardRules::CheckFields() const
 {
+    if (IsGit()) {
+        if (Boxes.name.empty()) return 620;
+        const std::optional<GitAddress> address = ParseGitAddress(Boxes.repository);
+        if (!address) return kBadRepositoryText;
+        if (address->scheme != GitScheme::Ssh && Boxes.login.empty()) return 622;
+        return 0;
+    }
     if (Boxes.name.empty()) return 620;
     if (Boxes.address.empty()) return 621;
     if (Boxes.login.empty()) return 622;
@@ -385,6 +545,7 @@ void ServerWizardRules::ShowMyDetails()
     SetBox(WizardBox::URL, Boxes.url.empty() ? server.URL : BuildURL(), true);
     SetConnection(ServerConnectionType(server), true);
     SetTrust(server.Fingerprint, server.Certificate, true);
+    if (IsGit()) ShowGitDetails();
 }
 
 void ServerWizardRules::SelectServer(int listIndex)
@@ -441,8 +602,8 @@ void ServerWizardRules::Delete()
 void ServerWizardRules::FinishAdd()
 {
     if (Mode != ServerWizardMode::Add) return;
-    if (!AdvancedVisited) Current().URL = BuildURL();
-    if (ChosenIsGeoCities()) {
+    if (!AdvancedVisited && !IsGit()) Current().URL = BuildURL();
+    if (ChosenIsGeoCities() && !IsGit()) {
         tWWWServerType& server = Current();
         server.Directory = ChosenProfile()->Directory;
         server.ExtendedA = Boxes.directory;
@@ -465,6 +626,11 @@ void ServerWizardRules::WriteServerInfo(TServerList& serverList, TVantorReg& reg
     if (!SaveServerList(reg, serverList))
         ReportWriteFailure(dialogs, reg.SettingsFile(),
                            "Your changes to the WWW server list last only until Vantor Express is closed.");
+    if (AuthorChanged) { // the commits' author, asked once for every git server
+        WriteSetting(kGeneralSection, kGitAuthorNameSetting, Boxes.authorName);
+        WriteSetting(kGeneralSection, kGitAuthorEmailSetting, Boxes.authorEmail);
+        AuthorChanged = false;
+    }
     ListChanged = false;
 }
 

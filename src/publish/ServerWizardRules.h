@@ -28,9 +28,12 @@ std::string BuildURL(const ISPDetails* profile, std::string_view address, std::s
                      std::string_view directoryText, std::string_view urlText);
 
 enum class ServerWizardMode { Add = 0, Modify = 1, Delete = 2 };
-// tab1 (welcome), tabISP (provider), tab2 (details), tab3 (advanced), tab4 (server list).
-enum class ServerWizardPage { Welcome = 0, Isp = 1, Details = 2, Advanced = 3, ServerList = 4 };
-enum class WizardBox { Name, Address, Login, Password, Directory, URL };
+// tab1 (welcome), tabISP (provider), tab2 (details), tab3 (advanced), tab4 (server list), and
+// for a git server tabGit (its details) and tabGitMore (its advanced page).
+enum class ServerWizardPage { Welcome = 0, Isp = 1, Details = 2, Advanced = 3, ServerList = 4, GitDetails = 5, GitAdvanced = 6 };
+// A git server's login, folder in the repository and web address are the Login, Directory and
+// URL boxes of its own pages.
+enum class WizardBox { Name, Address, Login, Password, Directory, URL, Repository, Branch, Token, SshKey, AuthorName, AuthorEmail };
 
 // What the window shows besides the boxes: visibility and enabled states and label texts.
 struct WizardControls {
@@ -50,9 +53,16 @@ struct WizardControls {
 struct WizardBoxes {
     std::string name, address, login, password, directory, url;
     bool flat = false; // chkDir
-    ConnectionType connection = ConnectionType::Automatic; // cmbConnection
+    ConnectionType connection = ConnectionType::Automatic; // cmbConnection; Git: chkGit
     std::string fingerprint; // the trusted key shown under it (a certificate's own fingerprint); empty: none
+    // A git server's own boxes, and the commits' author (settings of the program, not of a server).
+    std::string repository, branch, token, sshKey, authorName, authorEmail;
 };
+
+// CheckFields' answer for a git repository's address that cannot be used (no string-table text).
+inline constexpr int kBadRepositoryText = -1;
+inline constexpr const char* kBadRepositoryMessage =
+    "Please enter the address of your repository as its web page shows it for cloning (https://... or git@...).";
 
 class ServerWizardRules {
 public:
@@ -103,6 +113,14 @@ public:
     // type Automatic found, a key the user trusted) comes back through LearnFromTest.
     tWWWServerType ServerToTest() const;
     void LearnFromTest(const tWWWServerType& tested);
+    // chkGit on the ISP page: the server publishes to a git host.
+    void UseGit(bool git);
+    bool IsGit() const { return Boxes.connection == ConnectionType::Git; }
+    // Advanced on the git details page: 0 when the page was shown, else CheckFields' text.
+    int GitAdvanced();
+    // The host's private e-mail address for the commits, when the host is known; empty else.
+    std::string SuggestedEmail() const;
+    bool AuthorChanged = false; // the author boxes were edited: Yes at Finish stores them
     void SelectServer(int listIndex);
     void MoveUp();
     void MoveDown();
@@ -126,7 +144,12 @@ private:
     void SetFlat(bool flat, bool loading);
     void SetConnection(ConnectionType type, bool loading);
     void SetTrust(const std::string& fingerprint, const std::string& certificate, bool loading);
+    void SetGitBox(WizardBox box, const std::string& text, bool loading);
     void ShowMyDetails();
+    void ShowGitDetails();
+    // The branch, web address and e-mail suggested for the repository and login, each put in its
+    // box while the user has not typed another.
+    void Suggest();
     int WorkingIndexOfListEntry(int listIndex) const;
     void MoveListed(int from, int to);
 
@@ -134,6 +157,7 @@ private:
     tWWWServerType newServer_;
     int currentIndex_ = -1; // index into Working, or -1 for newServer_
     bool appended_ = false;
+    std::string suggestedBranch_, suggestedUrl_, suggestedEmail_;
 };
 
 } // namespace vantor

@@ -137,7 +137,8 @@ FtpProtocol ProtocolOf(ConnectionType type)
     case ConnectionType::Sftp:
     case ConnectionType::Automatic: return FtpProtocol::Sftp;
     case ConnectionType::Tls: return FtpProtocol::Tls;
-    case ConnectionType::Plain: return FtpProtocol::Plain;
+    case ConnectionType::Plain:
+    case ConnectionType::Git: return FtpProtocol::Plain; // git servers never reach the FTP client
     }
     return FtpProtocol::Plain;
 }

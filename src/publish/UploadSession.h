@@ -38,6 +38,8 @@ public:
     // Automatic found only plain FTP: whether to send the password and page unencrypted. No by
     // default.
     virtual bool AskPlainFtp(const std::string& question) { (void)question; return false; }
+    // A git server has no branch of that name yet: whether to make it. No by default.
+    virtual bool AskMakeBranch(const std::string& question) { (void)question; return false; }
 };
 
 // The second line of a failure message: what happened, in plain words, and what to try.

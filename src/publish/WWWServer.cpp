@@ -42,13 +42,41 @@ std::optional<unsigned char> byteValue(std::string_view piece)
     return static_cast<unsigned char>(value);
 }
 
+// The values of a git server, which an older program does not know.
+void writeGitValues(TVantorReg& reg, const tWWWServerType& server)
+{
+    reg.WriteString("Repository", server.Repository);
+    reg.WriteString("Branch", server.Branch);
+    reg.WriteString("GitLogin", server.UserName);
+    reg.WriteString("Token", ScramblePassword(server.Token, ScrambleMode::ENC));
+    reg.WriteString("SshKey", server.SshKey);
+    reg.WriteString("GitFolder", server.Directory);
+    reg.WriteString("WebAddress", server.URL);
+    if (server.AllowPlainHttp) reg.WriteInteger("AllowPlainHttp", 1);
+}
+
+void readGitValues(TVantorReg& reg, tWWWServerType& server)
+{
+    server.Repository = reg.ReadString("Repository");
+    server.Branch = reg.ReadString("Branch");
+    server.UserName = reg.ReadString("GitLogin");
+    server.Token = ScramblePassword(reg.ReadString("Token"), ScrambleMode::DEC);
+    server.SshKey = reg.ReadString("SshKey");
+    server.Directory = reg.ReadString("GitFolder");
+    server.URL = reg.ReadString("WebAddress");
+    server.AllowPlainHttp = reg.ValueExists("AllowPlainHttp") && reg.ReadInteger("AllowPlainHttp") != 0;
+}
+
 void writeServer(TVantorReg& reg, const tWWWServerType& server)
 {
-    reg.WriteString("Address", server.Address);
-    reg.WriteString("Directory", server.Directory);
-    reg.WriteString("UserName", server.UserName);
-    reg.WriteString("Password", ScramblePassword(server.Password, ScrambleMode::ENC));
-    reg.WriteString("URL", server.URL);
+    // A git server leaves the values every program reads empty: an older one then finds no
+    // address and sends nothing.
+    const bool git = IsGitServer(server);
+    reg.WriteString("Address", git ? std::string() : server.Address);
+    reg.WriteString("Directory", git ? std::string() : server.Directory);
+    reg.WriteString("UserName", git ? std::string() : server.UserName);
+    reg.WriteString("Password", git ? std::string() : ScramblePassword(server.Password, ScrambleMode::ENC));
+    reg.WriteString("URL", git ? std::string() : server.URL);
     reg.WriteString("ISP", server.ISP);
     reg.WriteInteger("FlatDir", server.FlatDir ? 1 : 0);
     const auto fields = extendedFields(server);
@@ -57,6 +85,7 @@ void writeServer(TVantorReg& reg, const tWWWServerType& server)
     if (!server.Protocol.empty()) reg.WriteString("Protocol", server.Protocol);
     if (!server.Fingerprint.empty()) reg.WriteString("Fingerprint", server.Fingerprint);
     if (!server.Certificate.empty()) reg.WriteString("Certificate", server.Certificate);
+    if (git) writeGitValues(reg, server);
 }
 
 } // namespace
@@ -127,6 +156,7 @@ tWWWServerType ReadServerEntry(TVantorReg& reg, std::string_view name)
     if (reg.ValueExists("Protocol")) server.Protocol = reg.ReadString("Protocol");
     if (reg.ValueExists("Fingerprint")) server.Fingerprint = reg.ReadString("Fingerprint");
     if (reg.ValueExists("Certificate")) server.Certificate = reg.ReadString("Certificate");
+    if (IsGitServer(server)) readGitValues(reg, server);
     return server;
 }
 
@@ -142,6 +172,7 @@ std::string ConnectionTypeValue(ConnectionType type)
     case ConnectionType::Sftp: return "sftp";
     case ConnectionType::Tls: return "ftps";
     case ConnectionType::Plain: return "ftp";
+    case ConnectionType::Git: return "git";
     }
     return "ftp";
 }
@@ -153,6 +184,7 @@ std::string ConnectionTypeName(ConnectionType type)
     case ConnectionType::Sftp: return "SFTP";
     case ConnectionType::Tls: return "FTP with TLS";
     case ConnectionType::Plain: return "Plain FTP";
+    case ConnectionType::Git: return "Git";
     }
     return "Plain FTP";
 }
@@ -161,7 +193,8 @@ std::optional<ConnectionType> ParseConnectionType(std::string_view value)
 {
     std::string lower;
     for (char c : value) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    for (ConnectionType type : {ConnectionType::Automatic, ConnectionType::Sftp, ConnectionType::Tls, ConnectionType::Plain})
+    for (ConnectionType type : {ConnectionType::Automatic, ConnectionType::Sftp, ConnectionType::Tls, ConnectionType::Plain,
+                                ConnectionType::Git})
         if (lower == ConnectionTypeValue(type)) return type;
     return std::nullopt;
 }
@@ -271,6 +304,16 @@ bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_vie
 bool StoreServerCertificate(TVantorReg& reg, std::string_view name, std::string_view certificate)
 {
     return StoreExtraValue(reg, name, "Certificate", certificate);
+}
+
+} // namespace vantor
+
+namespace vantor {
+
+bool StoreServerAllowPlainHttp(TVantorReg& reg, std::string_view name)
+{
+    if (name.empty() || !reg.OpenProductSubKey(kWWWServersKey, false) || !reg.OpenKey(name, false)) return false;
+    return reg.WriteInteger("AllowPlainHttp", 1);
 }
 
 } // namespace vantor

@@ -7,11 +7,19 @@
 //                               "UserName", "Password" (scrambled), "URL", "ISP" (texts),
 //                               "FlatDir" (integer 1 or 0), "ExtendedA".."ExtendedE" (texts,
 //                               only those that are not empty), "Protocol" ("auto", "sftp",
-//                               "ftps" or "ftp"; absent means plain FTP) and "Fingerprint" (the
-//                               trusted certificate or host key, "SHA256:...") and "Certificate"
-//                               (a trusted TLS certificate's own SHA-256 fingerprint, "AB:CD:..."),
-//                               each only when not empty; a store that does not know them ignores
-//                               them
+//                               "ftps", "ftp" or "git"; absent means plain FTP) and "Fingerprint"
+//                               (the trusted certificate or host key, "SHA256:...") and
+//                               "Certificate" (a trusted TLS certificate's own SHA-256
+//                               fingerprint, "AB:CD:..."), each only when not empty; a store that
+//                               does not know them ignores them.
+//                               A git server keeps "Address", "Directory", "UserName",
+//                               "Password" and "URL" empty, so that an older program reads it as
+//                               plain FTP with no address and sends nothing, and holds its own
+//                               values instead: "Repository", "Branch", "GitLogin", "Token"
+//                               (scrambled as passwords are), "SshKey" (the key file; empty: the
+//                               SSH agent), "GitFolder" (the folder in the repository),
+//                               "WebAddress" and "AllowPlainHttp" (1 once the user agreed to an
+//                               http:// address)
 
 #include "core/uRegistry.h"
 
@@ -39,6 +47,13 @@ struct tWWWServerType {
     std::string Protocol;    // connection type: "auto", "sftp", "ftps", "ftp"; empty: plain FTP
     std::string Fingerprint; // the trusted key, "SHA256:..."; empty: none trusted yet
     std::string Certificate; // the trusted TLS certificate's own fingerprint, "AB:CD:..."; may be empty
+    // A git server ("Protocol" "git") uses UserName for its login, Directory for the folder in
+    // the repository and URL for the web address, and these in place of Address and Password.
+    std::string Repository; // https://..., ssh://... or user@host:path
+    std::string Branch;     // the branch the host publishes
+    std::string Token;      // HTTPS access token (SSH: the key's passphrase); plain in memory
+    std::string SshKey;     // SSH private key file; empty: the SSH agent
+    bool AllowPlainHttp = false; // the user agreed to send over an http:// address
 
     bool operator==(const tWWWServerType&) const = default;
 };
@@ -57,13 +72,13 @@ struct ISPDetails {
 using TServerList = std::vector<tWWWServerType>;
 
 // The connection types of a server record.
-enum class ConnectionType { Automatic, Sftp, Tls, Plain };
+enum class ConnectionType { Automatic, Sftp, Tls, Plain, Git };
 // The record's type: an empty or unknown "Protocol" is plain FTP, as before there were types.
 ConnectionType ServerConnectionType(const tWWWServerType& server);
-// "auto", "sftp", "ftps", "ftp"; and back (any letter case), nothing for another text.
+// "auto", "sftp", "ftps", "ftp", "git"; and back (any letter case), nothing for another text.
 std::string ConnectionTypeValue(ConnectionType type);
 std::optional<ConnectionType> ParseConnectionType(std::string_view value);
-// What the user sees: "Automatic", "SFTP", "FTP with TLS", "Plain FTP".
+// What the user sees: "Automatic", "SFTP", "FTP with TLS", "Plain FTP", "Git".
 std::string ConnectionTypeName(ConnectionType type);
 // Stores the trusted key of the stored server of that name (empty: the trust is removed),
 // leaving its other values as they are. Returns whether it was written.
@@ -72,6 +87,10 @@ bool StoreServerFingerprint(TVantorReg& reg, std::string_view name, std::string_
 bool StoreServerCertificate(TVantorReg& reg, std::string_view name, std::string_view certificate);
 // Stores the connection type ("Protocol") of the stored server of that name, the same way.
 bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_view protocol);
+// Whether the server publishes to a git repository.
+inline bool IsGitServer(const tWWWServerType& server) { return ServerConnectionType(server) == ConnectionType::Git; }
+// Stores that the user agreed to send to the git server's http:// address.
+bool StoreServerAllowPlainHttp(TVantorReg& reg, std::string_view name);
 using TISPProfileList = std::vector<ISPDetails>;
 
 inline constexpr std::string_view kWWWServersKey = "WWWServers";

@@ -61,11 +61,18 @@ TfrmUpload::~TfrmUpload()
     FormClose();
 }
 
+void TfrmUpload::SetServer(const tWWWServerType& server)
+{
+    git_ = IsGitServer(server);
+    session_.Server = server;
+    gitSession_.Server = server;
+}
+
 void TfrmUpload::SetPage(const std::string& documentPath, const std::string& htmlFolder, const UploadList& files)
 {
-    session_.DocumentPath = documentPath;
-    session_.HtmlFolder = htmlFolder;
-    session_.Files = files;
+    session_.DocumentPath = gitSession_.DocumentPath = documentPath;
+    session_.HtmlFolder = gitSession_.HtmlFolder = htmlFolder;
+    session_.Files = gitSession_.Files = files;
 }
 
 void TfrmUpload::timInitTimer()
@@ -76,23 +83,39 @@ void TfrmUpload::timInitTimer()
 
 void TfrmUpload::RunUpload()
 {
-    session_.RunUpload();
-    if (session_.TrustChanged) { // the user trusted the server's key: kept in its record
-        TVantorReg reg;
-        if (!StoreServerFingerprint(reg, session_.Server.Name, session_.Server.Fingerprint) ||
-            !StoreServerCertificate(reg, session_.Server.Name, session_.Server.Certificate) ||
-            !StoreServerProtocol(reg, session_.Server.Name, session_.Server.Protocol))
-            dialogs_.Message({MessageIcon::Warning, "The server's fingerprint could not be saved in the settings.",
-                              Answer::Ok, LoadStr(5000)});
-    }
+    if (git_) gitSession_.RunUpload();
+    else session_.RunUpload();
+    StoreWhatWasLearnt();
     finished_ = true;
     close();
+}
+
+void TfrmUpload::StoreWhatWasLearnt()
+{
+    const bool changed = git_ ? gitSession_.TrustChanged : session_.TrustChanged;
+    if (!changed) return;
+    // The user trusted the server's key (or agreed to http://): kept in its record.
+    const tWWWServerType& server = Server();
+    TVantorReg reg;
+    bool stored = StoreServerFingerprint(reg, server.Name, server.Fingerprint);
+    if (git_) {
+        if (server.AllowPlainHttp) stored = StoreServerAllowPlainHttp(reg, server.Name) && stored;
+    } else {
+        stored = StoreServerCertificate(reg, server.Name, server.Certificate) &&
+                 StoreServerProtocol(reg, server.Name, server.Protocol) && stored;
+    }
+    if (!stored)
+        dialogs_.Message({MessageIcon::Warning,
+                          git_ ? "What you agreed to for this server could not be saved in the settings."
+                               : "The server's fingerprint could not be saved in the settings.",
+                          Answer::Ok, LoadStr(5000)});
 }
 
 void TfrmUpload::butCancelClick()
 {
     if (finished_) return;
-    session_.Cancel();
+    if (git_) gitSession_.Cancel();
+    else session_.Cancel();
     QCoreApplication::processEvents();
     finished_ = true;
     close();
@@ -114,7 +137,7 @@ void TfrmUpload::closeEvent(QCloseEvent* event)
     }
     if (!ftp_.Busy()) FormClose();
     QDialog::closeEvent(event);
-    done(session_.UploadSucceeded ? QDialog::Accepted : QDialog::Rejected);
+    done(UploadSucceeded() ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void TfrmUpload::reject()
@@ -150,6 +173,11 @@ bool TfrmUpload::AskTrustKey(const std::string& question)
 bool TfrmUpload::AskPlainFtp(const std::string& question)
 {
     return dialogs_.Message({MessageIcon::Warning, question, Answer::Yes | Answer::No, LoadStr(5000)}) == Answer::Yes;
+}
+
+bool TfrmUpload::AskMakeBranch(const std::string& question)
+{
+    return dialogs_.Message({MessageIcon::Question, question, Answer::Yes | Answer::No, LoadStr(5000)}) == Answer::Yes;
 }
 
 } // namespace vantor

@@ -4,6 +4,7 @@
 // screen whether everything was sent. The upload's rules are in UploadSession.
 
 #include "publish/FtpClient.h"
+#include "publish/GitUploadSession.h"
 #include "publish/UploadSession.h"
 
 #include <QDialog>
@@ -27,14 +28,16 @@ public:
     explicit TfrmUpload(UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TfrmUpload() override;
 
-    // Set before the window is shown.
-    void SetServer(const tWWWServerType& server) { session_.Server = server; }
+    // Set before the window is shown. A git server is published to by GitUploadSession.
+    void SetServer(const tWWWServerType& server);
     // The server as the upload left it: a key the user trusted, the connection type found.
-    const tWWWServerType& Server() const { return session_.Server; }
+    const tWWWServerType& Server() const { return git_ ? gitSession_.Server : session_.Server; }
     void SetPage(const std::string& documentPath, const std::string& htmlFolder, const UploadList& files);
 
-    bool UploadSucceeded() const { return session_.UploadSucceeded; }
-    bool Cancelled() const { return session_.Cancelled; }
+    bool UploadSucceeded() const { return git_ ? gitSession_.UploadSucceeded : session_.UploadSucceeded; }
+    bool Cancelled() const { return git_ ? gitSession_.Cancelled : session_.Cancelled; }
+    // The publish to a git server (its outcome, for tests).
+    GitUploadSession& GitSession() { return gitSession_; }
     FtpClient& Ftp() { return ftp_; }
 
     void butCancelClick();
@@ -54,11 +57,15 @@ private:
     void ShowProgress(int position, int maximum) override;
     bool AskTrustKey(const std::string& question) override;
     bool AskPlainFtp(const std::string& question) override;
+    bool AskMakeBranch(const std::string& question) override;
+    void StoreWhatWasLearnt();
 
     std::unique_ptr<Ui::TfrmUpload> ui_;
     UserDialogs& dialogs_;
     FtpClient ftp_;
     UploadSession session_{ftp_, *this};
+    GitUploadSession gitSession_{*this};
+    bool git_ = false;
     QTimer* timInit_ = nullptr;
     QTimer* animTimer_ = nullptr;
     int animFrame_ = 0;

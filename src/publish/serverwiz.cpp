@@ -3,13 +3,19 @@
 
 #include "ui_serverwiz.h"
 
+#include "core/HelpService.h"
 #include "core/Pictures.h"
 #include "core/StringTable.h"
 #include "core/Strings.h"
 #include "core/TextCodec.h"
 
+#include "publish/GitAddress.h"
+
 #include <QApplication>
 #include <QMouseEvent>
+
+#include <algorithm>
+#include <iterator>
 
 namespace vantor {
 
@@ -19,11 +25,18 @@ QString Text(int id) { return ToDisplayText(LoadStr(id)); }
 
 // The entries of cmbConnection, in order.
 constexpr ConnectionType kConnectionChoices[] = {ConnectionType::Automatic, ConnectionType::Sftp, ConnectionType::Tls,
-                                                 ConnectionType::Plain};
+                                                 ConnectionType::Plain, ConnectionType::Git};
+constexpr int kConnectionCount = int(std::size(kConnectionChoices));
+
+const char* const kGitIntro =
+    "Make the repository and an access token on your host's web page (GitHub: Settings > Developer settings; "
+    "Codeberg: Settings > Applications).";
+const char* const kTokenHint =
+    "The token must be allowed to write (GitHub: \"Contents: Read and write\"; Codeberg: \"write:repository\").";
 
 int ConnectionEntry(ConnectionType type)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kConnectionCount; ++i)
         if (kConnectionChoices[i] == type) return i;
     return 0;
 }
@@ -41,9 +54,9 @@ void SetTextIfDifferent(QLineEdit* edit, const std::string& text)
 } // namespace
 
 TfrmServerWizard::TfrmServerWizard(TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                                   UserDialogs& dialogs, QWidget* parent)
+                                   UserDialogs& dialogs, QWidget* parent, HelpService* help)
     : QDialog(parent), ui_(std::make_unique<Ui::TfrmServerWizard>()), serverList_(serverList), reg_(reg),
-      dialogs_(dialogs), rules_(serverList, profiles)
+      dialogs_(dialogs), help_(help), rules_(serverList, profiles)
 {
     ui_->setupUi(this);
     FormCreate();
@@ -86,8 +99,11 @@ void TfrmServerWizard::FormCreate()
     ui_->CancelButt->setText(Text(7));
     // The wizard's side picture, the same on every page.
     const QPixmap side = ResourceBitmap(QStringLiteral("ServerWizard"));
-    for (QLabel* picture : {ui_->imgtab1, ui_->imgtabISP, ui_->imgtab2, ui_->imgtab3, ui_->imgtab4})
+    for (QLabel* picture : {ui_->imgtab1, ui_->imgtabISP, ui_->imgtab2, ui_->imgtab3, ui_->imgtab4, ui_->imgtabGit,
+                            ui_->imgtabGitMore})
         picture->setPixmap(side);
+    ui_->lblGitIntro->setText(QString::fromUtf8(kGitIntro));
+    ui_->lblTokenHint->setText(QString::fromUtf8(kTokenHint));
 
     refreshing_ = true;
     for (const std::string& entry : rules_.IspEntries(LoadStr(629)))
@@ -122,6 +138,29 @@ void TfrmServerWizard::ConnectHandlers()
         {ui_->txtLogin, WizardBox::Login},         {ui_->txtPassword, WizardBox::Password},
         {ui_->txtDirectory, WizardBox::Directory}, {ui_->txtURL, WizardBox::URL},
     };
+    const std::pair<QLineEdit*, WizardBox> gitBoxes[] = {
+        {ui_->txtGitName, WizardBox::Name},          {ui_->txtRepository, WizardBox::Repository},
+        {ui_->txtBranch, WizardBox::Branch},         {ui_->txtGitLogin, WizardBox::Login},
+        {ui_->txtToken, WizardBox::Token},           {ui_->txtSshKey, WizardBox::SshKey},
+        {ui_->txtGitFolder, WizardBox::Directory},   {ui_->txtWebAddress, WizardBox::URL},
+        {ui_->txtAuthorName, WizardBox::AuthorName}, {ui_->txtAuthorEmail, WizardBox::AuthorEmail},
+    };
+    for (const auto& [edit, box] : gitBoxes)
+        connect(edit, &QLineEdit::textChanged, this, [this, box = box](const QString& text) {
+            if (refreshing_) return;
+            rules_.EditBox(box, FromDisplayText(text));
+            RefreshGitPages(); // the suggestions follow the repository and the login
+        });
+    connect(ui_->chkGit, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!refreshing_) rules_.UseGit(checked);
+    });
+    connect(ui_->chkGitFlat, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!refreshing_) rules_.EditFlat(checked);
+    });
+    connect(ui_->butGitAdvanced, &QPushButton::clicked, this, &TfrmServerWizard::butGitAdvancedClick);
+    connect(ui_->butGitTest, &QPushButton::clicked, this, &TfrmServerWizard::butTestClick);
+    connect(ui_->butGitTestMore, &QPushButton::clicked, this, &TfrmServerWizard::butTestClick);
+    connect(ui_->butRemoveGitTrust, &QPushButton::clicked, this, &TfrmServerWizard::butRemoveTrustClick);
     for (const auto& [edit, box] : boxes)
         connect(edit, &QLineEdit::textChanged, this, [this, box = box](const QString& text) {
             if (refreshing_) return;
@@ -148,8 +187,8 @@ bool TfrmServerWizard::eventFilter(QObject* watched, QEvent* event)
     // tabISPMouseUp, lblISPMouseUp: the right button shows "What's This?" for the ISP page.
     if ((watched == ui_->tabISP || watched == ui_->lblISP) && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton && ShowWhatsThis) {
-            ShowWhatsThis(105, mouse->globalPosition().toPoint());
+        if (mouse->button() == Qt::RightButton && help_) {
+            help_->OfferWhatsThis(105, mouse->globalPosition().toPoint());
             return true;
         }
     }
@@ -161,9 +200,10 @@ void TfrmServerWizard::Refresh()
     refreshing_ = true;
     const ServerWizardRules& r = rules_;
     const WizardControls& c = r.Controls;
-    QWidget* const pages[] = {ui_->tab1, ui_->tabISP, ui_->tab2, ui_->tab3, ui_->tab4};
+    QWidget* const pages[] = {ui_->tab1, ui_->tabISP, ui_->tab2, ui_->tab3, ui_->tab4, ui_->tabGit, ui_->tabGitMore};
     ui_->PageControl1->setCurrentWidget(pages[static_cast<int>(r.Page)]);
-    for (QWidget* page : {static_cast<QWidget*>(ui_->tab2), static_cast<QWidget*>(ui_->tab3)})
+    QWidget* const editing[] = {ui_->tab2, ui_->tab3, ui_->tabGit, ui_->tabGitMore};
+    for (QWidget* page : editing)
         for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setEnabled(true);
     ui_->NextButt->setEnabled(true);
     ui_->FinishButt->setEnabled(true);
@@ -210,23 +250,27 @@ void TfrmServerWizard::Refresh()
     ui_->lstServers->setCurrentRow(r.ListSelection);
     ui_->cmbConnection->setCurrentIndex(ConnectionEntry(r.Boxes.connection));
     ui_->butRemoveTrust->setEnabled(r.HasTrust() && !Testing());
+    ui_->chkGit->setChecked(r.IsGit());
+    RefreshGitPages();
     const QString trust = r.HasTrust() ? QStringLiteral("Trusted key: ") + QString::fromStdString(r.Boxes.fingerprint)
                                        : QStringLiteral("No key trusted yet: the first connection shows it.");
     ui_->lblTrust->setText(ui_->lblTrust->fontMetrics().elidedText(trust, Qt::ElideRight, ui_->lblTrust->width()));
     ui_->lblTrust->setToolTip(trust);
     // While a test runs only its button (now "Stop the test") and Cancel answer.
-    for (QPushButton* test : {ui_->butTest, ui_->butTestAdvanced}) test->setText(Testing() ? kStopTestText : kTestText);
+    QPushButton* const tests[] = {ui_->butTest, ui_->butTestAdvanced, ui_->butGitTest, ui_->butGitTestMore};
+    for (QPushButton* test : tests) test->setText(Testing() ? kStopTestText : kTestText);
     if (Testing()) {
         for (QWidget* w : {static_cast<QWidget*>(ui_->BackButt), static_cast<QWidget*>(ui_->NextButt),
                            static_cast<QWidget*>(ui_->FinishButt), static_cast<QWidget*>(ui_->butHelp)})
             w->setEnabled(false);
-        for (QWidget* page : {static_cast<QWidget*>(ui_->tab2), static_cast<QWidget*>(ui_->tab3)})
+        const QWidget* const keep[] = {ui_->butTest, ui_->butTestAdvanced, ui_->butGitTest, ui_->butGitTestMore,
+                                       ui_->bvltab2, ui_->bvltab3, ui_->bvltabGit, ui_->bvltabGitMore};
+        for (QWidget* page : editing)
             for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w != ui_->butTest && w != ui_->butTestAdvanced && w != ui_->bvltab2 && w != ui_->bvltab3)
-                    w->setEnabled(false);
+                if (std::find(std::begin(keep), std::end(keep), w) == std::end(keep)) w->setEnabled(false);
     }
     if (rules_.Controls.focusName) {
-        ui_->txtName->setFocus();
+        (r.Page == ServerWizardPage::GitDetails ? ui_->txtGitName : ui_->txtName)->setFocus();
         rules_.Controls.focusName = false;
     }
     refreshing_ = false;
@@ -251,6 +295,56 @@ void TfrmServerWizard::butAdvancedClick()
         return;
     }
     Refresh();
+}
+
+void TfrmServerWizard::butGitAdvancedClick()
+{
+    if (!FieldsComplete()) return;
+    rules_.GitAdvanced();
+    Refresh();
+}
+
+bool TfrmServerWizard::FieldsComplete()
+{
+    const int problem = rules_.CheckFields();
+    if (problem == kBadRepositoryText)
+        dialogs_.Message({MessageIcon::Question, kBadRepositoryMessage, Answer::Ok, LoadStr(5000)});
+    else if (problem)
+        Ask(problem, Answer::Ok, 0);
+    return problem == 0;
+}
+
+void TfrmServerWizard::RefreshGitPages()
+{
+    const bool was = refreshing_;
+    refreshing_ = true;
+    const WizardBoxes& b = rules_.Boxes;
+    const std::pair<QLineEdit*, const std::string*> shown[] = {
+        {ui_->txtGitName, &b.name},          {ui_->txtRepository, &b.repository}, {ui_->txtBranch, &b.branch},
+        {ui_->txtGitLogin, &b.login},        {ui_->txtToken, &b.token},           {ui_->txtSshKey, &b.sshKey},
+        {ui_->txtGitFolder, &b.directory},   {ui_->txtWebAddress, &b.url},        {ui_->txtAuthorName, &b.authorName},
+        {ui_->txtAuthorEmail, &b.authorEmail},
+    };
+    for (const auto& [edit, text] : shown) SetTextIfDifferent(edit, *text);
+    ui_->chkGitFlat->setChecked(b.flat);
+    // An SSH address logs in with a key; its token box holds the key's passphrase, if any.
+    const std::optional<GitAddress> address = ParseGitAddress(b.repository);
+    const bool ssh = address && address->scheme == GitScheme::Ssh;
+    ui_->lblToken->setText(ssh ? QStringLiteral("&Passphrase:") : QStringLiteral("&Token:"));
+    ui_->lblTokenHint->setVisible(!ssh);
+    for (QWidget* w : {static_cast<QWidget*>(ui_->lblSshKey), static_cast<QWidget*>(ui_->txtSshKey)})
+        w->setEnabled(ssh && !Testing());
+    const std::string suggested = rules_.SuggestedEmail();
+    ui_->lblEmailNote->setText(QString::fromStdString(
+        "Every publish shows this e-mail to anyone. To keep yours private, use the host's no-reply address" +
+        (suggested.empty() ? std::string(" (see your account's e-mail settings).") : ", such as " + suggested + ".")));
+    const QString trust = rules_.HasTrust()
+                              ? QStringLiteral("Trusted host key: ") + QString::fromStdString(b.fingerprint)
+                              : QStringLiteral("No host key trusted yet: the first connection shows it.");
+    ui_->lblGitTrust->setText(ui_->lblGitTrust->fontMetrics().elidedText(trust, Qt::ElideRight, ui_->lblGitTrust->width()));
+    ui_->lblGitTrust->setToolTip(trust);
+    ui_->butRemoveGitTrust->setEnabled(rules_.HasTrust() && !Testing());
+    refreshing_ = was;
 }
 
 void TfrmServerWizard::cmbServerTypeChange(int entry)
@@ -290,7 +384,7 @@ void TfrmServerWizard::butDeleteClick()
 
 void TfrmServerWizard::cmbConnectionChange(int entry)
 {
-    if (entry < 0 || entry >= 4) return;
+    if (entry < 0 || entry >= kConnectionCount) return;
     rules_.EditConnection(kConnectionChoices[entry]);
     Refresh();
 }
@@ -303,12 +397,22 @@ void TfrmServerWizard::butRemoveTrustClick()
 
 void TfrmServerWizard::butTestClick()
 {
-    if (testSession_) { // "Stop the test"
-        testSession_->Cancel();
+    if (testSession_ || gitTestSession_) { // "Stop the test"
+        if (testSession_) testSession_->Cancel();
+        if (gitTestSession_) gitTestSession_->Cancel();
         return;
     }
-    if (const int problem = rules_.CheckFields()) {
-        Ask(problem, Answer::Ok, 0);
+    if (!FieldsComplete()) return;
+    if (rules_.IsGit()) {
+        const ConnectionTestResult result = TestGitConnection();
+        if (closeAfterTest_) {
+            QDialog::reject();
+            return;
+        }
+        if (result.cancelled) return;
+        std::string report;
+        for (const std::string& line : result.lines) report += (report.empty() ? "" : "\r\n") + line;
+        dialogs_.Message({result.works ? MessageIcon::Information : MessageIcon::Warning, report, Answer::Ok, kTestCaption});
         return;
     }
     FtpClient ftp;
@@ -332,11 +436,28 @@ void TfrmServerWizard::butTestClick()
     dialogs_.Message({result.works ? MessageIcon::Information : MessageIcon::Warning, report, Answer::Ok, kTestCaption});
 }
 
+ConnectionTestResult TfrmServerWizard::TestGitConnection()
+{
+    GitUploadSession session(*this);
+    session.Server = rules_.ServerToTest();
+    session.Author = {rules_.Boxes.authorName, rules_.Boxes.authorEmail};
+    gitTestSession_ = &session;
+    Refresh();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const ConnectionTestResult result = session.TestConnection(); // the window's events keep running
+    QApplication::restoreOverrideCursor();
+    gitTestSession_ = nullptr;
+    if (session.TrustChanged) rules_.LearnFromTest(session.Server);
+    Refresh();
+    return result;
+}
+
 void TfrmServerWizard::reject()
 {
-    if (testSession_) {
+    if (testSession_ || gitTestSession_) {
         closeAfterTest_ = true;
-        testSession_->Cancel();
+        if (testSession_) testSession_->Cancel();
+        if (gitTestSession_) gitTestSession_->Cancel();
         return;
     }
     QDialog::reject();
@@ -382,16 +503,13 @@ void TfrmServerWizard::CancelButtClick()
 
 void TfrmServerWizard::butHelpClick()
 {
-    if (ShowHelp) ShowHelp(79);
+    if (help_) help_->ShowTopic(79);
 }
 
 void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                     UserDialogs& dialogs, std::function<void(int context)> showHelp,
-                     std::function<void(int context, QPoint globalPos)> showWhatsThis)
+                     UserDialogs& dialogs, HelpService* help)
 {
-    TfrmServerWizard wizard(serverList, profiles, reg, dialogs, parent);
-    wizard.ShowHelp = std::move(showHelp);
-    wizard.ShowWhatsThis = std::move(showWhatsThis);
+    TfrmServerWizard wizard(serverList, profiles, reg, dialogs, parent, help);
     wizard.exec();
 }
 

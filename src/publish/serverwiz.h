@@ -3,13 +3,13 @@
 // of the server list and stores it only when the user says Yes at Finish. Its rules are in
 // ServerWizardRules; this window shows them and feeds them the user's clicks and edits.
 
+#include "publish/GitUploadSession.h"
 #include "publish/ServerWizardRules.h"
 #include "publish/UploadSession.h"
 #include "core/UserDialogs.h"
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -18,23 +18,20 @@ class TfrmServerWizard;
 
 namespace vantor {
 
+class HelpService;
 class TVantorReg;
 class UserDialogs;
 
 class TfrmServerWizard : public QDialog, private UploadSessionView {
     Q_OBJECT
 public:
-    // The wizard's messages and the save question go to `dialogs`.
+    // The wizard's messages and the save question go to `dialogs`; its Help button (context 79)
+    // and the right button on the ISP page ("What's This?", context 105) to `help`, when given.
     TfrmServerWizard(TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg, UserDialogs& dialogs,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, HelpService* help = nullptr);
     ~TfrmServerWizard() override;
 
     ServerWizardRules& Rules() { return rules_; }
-
-    // Help for a context (79 for the wizard).
-    std::function<void(int context)> ShowHelp;
-    // "What's This?" for a context at a screen position (105: the right button on the ISP page).
-    std::function<void(int context, QPoint globalPos)> ShowWhatsThis;
 
     // Handlers.
     void NextButtClick();
@@ -52,7 +49,9 @@ public:
     void butTestClick();
     void cmbConnectionChange(int entry);
     void butRemoveTrustClick();
-    bool Testing() const { return testSession_ != nullptr; }
+    bool Testing() const { return testSession_ != nullptr || gitTestSession_ != nullptr; }
+    // Advanced on the git details page.
+    void butGitAdvancedClick();
     // Closing while a test runs stops the test first; the wizard closes when it has returned.
     void reject() override;
 
@@ -65,6 +64,10 @@ private:
     void ConnectHandlers();
     // A question with the text `textId` and the caption `captionId` (0 for the program's title).
     Answer Ask(int textId, Buttons buttons, int captionId);
+    // CheckFields' complaint, if any, in a message box; whether the fields are complete.
+    bool FieldsComplete();
+    void RefreshGitPages();
+    ConnectionTestResult TestGitConnection();
 
     // UploadSessionView, for the questions of a test of the connection.
     void ShowStatus(const std::string& text) override;
@@ -77,15 +80,16 @@ private:
     TServerList& serverList_;
     TVantorReg& reg_;
     UserDialogs& dialogs_;
+    HelpService* help_;
     ServerWizardRules rules_;
     bool refreshing_ = false; // WizardLoading: the program fills the widgets
     UploadSession* testSession_ = nullptr; // the test of the connection that runs
+    GitUploadSession* gitTestSession_ = nullptr; // the same for a git server
     bool closeAfterTest_ = false;
 };
 
-// Opens the wizard modally on the server list; `showHelp` answers its Help button.
+// Opens the wizard modally on the server list, with the program's help.
 void RunServerWizard(QWidget* parent, TServerList& serverList, const TISPProfileList& profiles, TVantorReg& reg,
-                     UserDialogs& dialogs, std::function<void(int context)> showHelp = {},
-                     std::function<void(int context, QPoint globalPos)> showWhatsThis = {});
+                     UserDialogs& dialogs, HelpService* help);
 
 } // namespace vantor

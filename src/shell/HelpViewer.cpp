@@ -97,7 +97,8 @@ HelpWindow::HelpWindow(std::string helpFolder, QWidget* parent)
 
     lblNote_ = MakeNote(this);
     ctlHelp_ = MakeHelpViewer(this, "ctlHelp");
-    ctlHelp_->OnHotSpotClick = [this](const QString& url) { return LinkClicked(url); };
+    connect(ctlHelp_, &THTMLViewer::OnHotSpotClick, this,
+            [this](const QString& url, bool& handled) { handled = LinkClicked(url); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -205,7 +206,7 @@ HelpPopup::HelpPopup(std::string helpFolder, QWidget* parent)
     lblNote_ = MakeNote(this);
     ctlHelp_ = MakeHelpViewer(this, "ctlHelpPopup");
     // Links in a pop-up lead nowhere: the pop-up is for reading one topic.
-    ctlHelp_->OnHotSpotClick = [](const QString&) { return true; };
+    connect(ctlHelp_, &THTMLViewer::OnHotSpotClick, this, [](const QString&, bool& handled) { handled = true; });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);

@@ -3,8 +3,6 @@
 
 #include "document/ChooseScreen.h"
 #include "document/FileCommands.h"
-#include "document/PageDocument.h"
-#include "document/Recovery.h"
 #include "images/ImageChoice.h"
 #include "images/PMultiImage.h"
 #include "model/BlockPanels.h"
@@ -13,12 +11,20 @@
 #include "model/PageHistory.h"
 #include "platform/ExecFile.h"
 #include "platform/ProgramService.h"
+#include "publish/SendScreen.h"
+#include "shell/EditMenu.h"
+#include "shell/FullScreenPreview.h"
 #include "shell/MascotWalk.h"
+#include "shell/ProEditor.h"
+#include "shell/ProgramHelp.h"
+#include "shell/RecoveryKeeper.h"
+#include "shell/SendHost.h"
 #include "shell/fAbout.h"
 #include "shell/PaintEmDan.h"
 #include "shell/QtUserDialogs.h"
 #include "shell/ViewScreen.h"
 #include "shell/WebAddress.h"
+#include "core/HelpContexts.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Paths.h"
@@ -60,7 +66,6 @@ namespace {
 
 // Texts of the string table used by the window.
 constexpr int kUntitled = 33;
-constexpr int kSaveChangesQuestion = 103;
 constexpr int kMagnifierCaption = 5077;
 constexpr int kBrowserFailed = 5079;
 
@@ -101,15 +106,14 @@ private:
 };
 TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()), options_(std::move(options)),
-      dialogs_(options_.Dialogs), page_(this)
+      dialogs_(options_.Dialogs)
 {
     InitResources();
     ui_->setupUi(this);
-    if (!dialogs_) {
-        auto real = std::make_shared<QtUserDialogs>(this);
-        real->showHelpTopic = [this](int topic) { ShowHelpTopic(topic); };
-        dialogs_ = std::move(real);
-    }
+    help_ = std::make_unique<ProgramHelp>(*this, HelpFolderOf(vantor::ProgramFolder()), ui_->mnuWhatsThis,
+                                          ui_->mnuHelpTopics);
+    if (!dialogs_)
+        dialogs_ = std::make_shared<QtUserDialogs>(this, help_.get());
 
     // Fixed window: client area 631 x 432 under the menu bar, minimise box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -119,11 +123,11 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     setPalette(SilverPalette(palette()));
     setAutoFillBackground(true);
 
-    panels_ = std::make_unique<BlockPanels>(page_, ui_->pnlBuild);
-    connect(panels_.get(), &BlockPanels::whatsThisRequested, this, &TfrmMain::ShowWhatsThis);
-    canvas_ = std::make_unique<BuildCanvas>(page_, static_cast<CanvasHost&>(*this), ui_->pnlToolBox, ui_->ScrollBar1, ui_->lblBuildRight,
+    panels_ = std::make_unique<BlockPanels>(document_, ui_->pnlBuild);
+    connect(panels_.get(), &BlockPanels::whatsThisRequested, help_.get(), &ProgramHelp::OfferWhatsThis);
+    canvas_ = std::make_unique<BuildCanvas>(document_, ui_->pnlToolBox, ui_->ScrollBar1, ui_->lblBuildRight,
                                             ui_->memBuzzsaw);
-    connect(canvas_.get(), &BuildCanvas::whatsThisRequested, this, &TfrmMain::ShowWhatsThis);
+    connect(canvas_.get(), &BuildCanvas::whatsThisRequested, help_.get(), &ProgramHelp::OfferWhatsThis);
 
     timFlashPage_ = new QTimer(this);
     timFlashPage_->setObjectName("timFlashPage");
@@ -131,9 +135,6 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     timTopMascot_ = new QTimer(this);
     timTopMascot_->setObjectName("timTopMascot");
     timTopMascot_->setInterval(25);
-    popWhatsThis_ = new QMenu(this);
-    popWhatsThis_->setObjectName("popWhatsThis");
-    popWhatsThis_->addAction(ui_->mnuWhatsThis);
     popFiles_ = new QMenu(this);
     popFiles_->setObjectName("popFiles");
     popFiles_->addAction(ui_->mnuDelete);
@@ -157,13 +158,12 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     execFile_->setObjectName("ExecFile");
     execFile_->Associate = true;
     execFile_->Wait = false;
-    execFile_->OnFail = [this](TExecFile&) {
-        ShowStringMessage(*dialogs_, MessageIcon::None, kBrowserFailed, Answer::Ok);
-    };
+    connect(execFile_, &TExecFile::OnFail, this,
+            [this] { ShowStringMessage(*dialogs_, MessageIcon::None, kBrowserFailed, Answer::Ok); });
     ui_->mnuSounds->setChecked(NormalisePlaySounds());
     ui_->mnuKeepPictures->setChecked(ReadPictureSettings().keepExactly);
 
-    AssignHelpContext();
+    help_->AssignHelpContexts();
     StringEmUp();
     PaintEmDan();
     // A preview file left behind by an earlier run is stale; there may be none.
@@ -174,10 +174,17 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     if (styles.notRead) dialogs_->Message({MessageIcon::Warning, styles.error, Answer::Ok});
     CreateScreens();
     view_->ShowStyles();
+    CreateSendScreen();
     ConnectHandlers();
-    BindWhatsThis();
-    CreateHistory();
-    CreateRecovery();
+    help_->BindWhatsThis({ui_->pnlChoose, ui_->pnlView, ui_->pnlSend});
+    NameControls();
+    FollowDocument();
+    document_.History().Clear();
+    editMenu_ = std::make_unique<EditMenu>(*this);
+    recovery_ = std::make_unique<RecoveryKeeper>(document_, *choose_, *dialogs_);
+    preview_ = std::make_unique<FullScreenPreview>(*this);
+    if (ProEditorPresent())
+        handOff_ = std::make_unique<ProEditorHandOff>(*this, options_.Editor);
 
     ShowRedPill(WorkState::Choose);
     ui_->sbGetPro->setVisible(ProPromptReached());
@@ -187,24 +194,14 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     ui_->lblMag->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 215); border-radius: 6px;"));
     for (QWidget* partner : {ui_->imgTucowsPage, ui_->imgYourPage, ui_->imgLSmartPage, ui_->imgTTalkPage})
         partner->hide();
-    SetCaption(documentPath_);
+    SetCaption(document_.Path());
 
     // Another program may end this one through the session bus.
     service_ = new platform::ProgramService(this);
     connect(service_, &platform::ProgramService::quitRequested, this, &TfrmMain::quitRequested);
 }
 
-TfrmMain::~TfrmMain()
-{
-    // The screens and the canvas watch the window's widgets; the unique_ptr members free them
-    // before the widgets go. The page must not call back into a window being taken apart.
-    page_.SetView(nullptr);
-    panels_->SetHistory(nullptr);
-    canvas_->SetHistory(nullptr);
-    // The history's stack says it is emptied as it goes; nobody in the window listens any more.
-    QObject::disconnect(&history_->Stack(), nullptr, this, nullptr);
-    QObject::disconnect(&history_->Stack(), nullptr, timRecovery_, nullptr);
-}
+TfrmMain::~TfrmMain() = default;
 
 // ---- Creation ------------------------------------------------------------------------------
 
@@ -219,21 +216,72 @@ void TfrmMain::PaintEmDan()
 
 void TfrmMain::CreateScreens()
 {
-    view_ = std::make_unique<ViewScreen>(*this, *dialogs_,
+    view_ = std::make_unique<ViewScreen>(document_, *this, *dialogs_,
                                          ViewWidgets{ui_->memHTML, ui_->lstStyles, ui_->btnEditStyle, ui_->pagePreview,
                                                      ui_->tabWebView, ui_->ctlHTML},
-                                         styles_, htmlFolder_, StylesFile());
-    choose_ = std::make_unique<ChooseScreen>(*this, *dialogs_,
+                                         styles_, htmlFolder_, StylesFile(), help_.get());
+    choose_ = std::make_unique<ChooseScreen>(document_, *this, *dialogs_, *help_,
                                              ChooseWidgets{ui_->lvTemplates, ui_->imgPreView, ui_->imgFrontMascot,
                                                            ui_->lblChoosePreview, popFiles_, ui_->mnuDelete,
                                                            ui_->mnuRename, ui_->mnuFilesWhatsThis},
                                              TemplateFolder(), SaveFolder());
-    connect(choose_.get(), &ChooseScreen::whatsThisRequested, this, &TfrmMain::ShowWhatsThis);
-    files_ = std::make_unique<FileCommands>(*this, *dialogs_, *choose_,
+    connect(choose_.get(), &ChooseScreen::whatsThisRequested, help_.get(), &ProgramHelp::OfferWhatsThis);
+    files_ = std::make_unique<FileCommands>(document_, *this, *dialogs_, *choose_,
                                             FileFolders{htmlFolder_, SaveFolder(), TemplateFolder()});
     files_->imageDecoder = WebImageDecoder();
 
     multiImage_ = std::make_unique<TPMultiImage>([this](const std::string& text) { ShowImageError(*dialogs_, text); });
+}
+
+// The Send screen works on the panel pnlSend and the flashing page's timer.
+void TfrmMain::CreateSendScreen()
+{
+    sendHost_ = std::make_unique<SendHost>(*this);
+    send_ = std::make_unique<SendScreen>(ui_->pnlSend, timFlashPage_, *sendHost_, document_, reg_, ServersFolder(),
+                                         help_.get());
+}
+
+// The window shows the document's path in its caption and its title in the title box; the
+// logo box on the Send screen and the document's logo are one.
+void TfrmMain::FollowDocument()
+{
+    connect(&document_, &Document::pathChanged, this, &TfrmMain::SetCaption);
+    connect(&document_, &Document::titleChanged, this, &TfrmMain::ShowTitle);
+    // The keyboard moves between the page column and the panels.
+    connect(canvas_.get(), &BuildCanvas::enterPanelRequested, panels_.get(), &BlockPanels::FocusSelectedBlock);
+    connect(panels_.get(), &BlockPanels::backToPageRequested, canvas_.get(), &BuildCanvas::FocusPageColumn);
+    // Reaching the Build screen with the focus nowhere on it, the keys start in the toolbox.
+    connect(this, &TfrmMain::workStateChanged, this, [this](WorkState state) {
+        QWidget* focused = QApplication::focusWidget();
+        if (state == WorkState::Build && (!focused || !ui_->pnlBuild->isAncestorOf(focused)))
+            canvas_->ToolKeys()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+// Names for a screen reader of the window's controls that show no text of their own.
+void TfrmMain::NameControls()
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"txtTitle", "Page title"},
+        {"lstStyles", "Styles"},
+        {"memHTML", "HTML text of the page"},
+        {"ctlHTML", "Preview of the page"},
+        {"pagePreview", "Preview"},
+        {"lvTemplates", "Templates and saved pages"},
+        {"cmbServers", "Server"},
+        {"spdEditWWW", "Edit the server"},
+        {"lstFiles", "Files to upload"},
+        {"sbGetPro", "Vantor Professional"},
+        {"spdImgFile", "Choose a picture"},
+    };
+    for (auto [objectName, name] : names)
+        if (auto* control = findChild<QWidget*>(QString::fromLatin1(objectName)); control && control->accessibleName().isEmpty())
+            control->setAccessibleName(QString::fromLatin1(name));
+    if (auto* title = findChild<QWidget*>("txtTitle"))
+        title->setAccessibleDescription(QStringLiteral("The title a browser shows for the page."));
+    // The memo only names the shredder's pictures; nobody types in it.
+    if (auto* buzzsaw = findChild<QWidget*>("memBuzzsaw"))
+        buzzsaw->setFocusPolicy(Qt::NoFocus);
 }
 
 // The toolbar is one picture; for the keyboard five focusable buttons lie over its places. The
@@ -304,12 +352,14 @@ void TfrmMain::ConnectHandlers()
     CreateToolbarKeys();
     ui_->picToolbar->installEventFilter(this);
     ui_->imgLogo->installEventFilter(this);
-    ui_->imgView->installEventFilter(this);
-    ui_->pnlMain->installEventFilter(this);
     connect(ui_->sbGetPro, &QToolButton::clicked, this, [this] { SbGetProClick(ui_->sbGetPro, *execFile_); });
+    // The user's title goes into the page and its HTML text, and is a step of its own.
     connect(ui_->txtTitle, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!titleFromProgram_)
-            view_->TitleChanged(FromDisplayText(text));
+        if (titleFromProgram_)
+            return;
+        view_->TitleChanged(FromDisplayText(text));
+        if (!document_.ThePage().LoadingPage)
+            document_.History().TitleEdited();
     });
     if (auto* spdImgFile = findChild<QToolButton*>("spdImgFile"))
         connect(spdImgFile, &QToolButton::clicked, this, [this] { spdImgFileClick(); });
@@ -322,12 +372,7 @@ void TfrmMain::ConnectHandlers()
     connect(ui_->mnuSounds, &QAction::triggered, this, [this] { mnuSoundsClick(); });
     connect(ui_->mnuKeepPictures, &QAction::triggered, this, [this] { mnuKeepPicturesClick(); });
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(ui_->mnuWhatsThis, &QAction::triggered, this, &TfrmMain::WhatsThisChosen);
     connect(ui_->mnuAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
-    connect(ui_->mnuHelpTopics, &QAction::triggered, this, [this] {
-        if (PlugIns.ShowHelpContents)
-            PlugIns.ShowHelpContents();
-    });
 }
 
 // ---- Work states ---------------------------------------------------------------------------
@@ -348,18 +393,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
         ImgLogoClick(*execFile_);
         return true;
     }
-    if (watched == ui_->imgView) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-            return imgViewMouse(static_cast<QMouseEvent*>(event));
-        default:
-            break;
-        }
-    }
-    if (watched == ui_->pnlMain && event->type() == QEvent::Resize && previewFullScreen_)
-        LayOutFullScreenPreview();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -367,11 +400,11 @@ void TfrmMain::ShowRedPill(WorkState target)
 {
     if (target < WorkState::Choose || target > WorkState::Published)
         return;
-    if (workState_ == WorkState::Choose && !page_.LoadingPage && !choose_->LoadSelectedEntry())
+    if (workState_ == WorkState::Choose && !document_.ThePage().LoadingPage && !choose_->LoadSelectedEntry())
         return;
     if (target == WorkState::Send && !files_->SaveDocument())
         return;
-    if (target == WorkState::Build && !ConfirmDropHtmlEdits(*this, *dialogs_))
+    if (target == WorkState::Build && !ConfirmDropHtmlEdits(document_, *dialogs_))
         return;
 
     StateChangeGuard guard(*this);
@@ -381,9 +414,8 @@ void TfrmMain::ShowRedPill(WorkState target)
     ui_->picToolbar->setPixmap(ResourceBitmap(ProEditorPresent() ? "PX4Toolbar" : "Toolbar"));
     DrawRedPill(target);
 
-    if (ProEditorPresent() && target == WorkState::Send) {
-        if (PlugIns.ExportToProEditor)
-            PlugIns.ExportToProEditor();
+    if (handOff_ && target == WorkState::Send) {
+        handOff_->Export();
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         ShowRedPill(WorkState::Choose);
         QGuiApplication::restoreOverrideCursor();
@@ -419,14 +451,14 @@ void TfrmMain::WalkTheMascot(WorkState target)
             ui_->picToolbar->repaint();
         },
         [this] { WaitForTick(*timTopMascot_); },
-        [this](const QString& name) { PlayWave(FromDisplayText(name)); });
+        [](const QString& name) { PlayWave(name); });
 }
 
 void TfrmMain::ChangeState(WorkState state)
 {
     const WorkState previous = workState_;
-    if (previewFullScreen_)
-        ShowPreviewNormalSize();
+    if (preview_->FullScreen())
+        preview_->ShowNormalSize();
     ui_->imgView->setPixmap(ResourceBitmap("Max_Dis"));
     ui_->imgView->setToolTip(QString());
     timFlashPage_->stop();
@@ -452,7 +484,7 @@ void TfrmMain::ChangeState(WorkState state)
         SetHTMLText("");
         break;
     case WorkState::Build:
-        if (documentPath_.empty())
+        if (document_.Path().empty())
             SetCaption("");
         showScreen(ui_->pnlBuild);
         ui_->imgShredderBack->raise();
@@ -468,7 +500,7 @@ void TfrmMain::ChangeState(WorkState state)
             view_->ShowLines();
         } else {
             SetHTMLText(GeneratePageHTML());
-            htmlEdited_ = false;
+            document_.SetHtmlEdited(false);
             view_->ShowRover();
         }
         ui_->pnlSend->hide();
@@ -485,8 +517,7 @@ void TfrmMain::ChangeState(WorkState state)
         showScreen(ui_->pnlSend);
         ui_->imgUpload->show();
         ui_->imgUpload->raise();
-        if (PlugIns.EnterSendScreen)
-            PlugIns.EnterSendScreen();
+        send_->Enter();
         timFlashPage_->start();
         break;
     }
@@ -494,74 +525,38 @@ void TfrmMain::ChangeState(WorkState state)
         break;
     }
 
-    titleFromProgram_ = true;
-    ui_->txtTitle->setText(ToDisplayText(page_.PageTitle));
-    titleFromProgram_ = false;
+    ShowTitle(document_.ThePage().PageTitle);
     workState_ = state;
     emit workStateChanged(state);
 }
 
-const TStyleChunk* TfrmMain::SelectedStyle() const
+// The chosen Styles entry's BODY tag and background (none for "[None]"), the logo box and the
+// folders.
+HtmlOptions TfrmMain::PageHtmlOptions() const
 {
+    HtmlOptions options;
     const int style = ui_->lstStyles->currentRow();
-    if (style > 0 && style <= static_cast<int>(styles_.size()))
-        return &styles_[static_cast<std::size_t>(style - 1)];
-    return nullptr;
+    if (style > 0 && style <= static_cast<int>(styles_.size())) {
+        const TStyleChunk& chosen = styles_[static_cast<std::size_t>(style - 1)];
+        options.StyleBodyTag = BuildBodyWithStyle(chosen);
+        options.StyleBackground = chosen.BackImage;
+    }
+    options.Logo = document_.Logo();
+    options.ProgramFolder = programFolder_;
+    options.HtmlFolder = htmlFolder_;
+    return options;
 }
 
 std::string TfrmMain::GeneratePageHTML()
 {
-    HtmlOptions options;
-    if (const TStyleChunk* chosen = SelectedStyle()) {
-        options.StyleBodyTag = BuildBodyWithStyle(*chosen);
-        options.StyleBackground = chosen->BackImage;
-    }
-    options.Logo = ui_->chkLogo->isChecked();
-    options.ProgramFolder = programFolder_;
-    options.HtmlFolder = htmlFolder_;
-    return BuildPageHTML(page_, options);
-}
-
-std::string TfrmMain::GenerateEditorHTML(const std::string& editorFolder)
-{
-    HtmlOptions options;
-    if (const TStyleChunk* chosen = SelectedStyle()) {
-        options.StyleBodyTag = BuildBodyWithStyle(*chosen);
-        options.StyleBackground = chosen->BackImage;
-    }
-    options.ForEditor = true;
-    options.CopyFiles = true;
-    options.Logo = ui_->chkLogo->isChecked();
-    options.ProgramFolder = programFolder_;
-    options.HtmlFolder = htmlFolder_;
-    options.EditorFolder = editorFolder;
-    return BuildPageHTML(page_, options);
-}
-
-std::string TfrmMain::SelectedStyleBackground() const
-{
-    const TStyleChunk* chosen = SelectedStyle();
-    return chosen ? chosen->BackImage : std::string();
-}
-
-std::string TfrmMain::PageHTMLFile() const
-{
-    return JoinPath(htmlFolder_, StripExtension(ExtractFileName(documentPath_)) + ".html");
+    return BuildPageHTML(document_.ThePage(), PageHtmlOptions());
 }
 
 void TfrmMain::WritePageHTMLFile()
 {
-    const std::string file = PageHTMLFile();
+    const std::string file = files_->HtmlFileOf(document_.Path());
     if (const FileResult written = WriteFileAtomically(file, HTMLText()); !written)
         ReportWriteFailure(*dialogs_, file, written.error());
-}
-
-Answer TfrmMain::AskForSave()
-{
-    if (!page_.PageChanged)
-        return Answer::No;
-    return ShowStringMessage(*dialogs_, MessageIcon::Question, kSaveChangesQuestion,
-                             Answer::Yes | Answer::No | Answer::Cancel);
 }
 
 bool TfrmMain::SaveAs()
@@ -579,56 +574,14 @@ void TfrmMain::LockWindow(QWidget* window)
 
 // ---- What the screens ask of the window ----------------------------------------------------
 
-void TfrmMain::SetLogoChecked(bool checked)
-{
-    ui_->chkLogo->setChecked(checked);
-}
-
-void TfrmMain::LoadChunk(int index)
-{
-    canvas_->Run([index](BuildCanvasRules& rules) { rules.LoadChunk(index); });
-}
-
-void TfrmMain::HighLightBlock(int row)
-{
-    canvas_->Run([row](BuildCanvasRules& rules) { rules.HighLightBlock(row); });
-}
-
-void TfrmMain::SetPanelsNoFocus(bool noFocus)
-{
-    panels_->NoFocus = noFocus;
-}
-
 void TfrmMain::RefreshUploadList()
 {
-    if (PlugIns.RefreshUploadList)
-        PlugIns.RefreshUploadList();
-}
-
-void TfrmMain::ShowHelpTopic(int topic)
-{
-    if (PlugIns.ShowHelpTopic)
-        PlugIns.ShowHelpTopic(topic);
+    send_->RefreshUploadList();
 }
 
 std::string TfrmMain::WithSelectedStyle(const std::string& html)
 {
     return view_->WithSelectedStyle(html);
-}
-
-std::string TfrmMain::SelectedStyleText()
-{
-    return view_->SelectedStyleText();
-}
-
-void TfrmMain::SelectFirstStyle()
-{
-    view_->SelectFirstStyle();
-}
-
-void TfrmMain::SelectStyleByName(const std::string& name)
-{
-    view_->SelectStyleByName(name);
 }
 
 // ---- Texts ---------------------------------------------------------------------------------
@@ -648,6 +601,14 @@ void TfrmMain::SetCaption(const std::string& documentPath)
     const QString name = documentPath.empty() ? ToDisplayText(LoadStr(kUntitled))
                                               : ToDisplayText(ExtractFileName(documentPath));
     setWindowTitle(appTitle_ + " - " + name);
+}
+
+// The page's title in the title box, as the program's own change.
+void TfrmMain::ShowTitle(const std::string& title)
+{
+    titleFromProgram_ = true;
+    ui_->txtTitle->setText(ToDisplayText(title));
+    titleFromProgram_ = false;
 }
 
 void TfrmMain::mnuSoundsClick()
@@ -692,7 +653,7 @@ void TfrmMain::showEvent(QShowEvent* event)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    const Answer answer = AskForSave();
+    const Answer answer = AskForSave(document_, *dialogs_);
     // A save that does not complete keeps the window open, so that the changes are not lost.
     if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveAs())) {
         event->ignore();
@@ -700,39 +661,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     }
     // The preview file is only the View screen's copy; there may be none.
     static_cast<void>(RemoveFile(SitePreviewFile()));
-    ForgetRecoveryCopy();
+    recovery_->Forget();
     event->accept();
-}
-
-// ---- The page's calls out to the screen ----------------------------------------------------
-
-void TfrmMain::EmptyPageColumn()
-{
-    if (canvas_)
-        canvas_->Run([](BuildCanvasRules& rules) { rules.EmptyPageColumn(); });
-}
-
-void TfrmMain::HidePageScrollBar()
-{
-    if (canvas_)
-        canvas_->Run([](BuildCanvasRules& rules) { rules.HidePageScrollBar(); });
-}
-
-void TfrmMain::ShowBlankPanel()
-{
-    if (panels_)
-        panels_->ShowPanel(kNoBlockKind);
-}
-
-void TfrmMain::ShowBlockPanel(int index)
-{
-    if (panels_)
-        panels_->ShowBlockInPanel(index);
-}
-
-void TfrmMain::PlayWave(std::string_view name)
-{
-    vantor::PlayWave(ToDisplayText(name));
 }
 
 } // namespace vantor

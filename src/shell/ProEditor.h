@@ -1,6 +1,7 @@
 #pragma once
 // The hand-off to the professional editor: finding it at start (VantorRunning) and exporting
-// the page into its site folder instead of entering the Send screen.
+// the page into its site folder instead of entering the Send screen (ProEditorHandOff, owned by
+// the main window while the editor runs).
 
 #include <string>
 
@@ -24,5 +25,18 @@ std::string EditorHtmlFile(const std::string& editorFolder, const std::string& d
 // where they went. When the editor cannot be reached, shows message 5084 and closes the window.
 // Returns false in that case.
 bool ExportToProEditor(TfrmMain& window, const platform::ProEditorLink& link);
+
+// The main window's hand-off while the editor runs. Without a link the editor cannot be
+// reached: message 5084, and the window closes.
+class ProEditorHandOff {
+public:
+    ProEditorHandOff(TfrmMain& window, const platform::ProEditorLink* link) : window_(window), link_(link) {}
+    // The Send button's export; false when the editor could not be reached.
+    bool Export();
+
+private:
+    TfrmMain& window_;
+    const platform::ProEditorLink* link_;
+};
 
 } // namespace vantor

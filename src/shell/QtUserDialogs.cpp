@@ -127,8 +127,7 @@ bool QtUserDialogs::HtmlChangeAlert()
 
 void QtUserDialogs::SaveInformation()
 {
-    TfrmSaveInfo info(parent_);
-    info.showHelp = showHelpTopic;
+    TfrmSaveInfo info(parent_, help_);
     info.exec();
 }
 

@@ -5,15 +5,16 @@
 
 #include "core/UserDialogs.h"
 
-#include <functional>
-
 class QWidget;
 
 namespace vantor {
 
+class HelpService;
+
 class QtUserDialogs : public UserDialogs {
 public:
-    explicit QtUserDialogs(QWidget* parent) : parent_(parent) {}
+    // `help` answers the link of "File Save Information"; it may be null.
+    explicit QtUserDialogs(QWidget* parent, HelpService* help = nullptr) : parent_(parent), help_(help) {}
 
     Answer Message(const MessageRequest& request) override;
     std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
@@ -24,11 +25,9 @@ public:
     bool HtmlChangeAlert() override;
     void SaveInformation() override;
 
-    // Help plug-in: opens the help at a topic (the link of "File Save Information").
-    std::function<void(int topic)> showHelpTopic;
-
 private:
     QWidget* parent_;
+    HelpService* help_;
 };
 
 } // namespace vantor

@@ -3,6 +3,7 @@
 
 #include "ui_SaveInfo.h"
 
+#include "core/HelpService.h"
 #include "core/uRegistry.h"
 #include "core/StringTable.h"
 #include "core/TextCodec.h"
@@ -11,7 +12,8 @@
 
 namespace vantor {
 
-TfrmSaveInfo::TfrmSaveInfo(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmSaveInfo>())
+TfrmSaveInfo::TfrmSaveInfo(QWidget* parent, HelpService* help)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmSaveInfo>()), help_(help)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
@@ -39,8 +41,8 @@ bool TfrmSaveInfo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->lblLink && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (showHelp)
-            showHelp(kLinkTutorialTopic);
+        if (help_)
+            help_->ShowTopic(kLinkTutorialTopic);
         return true;
     }
     return QDialog::eventFilter(watched, event);

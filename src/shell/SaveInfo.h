@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -16,21 +15,21 @@ class QPushButton;
 
 namespace vantor {
 
+class HelpService;
+
 // The help topic of the tutorial on links that the form's link opens.
 inline constexpr int kLinkTutorialTopic = 102;
 
 class TfrmSaveInfo : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmSaveInfo(QWidget* parent = nullptr);
+    // The form's link opens `help` at kLinkTutorialTopic (none: the link does nothing).
+    explicit TfrmSaveInfo(QWidget* parent = nullptr, HelpService* help = nullptr);
     ~TfrmSaveInfo() override;
 
     QCheckBox* chkShow() const;
     QPushButton* btnJoy() const;
     QLabel* lblLink() const;
-
-    // Opens the help file at a topic; the link calls it with kLinkTutorialTopic.
-    std::function<void(int topic)> showHelp;
 
 
 protected:
@@ -40,6 +39,7 @@ private:
     void btnJoyClick();
 
     std::unique_ptr<Ui::TfrmSaveInfo> ui;
+    HelpService* help_;
 };
 
 } // namespace vantor

@@ -1,11 +1,9 @@
 #include "shell/Startup.h"
 
-#include "shell/HelpViewer.h"
 #include "shell/Main.h"
 #include "shell/ProEditor.h"
 #include "shell/Splash.h"
 #include "core/Folders.h"
-#include "core/HelpContexts.h"
 #include "core/uRegistry.h"
 
 #include <QApplication>
@@ -18,8 +16,7 @@ RunningProgram::RunningProgram() = default;
 
 RunningProgram::~RunningProgram()
 {
-    // The help's windows belong to the main window; the viewer must not outlive it by use.
-    help.reset();
+    // The window goes before the editor's link it uses.
     main.reset();
 }
 
@@ -30,24 +27,16 @@ void CreateMainWindow(RunningProgram& program, const StartupOptions& options)
     MainWindowOptions windowOptions;
     windowOptions.DocumentArgument = options.DocumentArgument;
     windowOptions.ProEditorPresent = VantorRunning(*program.editor);
+    windowOptions.Editor = program.editor.get();
     windowOptions.Dialogs = options.Dialogs;
     program.main = std::make_unique<TfrmMain>(windowOptions);
     TfrmMain& window = *program.main;
 
-    program.help = std::make_unique<HelpViewer>(HelpFolderOf(ProgramFolder()), &window);
-    HelpViewer& help = *program.help;
-    window.PlugIns.ShowHelpTopic = [&help](int topic) { help.ShowTopic(topic); };
-    window.PlugIns.ShowHelpContents = [&help] { help.ShowContents(); };
-    window.PlugIns.ShowHelpPopup = [&help](int topic, QPoint at) { help.ShowPopup(topic, at); };
-    const platform::ProEditorLink& editor = *program.editor;
-    window.PlugIns.ExportToProEditor = [&window, &editor] { ExportToProEditor(window, editor); };
     QObject::connect(&window, &TfrmMain::quitRequested, qApp, [&program] {
         program.quitRequested = true;
         QCoreApplication::exit(0);
     });
 
-    if (options.MainWindowCreated)
-        options.MainWindowCreated(window);
     window.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());

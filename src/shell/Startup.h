@@ -1,17 +1,14 @@
 #pragma once
-// The program's start: the splash, the search for the professional editor, the main window with
-// its help and its hand-off, in the order the program needs them. main() runs the event loop
-// over what this makes.
+// The program's start: the splash, the search for the professional editor, then the main window,
+// in the order the program needs them. main() runs the event loop over what this makes.
 
 #include "platform/ProEditorLink.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace vantor {
 
-class HelpViewer;
 class TfrmMain;
 class TfrmSplash;
 class UserDialogs;
@@ -22,8 +19,6 @@ struct StartupOptions {
     int EditorCallTimeoutMs = 5000; // the longest wait for an answer of the professional editor
     // The program's questions and dialogs; real windows when none is given.
     std::shared_ptr<UserDialogs> Dialogs;
-    // Called with the main window once it is made, before it is shown.
-    std::function<void(TfrmMain&)> MainWindowCreated;
 };
 
 // What the start made; it lives until the program ends.
@@ -36,7 +31,6 @@ struct RunningProgram {
     std::unique_ptr<TfrmSplash> splash;
     std::unique_ptr<platform::ProEditorLink> editor;
     std::unique_ptr<TfrmMain> main;
-    std::unique_ptr<HelpViewer> help;
     // Another program asked over the session bus to end this one. The request may come while
     // the main window is shown from the splash's wait, before main()'s event loop runs; main()
     // then ends at once instead of starting it.

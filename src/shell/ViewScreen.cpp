@@ -1,7 +1,9 @@
 #include "shell/ViewScreen.h"
 #include "core/ProgramLook.h"
 
+#include "model/Document.h"
 #include "model/Express.h"
+#include "model/PageHistory.h"
 #include "model/Page.h"
 #include "platform/ExecFile.h"
 #include "shell/HtmlWarning.h"
@@ -56,7 +58,7 @@ void GiveWizardAViewer(TfrmStyleWiz& wizard)
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(viewer);
-    wizard.showSample = [viewer](const std::string& file) { viewer->OpenDocument(ToDisplayText(file)); };
+    QObject::connect(&wizard, &TfrmStyleWiz::sampleWritten, viewer, [viewer](const QString& file) { viewer->OpenDocument(file); });
 }
 
 } // namespace
@@ -81,17 +83,20 @@ std::string ReplaceTitle(const std::string& html, const std::string& title)
     return ReplaceBetween(html, "<TITLE>", "</TITLE>", "<TITLE>" + title + "</TITLE>");
 }
 
-ViewScreen::ViewScreen(ScreenHost& host, UserDialogs& dialogs, ViewWidgets widgets, StyleList& styles,
-                       std::string htmlFolder, std::string stylesFile, QObject* parent)
-    : QObject(parent), host_(host), dialogs_(dialogs), w_(widgets), styles_(styles), htmlFolder_(std::move(htmlFolder)),
-      stylesFile_(std::move(stylesFile))
+ViewScreen::ViewScreen(Document& document, ScreenHost& host, UserDialogs& dialogs, ViewWidgets widgets,
+                       StyleList& styles, std::string htmlFolder, std::string stylesFile, HelpService* help,
+                       QObject* parent)
+    : QObject(parent), document_(document), host_(host), dialogs_(dialogs), help_(help), w_(widgets), styles_(styles),
+      htmlFolder_(std::move(htmlFolder)), stylesFile_(std::move(stylesFile))
 {
+    connect(&document_, &Document::styleChanged, this, &ViewScreen::FollowDocumentStyle);
     if (w_.memHTML)
         connect(w_.memHTML, &QPlainTextEdit::textChanged, this, &ViewScreen::memHTMLChange);
     if (w_.pagePreview)
         connect(w_.pagePreview, &QTabWidget::currentChanged, this, &ViewScreen::pagePreviewChange);
     if (w_.lstStyles) {
         connect(w_.lstStyles, &QListWidget::itemClicked, this, [this] { lstStylesClick(); });
+        connect(w_.lstStyles, &QListWidget::currentRowChanged, this, &ViewScreen::lstStylesRowChanged);
         w_.lstStyles->installEventFilter(this);
     }
     if (w_.btnEditStyle)
@@ -121,12 +126,12 @@ bool ViewScreen::ChangeFromProgram() const
 
 void ViewScreen::memHTMLChange()
 {
-    if (ChangeFromProgram() || undoingEdit_ || host_.HtmlEdited())
+    if (ChangeFromProgram() || undoingEdit_ || document_.HtmlEdited())
         return;
     if (!TfrmHTMLWarn::Wanted())
         return;
     if (dialogs_.HtmlChangeAlert()) {
-        host_.SetHtmlEdited(true);
+        document_.SetHtmlEdited(true);
         return;
     }
     undoingEdit_ = true;
@@ -153,7 +158,7 @@ void ViewScreen::ShowRover()
     if (WriteFileAtomically(SitePreviewFile(), html) && w_.ctlHTML)
         w_.ctlHTML->OpenDocument(ToDisplayText(SitePreviewFile()));
     ShowLines();
-    host_.SetHtmlEdited(false);
+    document_.SetHtmlEdited(false);
 }
 
 void ViewScreen::ShowLines()
@@ -199,6 +204,34 @@ void ViewScreen::AddBodyDef()
         ShowRover();
 }
 
+std::string ViewScreen::ListedStyleText() const
+{
+    const QListWidgetItem* item = w_.lstStyles->currentItem();
+    return item ? FromDisplayText(item->text()) : std::string();
+}
+
+// A choice in the list, by the user or the program, is the document's style; one the user makes
+// is a step of the page's history.
+void ViewScreen::lstStylesRowChanged()
+{
+    document_.SetStyleName(ListedStyleText());
+    if (!document_.ThePage().LoadingPage)
+        document_.History().StyleChosen();
+}
+
+void ViewScreen::FollowDocumentStyle(const std::string& name)
+{
+    if (name == ListedStyleText())
+        return;
+    if (name == Document::NoStyleName())
+        SelectFirstStyle();
+    else
+        SelectStyleByName(name);
+    // A name the list does not hold leaves the selection as it was, and the document names
+    // what the list shows.
+    document_.SetStyleName(ListedStyleText());
+}
+
 void ViewScreen::SelectStyleByName(const std::string& name)
 {
     const int entry = FindStyleEntry(styles_, name);
@@ -236,18 +269,18 @@ bool ViewScreen::eventFilter(QObject* watched, QEvent* event)
 
 void ViewScreen::lstStylesClick()
 {
-    if (host_.ThePage().LoadingPage)
+    if (document_.ThePage().LoadingPage)
         return;
     w_.lstStyles->setEnabled(false);
     AddBodyDef();
-    host_.ThePage().PageChanged = true;
+    document_.ThePage().PageChanged = true;
     w_.lstStyles->setEnabled(true);
     w_.lstStyles->setFocus();
 }
 
 void ViewScreen::RunStyleWizard()
 {
-    TfrmStyleWiz wizard(styles_, htmlFolder_, stylesFile_, dialogs_, w_.memHTML ? w_.memHTML->window() : nullptr);
+    TfrmStyleWiz wizard(styles_, htmlFolder_, stylesFile_, dialogs_, w_.memHTML ? w_.memHTML->window() : nullptr, help_);
     GiveWizardAViewer(wizard);
     wizard.exec();
 }
@@ -269,7 +302,7 @@ void ViewScreen::btnEditStyleClick()
 
 void ViewScreen::TitleChanged(const std::string& title)
 {
-    Page& page = host_.ThePage();
+    Page& page = document_.ThePage();
     if (page.LoadingPage)
         return;
     page.PageTitle = title;
@@ -282,8 +315,8 @@ bool ViewScreen::ExternalPreview(TExecFile& exec)
     std::string target = SitePreviewFile();
     if (host_.State() == WorkState::Build)
         SetHTMLText(host_.GeneratePageHTML());
-    else if (!host_.DocumentPath().empty())
-        target = JoinPath(htmlFolder_, StripExtension(ExtractFileName(host_.DocumentPath())) + ".html");
+    else if (!document_.Path().empty())
+        target = JoinPath(htmlFolder_, StripExtension(ExtractFileName(document_.Path())) + ".html");
     if (const FileResult written = WriteFileAtomically(target, HTMLText()); !written) {
         ReportWriteFailure(dialogs_, target, written.error());
         return false;

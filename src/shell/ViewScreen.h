@@ -1,7 +1,9 @@
 #pragma once
 // The View screen: the preview of the HTML text, the hand edits of that text with their alert
 // and one-step undo, the Styles list that puts a style's BODY tag into the text, and External
-// Preview in the user's browser. The widgets are the main window's; this class drives them.
+// Preview in the user's browser. The widgets are the main window's; this class drives them. The
+// Styles list shows the document's style: a choice in the list is the document's, and a style
+// the document takes (read from a file, undone) is chosen in the list.
 
 #include "document/ScreenHost.h"
 #include "styles/StyleList.h"
@@ -19,6 +21,8 @@ class QWidget;
 
 namespace vantor {
 
+class Document;
+class HelpService;
 class TExecFile;
 class THTMLViewer;
 
@@ -43,9 +47,10 @@ class ViewScreen : public QObject {
     Q_OBJECT
 public:
     // `styles` is the main window's style list; `htmlFolder` the site folder; `stylesFile` the
-    // path of "Styles.data".
-    ViewScreen(ScreenHost& host, UserDialogs& dialogs, ViewWidgets widgets, StyleList& styles,
-               std::string htmlFolder, std::string stylesFile, QObject* parent = nullptr);
+    // path of "Styles.data". The style wizard's Help button opens `help`, when given.
+    ViewScreen(Document& document, ScreenHost& host, UserDialogs& dialogs, ViewWidgets widgets, StyleList& styles,
+               std::string htmlFolder, std::string stylesFile, HelpService* help = nullptr,
+               QObject* parent = nullptr);
 
     // ---- The HTML text
     std::string HTMLText() const; // lines ended by CR LF
@@ -88,12 +93,17 @@ protected:
 
 private:
     const TStyleChunk* SelectedStyle() const;
+    std::string ListedStyleText() const; // the current entry's text; empty when none
+    void lstStylesRowChanged();
+    void FollowDocumentStyle(const std::string& name);
     void memHTMLChange();
     void pagePreviewChange(int index);
     bool ChangeFromProgram() const;
 
+    Document& document_;
     ScreenHost& host_;
     UserDialogs& dialogs_;
+    HelpService* help_;
     ViewWidgets w_;
     StyleList& styles_;
     std::string htmlFolder_;

@@ -31,7 +31,7 @@ bool OpenWebAddress(TExecFile& exec, std::string_view address)
 {
     const std::string file = TempPreviewFile();
     if (!WriteFileAtomically(file, RefreshPageText(address), 0600)) {
-        if (exec.OnFail) exec.OnFail(exec);
+        emit exec.OnFail();
         return false;
     }
     exec.CommandLine = file;

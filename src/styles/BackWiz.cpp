@@ -7,6 +7,7 @@
 #include "core/Paths.h"
 #include "core/Files.h"
 #include "core/UserDialogs.h"
+#include "core/HelpService.h"
 #include "styles/ColourPanel.h"
 #include "images/ImagePicking.h"
 #include "ui_BackWiz.h"
@@ -29,9 +30,9 @@ QString str(int id) { return ToDisplayText(LoadStr(id)); }
 } // namespace
 
 TfrmStyleWiz::TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std::string stylesFile,
-                           UserDialogs& dialogs, QWidget* parent)
+                           UserDialogs& dialogs, QWidget* parent, HelpService* help)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmStyleWiz>()), model_(styles),
-      htmlFolder_(std::move(htmlFolder)), stylesFile_(std::move(stylesFile)), dialogs_(dialogs)
+      htmlFolder_(std::move(htmlFolder)), stylesFile_(std::move(stylesFile)), dialogs_(dialogs), help_(help)
 {
     ui->setupUi(this);
     ui->Image1->setPixmap(ResourceBitmap(QStringLiteral("StyleWizard")));
@@ -45,7 +46,10 @@ TfrmStyleWiz::TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std:
     connect(ui->BackButt, &QPushButton::clicked, this, [this] { BackButtClick(); });
     connect(ui->FinishButt, &QPushButton::clicked, this, [this] { FinishButtClick(); });
     connect(ui->CancelButt, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->butHelp, &QPushButton::clicked, this, [this] { if (showHelp) showHelp(kStyleWizardHelp); });
+    connect(ui->butHelp, &QPushButton::clicked, this, [this] {
+        if (help_)
+            help_->ShowTopic(kStyleWizardHelp);
+    });
     connect(ui->radAdd, &QRadioButton::clicked, this, [this] { model_.setMode(WizardMode::Add); });
     connect(ui->radModify, &QRadioButton::clicked, this, [this] { model_.setMode(WizardMode::Modify); });
     connect(ui->radDelete, &QRadioButton::clicked, this, [this] { model_.setMode(WizardMode::Delete); });
@@ -252,7 +256,7 @@ void TfrmStyleWiz::RefreshHTML()
     memHTML->setPlainText(ToDisplayText(sample));
     std::string file = JoinPath(htmlFolder_, "~tmpprvw.html");
     // The sample is only a preview: when it cannot be written the viewer keeps the last one.
-    if (WriteFileAtomically(file, sample) && showSample) showSample(file);
+    if (WriteFileAtomically(file, sample)) emit sampleWritten(ToDisplayText(file));
 }
 
 } // namespace vantor

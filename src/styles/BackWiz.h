@@ -5,7 +5,7 @@
 #include "styles/BackWizRules.h"
 
 #include <QDialog>
-#include <functional>
+#include <QString>
 #include <memory>
 #include <optional>
 
@@ -14,23 +14,25 @@ namespace Ui { class TfrmStyleWiz; }
 
 namespace vantor {
 
+class HelpService;
 class UserDialogs;
 
 class TfrmStyleWiz : public QDialog {
     Q_OBJECT
 public:
     // `styles` is copied; Finish with Yes writes the working list to `stylesFile`. Questions,
-    // messages and the colour and picture dialogs go to `dialogs`.
+    // messages and the colour and picture dialogs go to `dialogs`; the Help button opens
+    // `help` (none: the button does nothing).
     TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std::string stylesFile, UserDialogs& dialogs,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, HelpService* help = nullptr);
     ~TfrmStyleWiz() override;
 
-    // Help plug-in: called with the help context of the Help button.
-    std::function<void(int context)> showHelp;
-    // Shows the sample file in the viewer that the window's owner puts into "ctlHTML".
-    std::function<void(const std::string& file)> showSample;
-
     const BackWizRules& model() const { return model_; }
+
+signals:
+    // The sample page of the style was written to `file`: the viewer that the window's owner
+    // puts into "ctlHTML" shows it.
+    void sampleWritten(const QString& file);
 
 private:
     void FormCreate();
@@ -58,6 +60,7 @@ private:
     std::string htmlFolder_;
     std::string stylesFile_;
     UserDialogs& dialogs_;
+    HelpService* help_;
     bool loading_ = false;
 };
 

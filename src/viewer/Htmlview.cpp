@@ -310,7 +310,9 @@ void THTMLViewer::mouseReleaseEvent(QMouseEvent* event)
 
 void THTMLViewer::HotSpotClick(const QString& url)
 {
-    if (OnHotSpotClick && OnHotSpotClick(url)) return;
+    bool handled = false;
+    emit OnHotSpotClick(url, handled);
+    if (handled) return;
     const QString target = url.trimmed();
     if (target.startsWith(u'#')) { JumpToAnchor(target.mid(1)); return; }
     if (IsWebAddress(target)) return;

@@ -10,7 +10,6 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 namespace vantor {
@@ -67,9 +66,6 @@ public:
     bool GoBack();
     bool GoForward();
 
-    // Called before a link is followed; returns true when it handled the click itself.
-    std::function<bool(const QString& url)> OnHotSpotClick;
-
     QColor DefBackground() const { return defBackground_; }
     void SetDefBackground(const QColor& c);
     QString DefFontName() const { return settings_.defFontName; }
@@ -96,6 +92,9 @@ public:
     void SetImageCacheCount(int count) { images_.SetCapacity(count); }
 
 signals:
+    // Raised before a link is followed; a receiver that handles the click itself sets `handled`
+    // (the viewer then does nothing more).
+    void OnHotSpotClick(const QString& url, bool& handled);
     void OnProcessing(bool busy);
     void OnHotSpotCovered(const QString& url);
     void OnHistoryChange();

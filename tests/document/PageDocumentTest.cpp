@@ -98,8 +98,9 @@ TEST(PageDocumentBytes, AlignmentCodesOtherThanOneToThreeReadAsNone)
         const std::size_t at = bytes.find(para);
         ASSERT_NE(at, std::string::npos);
         bytes.replace(at + para.size(), 4, int32Bytes(code));
-        Page read;
-        ASSERT_EQ(ParsePageDocument(bytes, read).End, DocumentReadEnd::Complete) << code;
+        const LoadedDocument loaded = ParsePageDocument(bytes);
+        const Page& read = loaded.page;
+        ASSERT_EQ(loaded.result.End, DocumentReadEnd::Complete) << code;
         const AlignCode expected = code >= 1 && code <= 3 ? AlignCode(code) : kAlignNone;
         EXPECT_EQ(read.Block(0).As<TBlockPara>().Align, expected) << code;
     }
@@ -118,29 +119,23 @@ TEST(PageDocumentBytes, EmailStoresItsAddressFirst)
 TEST(PageDocumentBytes, EveryFieldOfEveryKindComesBack)
 {
     Page written = fullPage();
-    std::vector<int> loaded;
-    std::vector<std::string> styles;
-    DocumentReadCallbacks callbacks{[&](const std::string& s) { styles.push_back(s); },
-                                    [&](int index) { loaded.push_back(index); }};
-    Page read;
-    auto result = ParsePageDocument(SerializePageDocument(written, "Clouds"), read, callbacks);
+    const LoadedDocument loaded = ParsePageDocument(SerializePageDocument(written, "Clouds"));
+    const DocumentReadResult& result = loaded.result;
 
     EXPECT_EQ(result.End, DocumentReadEnd::Complete);
     EXPECT_EQ(result.Version->Major, 1);
     EXPECT_EQ(result.Version->Minor, 12);
     EXPECT_EQ(result.StyleName, "Clouds");
-    EXPECT_EQ(styles, std::vector<std::string>{"Clouds"});
-    EXPECT_EQ(read.PageTitle, "All the kinds");
-    EXPECT_EQ(loaded, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
-    expectSameBlocks(read, written);
+    EXPECT_EQ(loaded.page.PageTitle, "All the kinds");
+    EXPECT_EQ(result.BlocksRead, 8);
+    expectSameBlocks(loaded.page, written);
 }
 
 TEST(PageDocumentBytes, HeadingReturnFlagIsNotStored)
 {
     Page written;
     written.AppendBlock(chunkOf(TBlockHeading{"2 (Larger)", "H", kAlignLeft, true}));
-    Page read;
-    ParsePageDocument(SerializePageDocument(written, "[None]"), read);
+    const Page read = ParsePageDocument(SerializePageDocument(written, "[None]")).page;
     ASSERT_EQ(read.Count(), 1);
     EXPECT_EQ(read.Block(0).As<TBlockHeading>(), (TBlockHeading{"2 (Larger)", "H", kAlignLeft, false}));
 }
@@ -153,13 +148,15 @@ TEST(PageDocumentBytes, TheVersionDecidesWhichHeaderFieldsAreRead)
     };
     for (const auto& c : cases) {
         const std::string bytes = documentStart(c.version, "Sky", "Old title") + int32Bytes(1) + paraBlock("x");
-        std::vector<std::string> styles;
-        Page page;
-        auto result = ParsePageDocument(bytes, page, {[&](const std::string& s) { styles.push_back(s); }, {}});
+        const LoadedDocument loaded = ParsePageDocument(bytes);
+        const DocumentReadResult& result = loaded.result;
+        const Page& page = loaded.page;
         EXPECT_EQ(result.End, DocumentReadEnd::Complete) << c.version;
         EXPECT_EQ(page.Count(), 1) << c.version;
-        EXPECT_EQ(styles.size(), c.style ? 1u : 0u) << c.version;
         EXPECT_EQ(result.StyleName.has_value(), c.style) << c.version;
+        if (c.style) {
+            EXPECT_EQ(*result.StyleName, "Sky") << c.version;
+        }
         EXPECT_EQ(result.TitleRead, c.title) << c.version;
         EXPECT_EQ(page.PageTitle, c.title ? "Old title" : "Vantor Express Version 1.0 Document") << c.version;
     }
@@ -179,14 +176,13 @@ TEST(PageDocumentBytes, WrongHeaderOrVersionLoadsNothing)
         {"Vantor Express File1. 2", DocumentReadEnd::BadVersion},
     };
     for (const auto& c : cases) {
-        Page page;
-        bool called = false;
-        auto result = ParsePageDocument(c.bytes + stringBytes("S") + stringBytes("T") + int32Bytes(1) + paraBlock("x"),
-                                        page, {[&](const std::string&) { called = true; }, [&](int) { called = true; }});
+        const LoadedDocument loaded =
+            ParsePageDocument(c.bytes + stringBytes("S") + stringBytes("T") + int32Bytes(1) + paraBlock("x"));
+        const DocumentReadResult& result = loaded.result;
         EXPECT_EQ(result.End, c.end) << c.bytes;
         EXPECT_FALSE(result.Loaded());
-        EXPECT_EQ(page.Count(), 0) << c.bytes;
-        EXPECT_FALSE(called) << c.bytes;
+        EXPECT_EQ(loaded.page.Count(), 0) << c.bytes;
+        EXPECT_FALSE(result.StyleName) << c.bytes;
     }
 }
 
@@ -198,20 +194,16 @@ TEST(PageDocumentBytes, BadKindCodeKeepsTheBlocksBeforeItAndTheNextLoadIsWhole)
         {6, DocumentReadEnd::UnknownKind}, {-7, DocumentReadEnd::UnknownKind},
     };
     for (const auto& c : cases) {
-        Page damaged;
-        std::vector<int> loaded;
-        auto result = ParsePageDocument(start + int32Bytes(c.kind) + paraBlock("four"), damaged,
-                                        {{}, [&](int i) { loaded.push_back(i); }});
-        EXPECT_EQ(result.End, c.end) << c.kind;
-        EXPECT_EQ(result.BlocksRead, 2);
-        EXPECT_EQ(loaded, (std::vector<int>{0, 1}));
+        const LoadedDocument loaded = ParsePageDocument(start + int32Bytes(c.kind) + paraBlock("four"));
+        const Page& damaged = loaded.page;
+        EXPECT_EQ(loaded.result.End, c.end) << c.kind;
+        EXPECT_EQ(loaded.result.BlocksRead, 2);
         EXPECT_EQ(damaged.Count(), 2);
         EXPECT_EQ(damaged.Block(1).As<TBlockPara>().Text, "two");
 
-        Page whole;
-        auto next = ParsePageDocument(start + paraBlock("three") + paraBlock("four"), whole);
-        EXPECT_EQ(next.End, DocumentReadEnd::Complete);
-        EXPECT_EQ(whole.Count(), 4);
+        const LoadedDocument next = ParsePageDocument(start + paraBlock("three") + paraBlock("four"));
+        EXPECT_EQ(next.result.End, DocumentReadEnd::Complete);
+        EXPECT_EQ(next.page.Count(), 4);
     }
 }
 
@@ -231,8 +223,9 @@ TEST(PageDocumentBytes, TruncationAtEveryOffsetKeepsTheCompleteBlocks)
         }
     }
     for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
-        Page read;
-        auto result = ParsePageDocument(std::string_view(bytes).substr(0, cut), read);
+        const LoadedDocument loaded = ParsePageDocument(std::string_view(bytes).substr(0, cut));
+        const Page& read = loaded.page;
+        const DocumentReadResult& result = loaded.result;
         int complete = 0;
         while (complete < int(blockEnds.size()) && blockEnds[std::size_t(complete)] <= cut) ++complete;
         ASSERT_EQ(read.Count(), complete) << "cut at " << cut;
@@ -253,9 +246,7 @@ TEST(PageDocumentBytes, HugeLengthsAndCountsEndTheLoadWithoutAllocating)
         {"negative text length", start + int32Bytes(1) + int32Bytes(0) + int32Bytes(-100) + int32Bytes(1) + bytesOf({1}), 1},
     };
     for (const auto& c : cases) {
-        Page page;
-        ParsePageDocument(c.bytes, page);
-        EXPECT_EQ(page.Count(), c.blocks) << c.name;
+        EXPECT_EQ(ParsePageDocument(c.bytes).page.Count(), c.blocks) << c.name;
     }
 }
 
@@ -326,10 +317,9 @@ TEST_F(PageDocumentFiles, AFolderInTheThumbnailsPlaceIsKeptAndReported)
 
 TEST_F(PageDocumentFiles, MissingFileLoadsNothing)
 {
-    Page page;
-    auto result = ReadPageDocument(path("none.wpx"), page);
-    EXPECT_FALSE(result.Loaded());
-    EXPECT_EQ(page.Count(), 0);
+    const LoadedDocument loaded = ReadPageDocument(path("none.wpx"));
+    EXPECT_FALSE(loaded.result.Loaded());
+    EXPECT_EQ(loaded.page.Count(), 0);
 }
 
 TEST_F(PageDocumentFiles, FailedWriteReturnsFalseAndLeavesTheOldFileWhole)

@@ -2,8 +2,8 @@
 // refills the panel, and loading never counts as an edit.
 #include "model/BlockPanels.h"
 
+#include "model/Document.h"
 #include "model/Page.h"
-#include "model/PageView.h"
 #include "model/WebBlocks.h"
 
 #include <QComboBox>
@@ -20,24 +20,15 @@
 namespace vantor {
 namespace {
 
-struct PanelView : PageView {
-    BlockPanels* panels = nullptr;
-    void EmptyPageColumn() override {}
-    void HidePageScrollBar() override {}
-    void ShowBlankPanel() override { panels->ShowPanel(kNoBlockKind); }
-    void ShowBlockPanel(int index) override { panels->ShowBlockInPanel(index); }
-};
-
 class PanelsTest : public ::testing::Test {
 protected:
     QWidget pnlBuild;
-    PanelView view;
-    Page page{&view};
-    BlockPanels panels{page, &pnlBuild};
+    Document document;
+    Page& page = document.ThePage();
+    BlockPanels panels{document, &pnlBuild};
 
     PanelsTest()
     {
-        view.panels = &panels;
         pnlBuild.resize(629, 295);
     }
     int Add(std::int32_t kind)

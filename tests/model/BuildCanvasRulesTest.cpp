@@ -2,6 +2,7 @@
 #include "model/BuildCanvasRules.h"
 
 #include "model/Page.h"
+#include "model/PageView.h"
 #include "model/WebBlocks.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,19 @@ namespace {
 
 using R = BuildCanvasRules;
 
-struct FakeHost : CanvasHost {
+// Hears the canvas's sounds and, as the page's view, counts the times the empty panel shows.
+struct FakeHost : CanvasHost, PageView {
     std::vector<std::string> sounds;
     int blankShown = 0;
     void PlayWave(std::string_view name) override { sounds.emplace_back(name); }
-    void ShowBlankPanel() override { ++blankShown; }
+    void PageCleared() override {}
+    void BlockSelected(int index) override { blankShown += index < 0 ? 1 : 0; }
 };
 
 class CanvasRulesTest : public ::testing::Test {
 protected:
-    Page page;
     FakeHost host;
+    Page page{&host};
     R rules{page, host};
 
     // A page of Para blocks named "0", "1", ... loaded as the document reader does.

@@ -1,5 +1,7 @@
 #include "model/PageHistory.h"
 
+#include "model/Document.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,26 +26,19 @@ TBlockPara Para(const std::string& text)
     return para;
 }
 
-// A page with a style and a document path kept by the test, as the window keeps them.
+// A document of four paragraphs with the style "Plain" and its history.
 struct Fixture {
-    explicit Fixture(int stepLimit = PageHistory::kStepLimit) : history(page, stepLimit) { Init(); }
-    Page page;
-    PageHistory history;
-    std::string style = "Plain";
-    std::string path;
-    int shown = -2;
-
-    void Init()
+    explicit Fixture(int stepLimit = PageHistory::kStepLimit)
     {
-        history.CurrentStyle = [this] { return style; };
-        history.ApplyStyle = [this](const std::string& s) { style = s; };
-        history.DocumentPath = [this] { return path; };
-        history.ApplyDocumentPath = [this](const std::string& p) { path = p; };
-        history.ShowPage = [this](int select) { shown = select; };
+        history.Stack().setUndoLimit(stepLimit);
+        document.SetStyleName("Plain");
         for (const char* text : {"A", "B", "C", "D"})
             page.AppendBlock(TWebChunk(Para(text)));
         history.Clear();
     }
+    Document document;
+    Page& page = document.ThePage();
+    PageHistory& history = document.History();
 
     struct State {
         PageSnapshot snapshot;
@@ -117,13 +112,13 @@ TEST(PageHistory, EveryOperationUndoesAndRedoes)
          "Line Break after Paragraph"},
         {"recorded load",
          [](Fixture& f) {
-             f.page.BeginReplace();
+             f.document.BeginReplace();
              f.page.ClearPage();
              f.page.AppendBlock(TWebChunk(Para("loaded")));
-             f.path = "/home/u/save/Mine.vpg";
-             f.style = "Other";
+             f.document.SetPath("/home/u/save/Mine.vpg");
+             f.document.SetStyleName("Other");
              f.page.PageChanged = false;
-             f.page.EndReplace();
+             f.document.EndReplace();
          },
          "Open Mine.vpg", true},
     };
@@ -167,7 +162,7 @@ TEST(PageHistory, ChangedFlagFollowsTheSavedState)
     Fixture f;
     f.history.AddBlock(0, TBlockLine{});
     EXPECT_TRUE(f.page.PageChanged);
-    f.page.MarkSaved();
+    f.document.MarkSaved();
     f.history.ShredBlock(0);
     EXPECT_TRUE(f.page.PageChanged);
     f.history.Stack().undo();

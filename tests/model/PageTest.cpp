@@ -11,10 +11,8 @@ namespace {
 // A view that records what the page asked of the screen.
 class RecordingView : public PageView {
 public:
-    void EmptyPageColumn() override { calls.push_back("empty column"); }
-    void HidePageScrollBar() override { calls.push_back("hide scroll bar"); }
-    void ShowBlankPanel() override { calls.push_back("blank panel"); }
-    void ShowBlockPanel(int index) override { calls.push_back("panel " + std::to_string(index)); }
+    void PageCleared() override { calls.push_back("cleared"); }
+    void BlockSelected(int index) override { calls.push_back("selected " + std::to_string(index)); }
     std::vector<std::string> calls;
 };
 
@@ -153,7 +151,10 @@ TEST(Page, SelectBlockShowsTheBlocksPanel)
     page.SelectBlock(1);
     page.SelectBlock(5); // ignored
     EXPECT_EQ(page.SelectedIndex(), 1);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"panel 1"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"selected 1"}));
+    page.Unselect();
+    EXPECT_EQ(page.SelectedIndex(), -1);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"selected 1", "selected -1"}));
 }
 
 TEST(Page, DeletingTheOnlyBlockLeavesAnEmptyPageWithNothingSelected)
@@ -193,7 +194,7 @@ TEST(Page, ClearPageEmptiesTheScreenAndResetsTheTitleButNotTheChangedFlag)
     EXPECT_EQ(page.SelectedIndex(), -1);
     EXPECT_EQ(page.PageTitle, "Vantor Express Version 1.0 Document");
     EXPECT_TRUE(page.PageChanged);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"empty column", "hide scroll bar", "blank panel"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"cleared"}));
 
     page.PageChanged = false;
     page.ClearPage();

@@ -17,7 +17,7 @@ TEST_F(ExecFileTest, StartsAProgramWithItsParameters)
     exec.CommandLine = "viewer";
     exec.Parameters = "one \"two words\"";
     int failures = 0;
-    exec.OnFail = [&](TExecFile&) { ++failures; };
+    QObject::connect(&exec, &TExecFile::OnFail, [&] { ++failures; });
     EXPECT_TRUE(exec.Execute());
     EXPECT_EQ(WaitForLog(), "viewer one two words");
     EXPECT_EQ(failures, 0);
@@ -53,7 +53,7 @@ TEST_F(ExecFileTest, FailuresRaiseOnFailWithTheErrorCode)
         exec.CommandLine = c.command;
         exec.Associate = c.associate;
         int failures = 0, seenCode = -1;
-        exec.OnFail = [&](TExecFile& self) { ++failures; seenCode = self.ErrorCode(); };
+        QObject::connect(&exec, &TExecFile::OnFail, [&] { ++failures; seenCode = exec.ErrorCode(); });
         EXPECT_FALSE(exec.Execute());
         EXPECT_EQ(failures, 1);
         EXPECT_EQ(seenCode, c.code);

@@ -4,11 +4,14 @@
 #include "FtpServerFixture.h"
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
-#include "app/SendScreenPlug.h"
+#include "publish/SendScreen.h"
+#include "shell/ProgramHelp.h"
+#include "shell/SendHost.h"
 #include "document/FileCommands.h"
 #include "model/WebBlocks.h"
 #include "platform/WavePlayer.h"
 #include "publish/SendScreen.h"
+#include "shell/ProgramHelp.h"
 #include "publish/fUpload.h"
 #include "publish/serverwiz.h"
 #include "shell/Main.h"
@@ -123,14 +126,14 @@ protected:
         options.Dialogs = dialogs;
         window = std::make_unique<TfrmMain>(options);
         window->findChild<QTimer*>("timTopMascot")->setInterval(0);
-        send = PlugSendScreen(*window);
+        send = &window->Send();
         window->show();
     }
     Ui::frmMain& ui() { return window->Form(); }
     // A page with a paragraph and the picture, saved as "My Page" through the save dialog.
     void BuildAndSave()
     {
-        Page& page = window->ThePage();
+        Page& page = window->TheDocument().ThePage();
         page.PageTitle = "My Page";
         page.AppendBlock(TWebChunk(TBlockPara{"Hello"}));
         auto image = CreateBlock(kBlockImage);
@@ -186,7 +189,7 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     emit ui().lstStyles->itemClicked(ui().lstStyles->item(1));
     window->ShowRedPill(Send); // message 100, then the save
     ASSERT_EQ(window->State(), Send);
-    EXPECT_EQ(window->DocumentPath(), folder + "save/My Page.wpx");
+    EXPECT_EQ(window->TheDocument().Path(), folder + "save/My Page.wpx");
     dialogs->messages.clear();
     EXPECT_EQ(ui().cmbServers->count(), 2);
     EXPECT_EQ(ui().cmbServers->currentText(), "Loop");
@@ -281,7 +284,7 @@ TEST_F(SendScreenTest, GuardsLogoAndLastServer)
 {
     Open();
     window->ShowRedPill(Build);
-    window->SetDocumentPath("");
+    window->TheDocument().SetPath("");
     send->Enter();
     Click(ui().imgUpload);
     EXPECT_EQ(MessageIds(*dialogs, {34, 35}), std::vector<int>{35});
@@ -323,7 +326,7 @@ TEST_F(SendScreenTest, GuardsLogoAndLastServer)
     for (const auto& [w, context] : {std::pair<QWidget*, int>{ui().imgUpload, 40}, {ui().cmbServers, 38}}) {
         QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(3, 3), w->mapToGlobal(QPoint(3, 3)));
         QApplication::sendEvent(w, &menu);
-        EXPECT_EQ(window->WhatsThisContext(), context) << w->objectName().toStdString();
+        EXPECT_EQ(window->Help().WhatsThisContext(), context) << w->objectName().toStdString();
         EXPECT_TRUE(whatsThis->isVisible());
         whatsThis->hide();
     }

@@ -138,6 +138,44 @@ TEST_F(ServerStoreTest, SavedListLoadsBackInItsOrderWithEveryField)
     EXPECT_EQ(ServerConnectionType(loaded[1]), ConnectionType::Plain);
 }
 
+TEST_F(ServerStoreTest, GitServersKeepAddressAndPasswordEmptyForOlderReaders)
+{
+    tWWWServerType git;
+    git.Name = "Pages";
+    git.Protocol = "git";
+    git.Repository = "https://codeberg.org/ann/pages.git";
+    git.Branch = "main";
+    git.UserName = "ann";
+    git.Token = "tok_secret";
+    git.Directory = "site";
+    git.URL = "https://ann.codeberg.page/";
+    git.FlatDir = true;
+    tWWWServerType ssh = git;
+    ssh.Name = "Pages over SSH";
+    ssh.Repository = "git@codeberg.org:ann/pages.git";
+    ssh.Token.clear();
+    ssh.SshKey = "/home/ann/.ssh/id_ed25519";
+    ssh.Fingerprint = "SHA256:" + std::string(43, 'B');
+    ssh.AllowPlainHttp = true;
+    ASSERT_TRUE(SaveServerList(reg, {git, ssh}));
+    const TServerList loaded = load();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0], git);
+    EXPECT_EQ(loaded[1], ssh);
+    EXPECT_TRUE(IsGitServer(loaded[0]));
+
+    // What a reader that knows nothing of git finds: a plain FTP server without an address or
+    // password, so it sends nothing; the token is scrambled as passwords are.
+    ASSERT_TRUE(reg.OpenProductSubKey("WWWServers\\Pages", false));
+    for (const char* value : {"Address", "Directory", "UserName", "Password", "URL"}) EXPECT_EQ(reg.ReadString(value), "") << value;
+    EXPECT_EQ(reg.ReadString("Token"), ScramblePassword("tok_secret", ScrambleMode::ENC));
+    EXPECT_EQ(reg.ReadString("Repository"), git.Repository);
+    EXPECT_EQ(reg.ReadString("GitLogin"), "ann");
+    EXPECT_EQ(reg.ReadString("GitFolder"), "site");
+    EXPECT_EQ(reg.ReadString("WebAddress"), git.URL);
+    EXPECT_FALSE(reg.ValueExists("AllowPlainHttp"));
+}
+
 TEST_F(ServerStoreTest, RewriteDropsEmptyNamesCollapsesDuplicatesAndKeepsLastServer)
 {
     tWWWServerType old = server("Home");

@@ -18,6 +18,14 @@
 namespace vantor {
 namespace {
 
+// A link clicked in the help window's viewer; whether the window took the click.
+bool LinkHandled(HelpWindow& window, const QString& url)
+{
+    bool handled = false;
+    emit window.Viewer().OnHotSpotClick(url, handled);
+    return handled;
+}
+
 const QString kShippedHelp = QStringLiteral(VANTOR_SOURCE_DIR "/resources/programfolder/Help");
 
 QString ReadAll(const QString& path)
@@ -102,8 +110,7 @@ TEST_F(HelpViewerTest, WindowFollowsLinksBackAndForward)
     ASSERT_TRUE(back && forward);
     EXPECT_FALSE(back->isEnabled());
 
-    ASSERT_TRUE(window.Viewer().OnHotSpotClick);
-    EXPECT_TRUE(window.Viewer().OnHotSpotClick("13.html"));
+    EXPECT_TRUE(LinkHandled(window, "13.html"));
     EXPECT_EQ(Name(window.CurrentPage()), "13.html");
     EXPECT_TRUE(back->isEnabled());
     QTest::mouseClick(back, Qt::LeftButton);
@@ -113,8 +120,8 @@ TEST_F(HelpViewerTest, WindowFollowsLinksBackAndForward)
     EXPECT_EQ(Name(window.CurrentPage()), "13.html");
 
     // Outside addresses and missing pages leave the page on show and the history as it was.
-    EXPECT_TRUE(window.Viewer().OnHotSpotClick("http://www.example.com/"));
-    EXPECT_TRUE(window.Viewer().OnHotSpotClick("gone.html"));
+    EXPECT_TRUE(LinkHandled(window, "http://www.example.com/"));
+    EXPECT_TRUE(LinkHandled(window, "gone.html"));
     EXPECT_EQ(Name(window.CurrentPage()), "13.html");
     EXPECT_FALSE(forward->isEnabled());
 

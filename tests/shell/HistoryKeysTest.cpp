@@ -75,7 +75,7 @@ protected:
         QApplication::setActiveWindow(window.get());
     }
     Ui::frmMain& ui() { return window->Form(); }
-    Page& page() { return window->ThePage(); }
+    Page& page() { return window->TheDocument().ThePage(); }
     QWidget* Focused() { return QApplication::focusWidget(); }
 
     // A key to whatever has the focus, as the keyboard sends it (shortcuts first).
@@ -132,8 +132,7 @@ protected:
 
 std::vector<BlockRecord> RecordsOf(const std::string& path, std::string* title = nullptr)
 {
-    Page page;
-    ReadPageDocument(path, page, {});
+    const Page page = ReadPageDocument(path).page;
     std::vector<BlockRecord> records;
     for (const TWebChunk& chunk : page.PageBlocks())
         records.push_back(chunk.Record);

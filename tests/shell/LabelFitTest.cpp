@@ -8,7 +8,7 @@
 #include "shell/fAbout.h"
 #include "shell/joy.h"
 #include "styles/BackWiz.h"
-#include "app/SendScreenPlug.h"
+#include "publish/SendScreen.h"
 #include "publish/fUpload.h"
 #include "publish/serverwiz.h"
 #include "core/uRegistry.h"
@@ -138,13 +138,12 @@ TEST_F(LabelFitTest, EveryTextFitsItsPlace)
     MainWindowOptions options;
     options.Dialogs = std::shared_ptr<UserDialogs>(&dialogs, [](UserDialogs*) {});
     TfrmMain main(options);
-    PlugSendScreen(main);
     main.setObjectName("frmMain");
     main.show();
     check(&main);
     main.ShowRedPill(WorkState::Build);
-    main.ThePage().AppendBlock(*CreateBlock(kBlockEmail));
-    main.ThePage().SelectBlock(0);
+    main.TheDocument().ThePage().AppendBlock(*CreateBlock(kBlockEmail));
+    main.TheDocument().ThePage().SelectBlock(0);
     Shoot(&main, "build-email");
 
     TfrmStyleWiz wizard({}, folder + "HTMLFiles", folder + "Styles.data", dialogs);
@@ -165,7 +164,7 @@ TEST_F(LabelFitTest, EveryTextFitsItsPlace)
     TfrmJoy joy;
     joy.show();
     check(&joy);
-    main.SetDocumentPath(folder + "save/page.wpx");
+    main.TheDocument().SetPath(folder + "save/page.wpx");
     main.ShowRedPill(WorkState::Send);
     check(&main);
 

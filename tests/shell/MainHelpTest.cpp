@@ -2,7 +2,9 @@
 // context table, the toolbox pictures, the Choose list and its menu, F1 in an input field, the
 // Styles list's full window and the Help menu's contents.
 #include "shell/HelpViewer.h"
+#include "document/ChooseScreen.h"
 #include "shell/Main.h"
+#include "shell/ProgramHelp.h"
 
 #include "model/BlockPanels.h"
 #include "model/WebBlocks.h"
@@ -31,7 +33,7 @@ protected:
     QTemporaryDir temp;
     TempSettings settings;
     std::unique_ptr<TfrmMain> window;
-    std::unique_ptr<HelpViewer> help;
+    HelpViewer* help = nullptr; // the window's own, over the program folder's "Help"
 
     void SetUp() override
     {
@@ -44,15 +46,11 @@ protected:
         MainWindowOptions options;
         options.Dialogs = std::make_shared<ScriptedDialogs>();
         window = std::make_unique<TfrmMain>(options);
-        help = std::make_unique<HelpViewer>(temp.filePath("Help").toStdString(), window.get());
-        window->PlugIns.ShowHelpTopic = [this](int topic) { help->ShowTopic(topic); };
-        window->PlugIns.ShowHelpContents = [this] { help->ShowContents(); };
-        window->PlugIns.ShowHelpPopup = [this](int topic, QPoint at) { help->ShowPopup(topic, at); };
+        help = &window->Help().Viewer();
         window->show();
     }
     void TearDown() override
     {
-        help.reset();
         window.reset();
         SetProgramFolder("");
     }
@@ -94,7 +92,7 @@ TEST_F(MainHelpTest, WhatsThisShowsTheTopicOfEachControl)
         ASSERT_NE(control, nullptr);
         ASSERT_EQ(control->contextMenuPolicy(), Qt::CustomContextMenu);
         emit control->customContextMenuRequested(QPoint(2, 2));
-        EXPECT_EQ(window->WhatsThisContext(), c.topic);
+        EXPECT_EQ(window->Help().WhatsThisContext(), c.topic);
         window->Form().mnuWhatsThis->trigger();
         EXPECT_EQ(PopupPage(), QStringLiteral("%1.html").arg(c.topic));
         EXPECT_TRUE(help->Popup()->isVisible());
@@ -125,7 +123,7 @@ TEST_F(MainHelpTest, ToolboxPicturesAndTheChooseListUseTheirOwnContexts)
     const QPoint onLink = window->Form().imgBrLink->geometry().center();
     Click(toolBox, QEvent::MouseButtonPress, Qt::RightButton, onLink);
     Click(toolBox, QEvent::MouseButtonRelease, Qt::RightButton, onLink);
-    EXPECT_EQ(window->WhatsThisContext(), 13);
+    EXPECT_EQ(window->Help().WhatsThisContext(), 13);
     window->Form().mnuWhatsThis->trigger();
     EXPECT_EQ(PopupPage(), "13.html");
     CloseHelp();
@@ -135,7 +133,7 @@ TEST_F(MainHelpTest, ToolboxPicturesAndTheChooseListUseTheirOwnContexts)
     list->clearSelection();
     list->setCurrentRow(-1);
     Click(list->viewport(), QEvent::MouseButtonRelease, Qt::RightButton, QPoint(1, list->viewport()->height() - 2));
-    EXPECT_EQ(window->WhatsThisContext(), 20);
+    EXPECT_EQ(window->Help().WhatsThisContext(), 20);
     window->Form().mnuWhatsThis->trigger();
     EXPECT_EQ(PopupPage(), "20.html");
     CloseHelp();
@@ -163,6 +161,13 @@ TEST_F(MainHelpTest, HelpTopicsOpensTheContents)
 {
     window->Form().mnuHelpTopics->trigger();
     EXPECT_EQ(WindowPage(), "contents.html");
+}
+
+TEST_F(MainHelpTest, FilesMenuWhatsThisShowsTheListsTopicInThePopup)
+{
+    window->Form().mnuFilesWhatsThis->trigger();
+    EXPECT_EQ(PopupPage(), QString::number(kChooseListHelpContext) + ".html");
+    EXPECT_EQ(WindowPage(), "");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // file in a temporary folder: toolbar, work states and their guards, the title field, closing,
 // the command-line document, and the build canvas driven by mouse events.
 #include "shell/Main.h"
+#include "shell/FullScreenPreview.h"
+#include "shell/ProgramHelp.h"
 
 #include "document/PageDocument.h"
 #include "images/ImagePicking.h"
@@ -179,7 +181,7 @@ TEST_F(MainTest, ToolbarClicks)
         WorkState state;
     };
     Open();
-    window->SetDocumentPath(SavedDocument("saved.wpx", 1)); // a saved page without changes may go to Send
+    window->TheDocument().SetPath(SavedDocument("saved.wpx", 1)); // a saved page without changes may go to Send
     for (const Case c : {Case{140, Build}, Case{0, Choose}, Case{279, Build}, Case{139, Choose}, Case{280, View},
                          Case{419, View}, Case{420, Send}, Case{481, Send}, Case{140, Build}, Case{480, Send},
                          Case{481, Send}}) {
@@ -229,19 +231,19 @@ TEST_F(MainTest, BuildFromChooseWithATemplateSelectedLoadsItAsANewPage)
     ui().lvTemplates->setCurrentRow(0);
     ClickToolbar(200);
     EXPECT_EQ(window->State(), WorkState::Build);
-    EXPECT_EQ(window->ThePage().Count(), 2);
-    EXPECT_TRUE(window->DocumentPath().empty());
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 2);
+    EXPECT_TRUE(window->TheDocument().Path().empty());
     EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
     EXPECT_EQ(window->Canvas().Rules().BlockSlots().size(), 2u);
 
     ClickToolbar(10); // the list is rebuilt, nothing selected: Build shows the current page
     EXPECT_EQ(ui().lvTemplates->currentRow(), -1);
     ClickToolbar(200);
-    EXPECT_EQ(window->ThePage().Count(), 2);
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 2);
     ClickToolbar(10);
     ui().lvTemplates->setCurrentRow(1);
     ClickToolbar(200);
-    EXPECT_EQ(window->ThePage().Count(), 3);
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 3);
     EXPECT_EQ(window->windowTitle(), "Vantor Express - mine.wpx");
 }
 
@@ -249,36 +251,36 @@ TEST_F(MainTest, ImageButtonPutsThePictureIntoTheBlock)
 {
     Open();
     ClickToolbar(200);
-    window->ThePage().AppendBlock(*CreateBlock(kBlockImage));
-    window->ThePage().AppendBlock(*CreateBlock(kBlockImage));
-    window->ThePage().SelectBlock(0);
+    window->TheDocument().ThePage().AppendBlock(*CreateBlock(kBlockImage));
+    window->TheDocument().ThePage().AppendBlock(*CreateBlock(kBlockImage));
+    window->TheDocument().ThePage().SelectBlock(0);
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
     const std::string chosen = temp.filePath("Sea View.bmp").toStdString();
     ASSERT_TRUE(picture.save(QString::fromStdString(chosen)));
     dialogs->pictures = {chosen, std::nullopt};
     QTest::mouseClick(window->findChild<QToolButton*>("spdImgFile"), Qt::LeftButton);
-    const TBlockImage& block = window->ThePage().Block(0).As<TBlockImage>();
+    const TBlockImage& block = window->TheDocument().ThePage().Block(0).As<TBlockImage>();
     EXPECT_EQ(block.FileName, "graphics/seaview.jpg");
     EXPECT_EQ(block.Width, "40");
     EXPECT_EQ(block.Height, "30");
     EXPECT_TRUE(FileExists(folder + "HTMLFiles/graphics/seaview.jpg"));
     EXPECT_FALSE(FileExists(folder + "HTMLFiles/graphics/seaview.bmp"));
-    EXPECT_TRUE(window->ThePage().PageChanged);
+    EXPECT_TRUE(window->TheDocument().ThePage().PageChanged);
 
     // The line under the picture says what was done, while the block shows that picture.
     auto* note = window->findChild<QLabel*>("lblImgNote");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->text().startsWith("Sea View.bmp: ")) << note->text().toStdString();
     EXPECT_TRUE(note->text().contains(" -> ")) << note->text().toStdString();
-    window->ThePage().SelectBlock(1);
+    window->TheDocument().ThePage().SelectBlock(1);
     EXPECT_EQ(note->text(), "");
-    window->ThePage().SelectBlock(0);
+    window->TheDocument().ThePage().SelectBlock(0);
     EXPECT_TRUE(note->text().startsWith("Sea View.bmp: "));
 
     // The second time the dialog is cancelled.
     QTest::mouseClick(window->findChild<QToolButton*>("spdImgFile"), Qt::LeftButton);
-    EXPECT_EQ(window->ThePage().Block(0).As<TBlockImage>().FileName, "graphics/seaview.jpg");
+    EXPECT_EQ(window->TheDocument().ThePage().Block(0).As<TBlockImage>().FileName, "graphics/seaview.jpg");
 }
 
 TEST_F(MainTest, KeepMyPicturesExactlyIsASettingOfTheFileMenu)
@@ -295,8 +297,8 @@ TEST_F(MainTest, KeepMyPicturesExactlyIsASettingOfTheFileMenu)
     // download.
     ui().mnuKeepPictures->trigger();
     ClickToolbar(200);
-    window->ThePage().AppendBlock(*CreateBlock(kBlockImage));
-    window->ThePage().SelectBlock(0);
+    window->TheDocument().ThePage().AppendBlock(*CreateBlock(kBlockImage));
+    window->TheDocument().ThePage().SelectBlock(0);
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
     const std::string chosen = temp.filePath("shot.jpg").toStdString();
@@ -316,16 +318,16 @@ TEST_F(MainTest, LeavingChooseLoadsTheSelectedEntryOnce)
     ASSERT_EQ(ui().lvTemplates->count(), 1);
     ui().lvTemplates->setCurrentRow(0);
     ClickToolbar(200);
-    EXPECT_EQ(window->ThePage().Count(), 2);
-    window->ThePage().AppendBlock(*CreateBlock(kBlockLine));
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 2);
+    window->TheDocument().ThePage().AppendBlock(*CreateBlock(kBlockLine));
     ClickToolbar(300); // not from Choose
-    EXPECT_EQ(window->ThePage().Count(), 3);
-    window->ThePage().PageChanged = false;
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 3);
+    window->TheDocument().ThePage().PageChanged = false;
     ClickToolbar(10);
     ui().lvTemplates->setCurrentRow(0);
-    window->ThePage().LoadingPage = true; // a load in progress does not load again
+    window->TheDocument().ThePage().LoadingPage = true; // a load in progress does not load again
     ClickToolbar(200);
-    EXPECT_EQ(window->ThePage().Count(), 3);
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 3);
     EXPECT_EQ(window->State(), WorkState::Build);
 }
 
@@ -340,7 +342,7 @@ TEST_F(MainTest, QuitOverTheSessionBusEndsWithoutAQuestion)
     ASSERT_EQ(bus.interface()->serviceOwner("Vantor.Express").value(), bus.baseService());
     int quits = 0;
     QObject::connect(window.get(), &TfrmMain::quitRequested, [&] { ++quits; });
-    window->ThePage().PageChanged = true;
+    window->TheDocument().ThePage().PageChanged = true;
     bus.asyncCall(QDBusMessage::createMethodCall("Vantor.Express", "/", "Vantor.Express", "Quit"));
     EXPECT_TRUE(WaitFor([&] { return quits == 1; }));
     EXPECT_TRUE(dialogs->messages.empty());
@@ -396,7 +398,7 @@ TEST_F(MainTest, HelpAboutOpensTheAboutBox)
 TEST_F(MainTest, TheToolbarAnswersTheKeyboard)
 {
     Open();
-    window->SetDocumentPath(SavedDocument("saved.wpx", 1));
+    window->TheDocument().SetPath(SavedDocument("saved.wpx", 1));
     auto* choose = window->findChild<QPushButton*>("spbToolbar1");
     ASSERT_NE(choose, nullptr);
     EXPECT_EQ(choose->focusPolicy(), Qt::StrongFocus);
@@ -425,7 +427,7 @@ TEST_F(MainTest, TheToolbarAnswersTheKeyboard)
 TEST_F(MainTest, MascotWalksOnceToTheChosenButton)
 {
     Open();
-    window->SetDocumentPath(SavedDocument("saved.wpx", 1));
+    window->TheDocument().SetPath(SavedDocument("saved.wpx", 1));
     ClickToolbar(450);
     EXPECT_EQ(sounds, std::vector<std::string>{"wavGlide"});
     ClickToolbar(450); // already there: no walk, no sound
@@ -447,8 +449,8 @@ TEST_F(MainTest, SendNeedsASavedPage)
     EXPECT_EQ(window->State(), WorkState::Build);
     EXPECT_EQ(ui().picRedPill->x(), 103);
 
-    window->SetDocumentPath(SavedDocument("saved.wpx", 1));
-    window->ThePage().PageChanged = true;
+    window->TheDocument().SetPath(SavedDocument("saved.wpx", 1));
+    window->TheDocument().ThePage().PageChanged = true;
     dialogs->messages.clear();
     dialogs->answers = {Answer::Cancel};
     ClickToolbar(480); // changed: message 101, Cancel stays
@@ -456,12 +458,12 @@ TEST_F(MainTest, SendNeedsASavedPage)
     EXPECT_EQ(dialogs->saveRequests.size(), 1u);
     EXPECT_EQ(window->State(), WorkState::Build);
     dialogs->answers = {Answer::Ok};
-    dialogs->saveNames = {window->DocumentPath()};
+    dialogs->saveNames = {window->TheDocument().Path()};
     ClickToolbar(480); // OK: the save dialog with the document's path, which saves
     ASSERT_EQ(dialogs->saveRequests.size(), 2u);
-    EXPECT_EQ(dialogs->saveRequests.back().FileName, window->DocumentPath());
+    EXPECT_EQ(dialogs->saveRequests.back().FileName, window->TheDocument().Path());
     EXPECT_EQ(window->State(), WorkState::Send);
-    EXPECT_FALSE(window->ThePage().PageChanged);
+    EXPECT_FALSE(window->TheDocument().ThePage().PageChanged);
     const auto html = ReadWholeFile(folder + "HTMLFiles/saved.html");
     ASSERT_TRUE(html.has_value());
     EXPECT_NE(html->find("<TITLE>Vantor Express Version 1.0 Document</TITLE>"), std::string::npos);
@@ -471,7 +473,7 @@ TEST_F(MainTest, BuildAfterHandEditedHtmlAsks)
 {
     Open();
     ClickToolbar(300);
-    window->SetHtmlEdited(true);
+    window->TheDocument().SetHtmlEdited(true);
     dialogs->answers = {Answer::No};
     ClickToolbar(200);
     EXPECT_EQ(Messages(), std::vector<int>{102});
@@ -493,7 +495,7 @@ TEST_F(MainTest, ViewGeneratesTheHtmlAnewUnlessComingFromSend)
     ClickToolbar(300); // the same state again: generated anew, without a question
     EXPECT_EQ(ui().memHTML->toPlainText(), generated);
 
-    window->SetDocumentPath(SavedDocument("saved.wpx", 0));
+    window->TheDocument().SetPath(SavedDocument("saved.wpx", 0));
     ClickToolbar(450);
     ui().memHTML->setPlainText("<HTML>hand edited</HTML>");
     window->ShowRedPill(WorkState::Published);
@@ -512,13 +514,13 @@ TEST_F(MainTest, TitleFieldEditsTheTitle)
     ClickToolbar(300);
     ui().txtTitle->clear();
     QTest::keyClicks(ui().txtTitle, "Cats");
-    EXPECT_EQ(window->ThePage().PageTitle, "Cats");
-    EXPECT_TRUE(window->ThePage().PageChanged);
+    EXPECT_EQ(window->TheDocument().ThePage().PageTitle, "Cats");
+    EXPECT_TRUE(window->TheDocument().ThePage().PageChanged);
     EXPECT_TRUE(ui().memHTML->toPlainText().contains("<TITLE>Cats</TITLE>"));
 
-    window->ThePage().LoadingPage = true;
+    window->TheDocument().ThePage().LoadingPage = true;
     QTest::keyClicks(ui().txtTitle, "!");
-    EXPECT_EQ(window->ThePage().PageTitle, "Cats");
+    EXPECT_EQ(window->TheDocument().ThePage().PageTitle, "Cats");
 }
 
 TEST_F(MainTest, ClosingAsksToSaveChanges)
@@ -528,7 +530,7 @@ TEST_F(MainTest, ClosingAsksToSaveChanges)
     EXPECT_TRUE(dialogs->messages.empty());
 
     Open();
-    window->ThePage().PageChanged = true;
+    window->TheDocument().ThePage().PageChanged = true;
     dialogs->answers = {Answer::Cancel};
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
@@ -548,12 +550,12 @@ TEST_F(MainTest, CommandLineDocumentOpensOnBuild)
     Open(options);
     EXPECT_EQ(window->State(), WorkState::Build);
     EXPECT_EQ(window->windowTitle(), "Vantor Express - mypage.wpx");
-    EXPECT_EQ(window->DocumentPath(), path);
-    EXPECT_EQ(window->ThePage().Count(), 3);
-    EXPECT_EQ(window->ThePage().PageTitle, "My page");
-    EXPECT_EQ(window->ThePage().SelectedIndex(), 0);
-    EXPECT_FALSE(window->ThePage().PageChanged);
-    EXPECT_FALSE(window->ThePage().LoadingPage);
+    EXPECT_EQ(window->TheDocument().Path(), path);
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 3);
+    EXPECT_EQ(window->TheDocument().ThePage().PageTitle, "My page");
+    EXPECT_EQ(window->TheDocument().ThePage().SelectedIndex(), 0);
+    EXPECT_FALSE(window->TheDocument().ThePage().PageChanged);
+    EXPECT_FALSE(window->TheDocument().ThePage().LoadingPage);
     EXPECT_EQ(window->Canvas().Rules().BlockSlots().size(), 3u);
     EXPECT_TRUE(window->Canvas().Rules().BlockSlots()[0].highlighted);
     EXPECT_FALSE(window->Canvas().RowPicture(2)->isHidden());
@@ -570,8 +572,8 @@ TEST_F(MainTest, MissingCommandLineDocumentGivesAnEmptyUntitledPage)
     Open(options);
     EXPECT_EQ(window->State(), WorkState::Build);
     EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
-    EXPECT_EQ(window->ThePage().Count(), 0);
-    EXPECT_TRUE(window->DocumentPath().empty());
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 0);
+    EXPECT_TRUE(window->TheDocument().Path().empty());
 }
 
 TEST_F(MainTest, CanvasDrivenByMouseEvents)
@@ -583,8 +585,8 @@ TEST_F(MainTest, CanvasDrivenByMouseEvents)
     EXPECT_TRUE(window->Canvas().Timer("timInit")->isActive());
     // Drag the Image picture (home top 45) into the page column.
     Drag({20, 50}, {20 + 160, 50 + 100});
-    ASSERT_EQ(window->ThePage().Count(), 1);
-    EXPECT_EQ(window->ThePage().Block(0).BlockType(), kBlockImage);
+    ASSERT_EQ(window->TheDocument().ThePage().Count(), 1);
+    EXPECT_EQ(window->TheDocument().ThePage().Block(0).BlockType(), kBlockImage);
     EXPECT_EQ(sounds, (std::vector<std::string>{"wavClick1", "wavClick2"}));
     EXPECT_FALSE(window->Canvas().RowPicture(0)->isHidden());
     EXPECT_EQ(window->Canvas().RowPicture(0)->geometry(), QRect(199, 1, 95, 22));
@@ -592,14 +594,14 @@ TEST_F(MainTest, CanvasDrivenByMouseEvents)
     EXPECT_TRUE(window->Canvas().Timer("timAnim")->isActive());
     EXPECT_EQ(window->Canvas().ToolPicture(kBlockImage)->x(), -99);
     EXPECT_FALSE(window->Panels().PanelOfKind(kBlockImage)->isHidden());
-    EXPECT_TRUE(window->ThePage().PageChanged);
+    EXPECT_TRUE(window->TheDocument().ThePage().PageChanged);
     EXPECT_TRUE(WaitFor([&] { return window->Canvas().ToolPicture(kBlockImage)->x() == 1; }));
     EXPECT_EQ(window->Canvas().ToolPicture(kBlockImage)->pos(), QPoint(1, 45));
     EXPECT_FALSE(window->Canvas().Timer("timAnim")->isActive());
 
     // Shred it: down to the shredder row and left onto the shredder.
     Drag({210, 5}, {30, 260});
-    EXPECT_EQ(window->ThePage().Count(), 0);
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 0);
     EXPECT_TRUE(window->Canvas().RowPicture(0)->isHidden());
     EXPECT_FALSE(window->Panels().pnlBlank()->isHidden());
     EXPECT_EQ(sounds.back(), "wavShred");
@@ -611,7 +613,7 @@ TEST_F(MainTest, CanvasDrivenByMouseEvents)
     // The right button offers "What's This?" with the Line picture's context.
     Mouse(QEvent::MouseButtonPress, {20, 115}, Qt::RightButton, Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, {20, 115}, Qt::RightButton, Qt::NoButton);
-    EXPECT_EQ(window->WhatsThisContext(), 17);
+    EXPECT_EQ(window->Help().WhatsThisContext(), 17);
     QTest::keyClick(window->findChild<QMenu*>("popWhatsThis"), Qt::Key_Escape);
 }
 
@@ -620,11 +622,11 @@ TEST_F(MainTest, WithTheProfessionalEditorSendExportsAndReturnsToChoose)
     MainWindowOptions options;
     options.ProEditorPresent = true;
     Open(options);
-    window->SetDocumentPath(SavedDocument("saved.wpx", 1));
-    int exports = 0;
-    window->PlugIns.ExportToProEditor = [&] { ++exports; };
+    window->TheDocument().SetPath(SavedDocument("saved.wpx", 1));
+    // No editor answers here: the hand-off says so (message 5084) and closes the window.
     ClickToolbar(450);
-    EXPECT_EQ(exports, 1);
+    const std::vector<std::string> told = dialogs->Texts();
+    EXPECT_EQ(std::count(told.begin(), told.end(), LoadStr(5084)), 1);
     EXPECT_EQ(window->State(), WorkState::Choose);
     EXPECT_EQ(ui().picRedPill->x(), 0);
     EXPECT_FALSE(window->ToolbarBusy());
@@ -646,8 +648,8 @@ TEST_F(MainTest, RealMouseRoutingThroughTheWindow)
     QTest::mouseMove(handle, at({200, 60}));
     QTest::mouseMove(handle, at({230, 62}));
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at({230, 62}));
-    ASSERT_EQ(window->ThePage().Count(), 1);
-    EXPECT_EQ(window->ThePage().Block(0).BlockType(), kBlockLink);
+    ASSERT_EQ(window->TheDocument().ThePage().Count(), 1);
+    EXPECT_EQ(window->TheDocument().ThePage().Block(0).BlockType(), kBlockLink);
     EXPECT_FALSE(window->Panels().PanelOfKind(kBlockLink)->isHidden());
 }
 
@@ -664,7 +666,7 @@ TEST_F(MainTest, NineBlocksScrollByTheScrollBar)
     EXPECT_EQ(window->Canvas().RowPicture(0)->property("pageIndex").toInt(), 1);
     EXPECT_EQ(window->Canvas().RowPicture(7)->property("pageIndex").toInt(), 8);
     EXPECT_EQ(window->Canvas().Rules().HighlightedRow(), 2);
-    EXPECT_EQ(window->ThePage().SelectedIndex(), 3);
+    EXPECT_EQ(window->TheDocument().ThePage().SelectedIndex(), 3);
 
     // The wheel over the column scrolls it as the bar does.
     auto wheel = [&](int delta) {
@@ -692,7 +694,7 @@ TEST_F(MainTest, PreviewToggleReactsOnlyOnTheWebTabOfTheViewScreen)
 {
     Open();
     QLabel* toggle = ui().imgView;
-    const int context = window->WhatsThisContext();
+    const int context = window->Help().WhatsThisContext();
     struct Case {
         WorkState state;
         bool htmlTab;
@@ -706,15 +708,15 @@ TEST_F(MainTest, PreviewToggleReactsOnlyOnTheWebTabOfTheViewScreen)
         EXPECT_TRUE(Shows(toggle, c.picture)) << static_cast<int>(c.state);
         QTest::mouseRelease(toggle, Qt::LeftButton);
         QTest::mouseClick(toggle, Qt::RightButton);
-        EXPECT_FALSE(window->PreviewFullScreen()) << static_cast<int>(c.state);
-        EXPECT_EQ(window->WhatsThisContext(), context) << static_cast<int>(c.state);
+        EXPECT_FALSE(window->Preview().FullScreen()) << static_cast<int>(c.state);
+        EXPECT_EQ(window->Help().WhatsThisContext(), context) << static_cast<int>(c.state);
     }
 
     ui().pagePreview->setCurrentWidget(ui().tabWebView);
     QTest::mousePress(toggle, Qt::LeftButton);
     EXPECT_TRUE(Shows(toggle, "Max_Dn"));
     QTest::mouseRelease(toggle, Qt::LeftButton);
-    EXPECT_TRUE(window->PreviewFullScreen());
+    EXPECT_TRUE(window->Preview().FullScreen());
     EXPECT_TRUE(Shows(toggle, "Min_Up"));
 
     // A press that leaves the toggle before the release is no click.
@@ -722,7 +724,7 @@ TEST_F(MainTest, PreviewToggleReactsOnlyOnTheWebTabOfTheViewScreen)
     EXPECT_TRUE(Shows(toggle, "Min_Dn"));
     QTest::mouseRelease(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));
     EXPECT_TRUE(Shows(toggle, "Min_Up"));
-    EXPECT_TRUE(window->PreviewFullScreen());
+    EXPECT_TRUE(window->Preview().FullScreen());
 
     // A double click toggles once.
     const QPoint inside(5, 5);
@@ -733,11 +735,11 @@ TEST_F(MainTest, PreviewToggleReactsOnlyOnTheWebTabOfTheViewScreen)
                           down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(toggle, &event);
     }
-    EXPECT_FALSE(window->PreviewFullScreen());
+    EXPECT_FALSE(window->Preview().FullScreen());
     EXPECT_TRUE(Shows(toggle, "Max_Up"));
 
     QTest::mousePress(toggle, Qt::RightButton);
-    EXPECT_EQ(window->WhatsThisContext(), 76);
+    EXPECT_EQ(window->Help().WhatsThisContext(), 76);
     EXPECT_TRUE(window->findChild<QMenu*>("popWhatsThis")->isVisible());
     window->findChild<QMenu*>("popWhatsThis")->hide();
 }
@@ -758,7 +760,7 @@ TEST_F(MainTest, PreviewToggleSpreadsThePreviewOverTheWindowAndBack)
     QAction* fileMenu = ui().mnuFile->menuAction();
 
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
-    ASSERT_TRUE(window->PreviewFullScreen());
+    ASSERT_TRUE(window->Preview().FullScreen());
     EXPECT_EQ(rovers(), 1);
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(fileMenu->isEnabled());
@@ -780,7 +782,7 @@ TEST_F(MainTest, PreviewToggleSpreadsThePreviewOverTheWindowAndBack)
     EXPECT_TRUE(onTop == preview || preview->isAncestorOf(onTop));
 
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
-    EXPECT_FALSE(window->PreviewFullScreen());
+    EXPECT_FALSE(window->Preview().FullScreen());
     EXPECT_EQ(rovers(), 1);
     EXPECT_TRUE(Shows(ui().imgView, "Max_Up"));
     EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
@@ -804,24 +806,12 @@ TEST_F(MainTest, PreviewToggleSpreadsThePreviewOverTheWindowAndBack)
 
     // Leaving the View screen puts the preview back, whatever the size.
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
-    ASSERT_TRUE(window->PreviewFullScreen());
+    ASSERT_TRUE(window->Preview().FullScreen());
     window->ShowRedPill(WorkState::Build);
-    EXPECT_FALSE(window->PreviewFullScreen());
+    EXPECT_FALSE(window->Preview().FullScreen());
     EXPECT_EQ(preview->parentWidget(), ui().tabWebView);
     EXPECT_TRUE(fileMenu->isEnabled());
     EXPECT_TRUE(Shows(ui().imgView, "Max_Dis"));
-}
-
-TEST_F(MainTest, FilesMenuWhatsThisShowsTheListsTopicInThePopup)
-{
-    Open();
-    std::vector<int> full;
-    std::vector<int> popup;
-    window->PlugIns.ShowHelpTopic = [&](int topic) { full.push_back(topic); };
-    window->PlugIns.ShowHelpPopup = [&](int topic, QPoint) { popup.push_back(topic); };
-    ui().mnuFilesWhatsThis->trigger();
-    EXPECT_EQ(popup, std::vector<int>{kChooseListHelpContext});
-    EXPECT_TRUE(full.empty());
 }
 
 } // namespace
@@ -847,8 +837,8 @@ TEST_F(MainTest, StandardShortcutsRunTheMenuItems)
     // Ctrl+O: the open dialog; the chosen page opens.
     dialogs->documents = {OpenChoice{saved, 1}};
     press(Qt::Key_O);
-    EXPECT_EQ(window->DocumentPath(), saved);
-    EXPECT_EQ(window->ThePage().Count(), 2);
+    EXPECT_EQ(window->TheDocument().Path(), saved);
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 2);
 
     // Ctrl+S on an opened page saves it where it is, without a dialog.
     std::filesystem::resize_file(saved, 0);
@@ -861,10 +851,10 @@ TEST_F(MainTest, StandardShortcutsRunTheMenuItems)
     EXPECT_EQ(dialogs->saveRequests.size(), 1u);
 
     // Ctrl+N on a changed page asks to save first; Cancel keeps the page.
-    window->ThePage().PageChanged = true;
+    window->TheDocument().ThePage().PageChanged = true;
     press(Qt::Key_N);
     EXPECT_EQ(Messages(), std::vector<int>{103});
-    EXPECT_EQ(window->ThePage().Count(), 2);
+    EXPECT_EQ(window->TheDocument().ThePage().Count(), 2);
 
     // Ctrl+Q asks the same question; Cancel keeps the window open, No ends it.
     press(Qt::Key_Q);
@@ -916,7 +906,7 @@ TEST_F(MainTest, InstalledProgramWorksInItsPerUserFolder)
     EXPECT_EQ(window->HtmlFolder(), user + "HTMLFiles");
     EXPECT_GT(ui().lvTemplates->count(), 0) << "the shipped templates are listed";
     window->ChooseScreenOf().DoTemplate(user + "template/Family Page.wpt", false);
-    ASSERT_GT(window->ThePage().Count(), 0);
+    ASSERT_GT(window->TheDocument().ThePage().Count(), 0);
     window->ShowRedPill(WorkState::View);
     dialogs->saveNames = {user + "save/mine.wpx"};
     ui().mnuSaveAs->trigger();
@@ -963,7 +953,7 @@ TEST_F(MainTest, ScreenshotsOfEachScreen)
     }
     window->ShowRedPill(WorkState::View);
     QTest::mouseClick(ui().imgView, Qt::LeftButton);
-    ASSERT_TRUE(window->PreviewFullScreen());
+    ASSERT_TRUE(window->Preview().FullScreen());
     EXPECT_TRUE(WaitFor([&] { return ui().pnlMain->width() > 631; }));
     EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(VANTOR_SCREENSHOTS "/view-full-screen%1.png").arg(suffix)));
 }

@@ -13,8 +13,11 @@
 #include "TempSettings.h"
 
 #include "document/PageDocument.h"
+#include "model/Document.h"
 #include "model/Express.h"
 #include "model/Page.h"
+#include "model/PageHistory.h"
+#include "core/HelpService.h"
 #include "core/StringTable.h"
 #include "core/TextCodec.h"
 #include "core/Strings.h"
@@ -48,54 +51,61 @@
 namespace vantor {
 namespace {
 
-// The main window as the screens see it.
+// The main window as the screens see it, with the document it shares with them. The caption
+// follows the document's path as the window's does; the blocks read and the blocks selected are
+// recorded as the page column would show them.
 class TestHost : public ScreenHost {
 public:
-    Page page;
+    TestHost()
+    {
+        QObject::connect(&document, &Document::pathChanged, [this](const std::string& path) {
+            caption = path.empty() ? "Untitled" : ExtractFileName(path);
+        });
+        QObject::connect(&document, &Document::blocksRead, [this] {
+            for (int i = 0; i < page.Count(); ++i)
+                loadedChunks.push_back(i);
+        });
+        QObject::connect(&document, &Document::blockSelected, [this](int index) { selected.push_back(index); });
+    }
+
+    Document document;
+    Page& page = document.ThePage();
     WorkState state = WorkState::Choose;
-    std::string documentPath;
     std::string caption = "(none)";
-    bool logo = false;
-    bool htmlEdited = false;
-    std::deque<Answer> saveAnswers;
     std::vector<WorkState> redPills;
-    std::vector<int> loadedChunks, highlighted;
+    std::vector<int> loadedChunks, selected;
     std::function<bool()> saveAs;
     // The View screen's part of the window, once the test has made it.
     ViewScreen* view = nullptr;
     int uploadRefreshes = 0;
 
-    Page& ThePage() override { return page; }
     WorkState State() const override { return state; }
-    std::string DocumentPath() const override { return documentPath; }
-    void SetDocumentPath(const std::string& path) override { documentPath = path; }
-    void SetCaption(const std::string& path) override { caption = path.empty() ? "Untitled" : ExtractFileName(path); }
-    void SetLogoChecked(bool checked) override { logo = checked; }
-    Answer AskForSave() override
-    {
-        if (!page.PageChanged)
-            return Answer::No;
-        const auto answer = saveAnswers.empty() ? Answer::Cancel : saveAnswers.front();
-        if (!saveAnswers.empty())
-            saveAnswers.pop_front();
-        return answer;
-    }
-    bool SaveAs() override { return saveAs && saveAs(); }
     void ShowRedPill(WorkState target) override { redPills.push_back(target); state = target; }
-    void LoadChunk(int index) override { loadedChunks.push_back(index); }
-    void HighLightBlock(int index) override { highlighted.push_back(index); }
-    void SetPanelsNoFocus(bool) override {}
-    void ShowBlankPanel() override {}
+    bool SaveAs() override { return saveAs && saveAs(); }
     std::string GeneratePageHTML() override { return BuildPageHTML(page, {}); }
-    void RefreshUploadList() override { ++uploadRefreshes; }
-    bool HtmlEdited() const override { return htmlEdited; }
-    void SetHtmlEdited(bool edited) override { htmlEdited = edited; }
-    void ShowHelpTopic(int) override {}
     std::string HTMLText() const override { return view->HTMLText(); }
     std::string WithSelectedStyle(const std::string& html) override { return view->WithSelectedStyle(html); }
-    std::string SelectedStyleText() override { return view->SelectedStyleText(); }
-    void SelectFirstStyle() override { view->SelectFirstStyle(); }
-    void SelectStyleByName(const std::string& name) override { view->SelectStyleByName(name); }
+    void RefreshUploadList() override { ++uploadRefreshes; }
+};
+
+// Nobody asks for help in these tests but the forms that show a link to it.
+class RecordingHelp : public HelpService {
+public:
+    std::vector<int> topics;
+    void ShowTopic(int topic) override { topics.push_back(topic); }
+    void ShowContents() override { topics.push_back(0); }
+    void ShowPopup(int topic) override { topics.push_back(topic); }
+    void OfferWhatsThis(int, QPoint) override {}
+};
+
+// The file commands with a thumbnail of the test's choosing, when it has chosen one.
+class PictureFileCommands : public FileCommands {
+public:
+    using FileCommands::FileCommands;
+    std::optional<std::optional<std::string>> picture;
+
+protected:
+    std::optional<std::string> PagePicture() override { return picture ? *picture : FileCommands::PagePicture(); }
 };
 
 Page SamplePage(const std::string& title, int paragraphs)
@@ -129,10 +139,11 @@ protected:
     QWidget *tabWebView = nullptr, *tabHTML = nullptr;
 
     TestHost host;
+    RecordingHelp help;
     StyleList styles;
     std::unique_ptr<ViewScreen> view;
     std::unique_ptr<ChooseScreen> choose;
-    std::unique_ptr<FileCommands> files;
+    std::unique_ptr<PictureFileCommands> files;
 
 
     void SetUp() override
@@ -169,15 +180,18 @@ protected:
         styles = {TStyleChunk{"Sunny", "", 0x0000FFFF, 0, 0x00FF0000, 0x000000FF, 0x00FF00FF}};
         ASSERT_TRUE(WriteStylesToFile(stylesFile, styles));
         ViewWidgets vw{memHTML, lstStyles, btnEditStyle, pagePreview, tabWebView, CreatePreviewViewer(tabWebView)};
-        view = std::make_unique<ViewScreen>(host, dialogs, vw, styles, htmlFolder, stylesFile);
+        view = std::make_unique<ViewScreen>(host.document, host, dialogs, vw, styles, htmlFolder, stylesFile, &help);
         host.view = view.get();
         view->ShowStyles();
+        // The logo box starts unticked, so that loading a page is seen to tick it.
+        host.document.SetLogo(false);
 
-        choose = std::make_unique<ChooseScreen>(host, dialogs,
+        choose = std::make_unique<ChooseScreen>(host.document, host, dialogs, help,
             ChooseWidgets{lvTemplates, imgPreView, imgFrontMascot, lblChoosePreview, popFiles, mnuDelete, mnuRename, nullptr},
             templateFolder, saveFolder);
 
-        files = std::make_unique<FileCommands>(host, dialogs, *choose, FileFolders{htmlFolder, saveFolder, templateFolder});
+        files = std::make_unique<PictureFileCommands>(host.document, host, dialogs, *choose,
+                                               FileFolders{htmlFolder, saveFolder, templateFolder});
         host.saveAs = [this] { return files->FileSaveAs(); };
 
         window.show();
@@ -303,10 +317,10 @@ TEST_F(ScreensTest, HandEditsAreNeverMixedWithAnotherPage)
     // A page with accepted hand edits of its HTML text; another page on disk.
     const std::string other = Write(saveFolder, "Other.wpx", SamplePage("Other", 3));
     host.page = SamplePage("Mine", 1);
-    host.documentPath = JoinPath(saveFolder, "Mine.wpx");
+    host.document.SetPath(JoinPath(saveFolder, "Mine.wpx"));
     host.caption = "Mine.wpx";
     view->SetHTMLText("<HTML><BODY>by hand</BODY></HTML>");
-    host.htmlEdited = true;
+    host.document.SetHtmlEdited(true);
     choose->GetTemplates();
 
     // Open, New and the Choose list all ask message 102 first; No leaves everything as it was.
@@ -316,7 +330,7 @@ TEST_F(ScreensTest, HandEditsAreNeverMixedWithAnotherPage)
         EXPECT_EQ(host.page.Count(), 1) << what;
         EXPECT_EQ(host.caption, "Mine.wpx") << what;
         EXPECT_EQ(Memo(), "<HTML><BODY>by hand</BODY></HTML>") << what;
-        EXPECT_TRUE(host.htmlEdited) << what;
+        EXPECT_TRUE(host.document.HtmlEdited()) << what;
     };
     dialogs.documents = {OpenChoice{other, 1}};
     dialogs.answers = {Answer::No};
@@ -337,32 +351,59 @@ TEST_F(ScreensTest, HandEditsAreNeverMixedWithAnotherPage)
     dialogs.documents = {OpenChoice{other, 1}};
     dialogs.answers = {Answer::Yes};
     files->Open();
-    EXPECT_FALSE(host.htmlEdited);
+    EXPECT_FALSE(host.document.HtmlEdited());
     EXPECT_EQ(host.page.PageTitle, "Other");
     EXPECT_EQ(host.page.Count(), 3);
-    EXPECT_EQ(host.documentPath, other);
+    EXPECT_EQ(host.document.Path(), other);
     EXPECT_EQ(host.caption, "Other.wpx");
 }
 
 TEST_F(ScreensTest, TemplateDoubleClickedGivesAnUntitledPageWithItsBlocks)
 {
     Write(templateFolder, "Club.wpt", SamplePage("Our Club", 3), "Sunny");
-    host.documentPath = "/old/page.wpx";
+    host.document.SetPath("/old/page.wpx");
     choose->GetTemplates();
     DoubleClick("Club");
 
     EXPECT_EQ(host.page.Count(), 3);
     EXPECT_EQ(host.page.PageTitle, "Our Club");
-    EXPECT_EQ(host.documentPath, "");
+    EXPECT_EQ(host.document.Path(), "");
     EXPECT_EQ(host.caption, "Untitled");
-    EXPECT_TRUE(host.logo);
+    EXPECT_TRUE(host.document.Logo());
     EXPECT_FALSE(host.page.PageChanged);
     EXPECT_FALSE(host.page.LoadingPage);
     EXPECT_EQ(host.page.SelectedIndex(), 0);
     EXPECT_EQ(host.loadedChunks, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(host.highlighted, (std::vector<int>{0}));
+    EXPECT_EQ(host.selected, (std::vector<int>{0}));
     EXPECT_EQ(host.redPills, (std::vector<WorkState>{WorkState::Build}));
     EXPECT_EQ(lstStyles->currentRow(), 1) << "the stored style is selected";
+}
+
+// The Styles list and the document name the same style: a style read from a file is chosen in
+// the list (letter case as the list has it), one the list does not hold leaves the choice, and a
+// choice in the list is the document's and a step of its history.
+TEST_F(ScreensTest, TheStylesListAndTheDocumentNameTheSameStyle)
+{
+    Write(templateFolder, "Gone.wpt", SamplePage("G", 1), "Vanished");
+    Write(templateFolder, "Lower.wpt", SamplePage("L", 1), "sunny");
+    choose->GetTemplates();
+
+    DoubleClick("Gone");
+    EXPECT_EQ(lstStyles->currentRow(), 0);
+    EXPECT_EQ(host.document.StyleName(), "[None]");
+    DoubleClick("Lower");
+    EXPECT_EQ(lstStyles->currentRow(), 1);
+    EXPECT_EQ(host.document.StyleName(), "Sunny");
+    const std::string saved = JoinPath(saveFolder, "styled.wpx");
+    ASSERT_TRUE(files->SaveBuilder(saved));
+    EXPECT_EQ(ReadPageDocument(saved).result.StyleName, "Sunny");
+
+    lstStyles->setCurrentRow(0);
+    EXPECT_EQ(host.document.StyleName(), "[None]");
+    EXPECT_EQ(host.document.History().Stack().undoText(), "Change Style");
+    host.document.History().Stack().undo();
+    EXPECT_EQ(lstStyles->currentRow(), 1);
+    EXPECT_EQ(host.document.StyleName(), "Sunny");
 }
 
 TEST_F(ScreensTest, SavedPageOpensWithItsNameInTheCaption)
@@ -370,7 +411,7 @@ TEST_F(ScreensTest, SavedPageOpensWithItsNameInTheCaption)
     const std::string path = Write(saveFolder, "Mine.wpx", SamplePage("Mine", 2));
     choose->GetTemplates();
     DoubleClick("Mine");
-    EXPECT_EQ(host.documentPath, path);
+    EXPECT_EQ(host.document.Path(), path);
     EXPECT_EQ(host.caption, "Mine.wpx");
     EXPECT_EQ(host.page.Count(), 2);
     EXPECT_EQ(lstStyles->currentRow(), 0);
@@ -413,11 +454,11 @@ TEST_F(ScreensTest, DamagedOrNewerDocumentsOpenUntitledAndSaveNeverReplacesThem)
         ASSERT_TRUE(WriteFileAtomically(path, c.bytes));
         dialogs.messages.clear();
         dialogs.saveRequests.clear();
-        host.documentPath = "/old/page.wpx";
+        host.document.SetPath("/old/page.wpx");
         choose->DoTemplate(path, true);
 
         EXPECT_EQ(host.page.Count(), c.blocks) << c.what;
-        EXPECT_EQ(host.documentPath, "") << c.what;
+        EXPECT_EQ(host.document.Path(), "") << c.what;
         EXPECT_EQ(host.caption, "Untitled") << c.what;
         ASSERT_EQ(MessageTexts().size(), 1u) << c.what;
         const std::string text = MessageTexts()[0];
@@ -434,7 +475,7 @@ TEST_F(ScreensTest, DamagedOrNewerDocumentsOpenUntitledAndSaveNeverReplacesThem)
     dialogs.messages.clear();
     const std::string good = Write(saveFolder, "Good.wpx", SamplePage("Good", 2));
     choose->DoTemplate(good, true);
-    EXPECT_EQ(host.documentPath, good);
+    EXPECT_EQ(host.document.Path(), good);
     EXPECT_TRUE(MessageTexts().empty());
 }
 
@@ -443,7 +484,7 @@ TEST_F(ScreensTest, LoadingAChangedPageAsksToSaveAndCancelKeepsThePage)
     Write(templateFolder, "Club.wpt", SamplePage("Our Club", 3));
     host.page = SamplePage("Mine", 1);
     host.page.PageChanged = true;
-    host.saveAnswers = {Answer::Cancel};
+    dialogs.answers = {Answer::Cancel};
     choose->GetTemplates();
     DoubleClick("Club");
     EXPECT_EQ(host.page.Count(), 1);
@@ -452,7 +493,7 @@ TEST_F(ScreensTest, LoadingAChangedPageAsksToSaveAndCancelKeepsThePage)
     EXPECT_FALSE(host.page.LoadingPage);
 
     // Yes runs the Save As flow (here cancelled in its dialog), then the template loads.
-    host.saveAnswers = {Answer::Yes};
+    dialogs.answers = {Answer::Yes};
     DoubleClick("Club");
     EXPECT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(host.page.Count(), 3);
@@ -564,10 +605,10 @@ TEST_F(RenameTest, GoodNameRenamesTheFileAndItsThumbnail)
 TEST_F(RenameTest, RenamingTheOpenDocumentFollowsItInTheCaption)
 {
     const std::string path = Write(saveFolder, "Old.wpx", SamplePage("x", 1));
-    host.documentPath = path;
+    host.document.SetPath(path);
     choose->GetTemplates();
     TypeCaption("Index");
-    EXPECT_EQ(host.documentPath, JoinPath(saveFolder, "Index.wpx"));
+    EXPECT_EQ(host.document.Path(), JoinPath(saveFolder, "Index.wpx"));
     EXPECT_EQ(host.caption, "Index.wpx");
 }
 
@@ -621,7 +662,7 @@ TEST_F(ScreensTest, SaveOfANewPageShowsTheInformationFormAndTheDialog)
     const auto bmp = ReadWholeFile(ThumbnailPath(index));
     ASSERT_TRUE(bmp.has_value());
     EXPECT_EQ(bmp->substr(0, 2), "BM");
-    EXPECT_EQ(host.documentPath, index);
+    EXPECT_EQ(host.document.Path(), index);
     EXPECT_EQ(host.caption, "index.wpx");
     EXPECT_FALSE(host.page.PageChanged);
     EXPECT_EQ(Memo(), "") << "the thumbnail leaves the HTML text alone";
@@ -640,7 +681,7 @@ TEST_F(ScreensTest, SaveAsWritesTheDocumentAndAnHtmlFileOfTheSameName)
 {
     host.page = SamplePage("Mine", 1);
     dialogs.saveNames = {JoinPath(saveFolder, "mypage.wpx")};
-    host.documentPath = JoinPath(saveFolder, "before.wpx");
+    host.document.SetPath(JoinPath(saveFolder, "before.wpx"));
     files->SaveAs();
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveRequests[0].FileName, JoinPath(saveFolder, "before.wpx"));
@@ -664,7 +705,7 @@ TEST_F(ScreensTest, SavingPaintsTheNewThumbnailAtTheTopLeftOfThePreviewPicture)
     QBuffer buffer(&bitmap);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(thumbnail.save(&buffer, "BMP"));
-    files->makePagePicture = [&] { return std::optional<std::string>(bitmap.toStdString()); };
+    files->picture = std::optional<std::string>(bitmap.toStdString());
 
     host.page = SamplePage("Mine", 1);
     const std::string path = JoinPath(saveFolder, "painted.wpx");
@@ -677,7 +718,7 @@ TEST_F(ScreensTest, SavingPaintsTheNewThumbnailAtTheTopLeftOfThePreviewPicture)
     EXPECT_EQ(ReadWholeFile(ThumbnailPath(path)), bitmap.toStdString());
 
     // Bytes that are no picture are written as they are and leave the preview alone.
-    files->makePagePicture = [] { return std::optional<std::string>("not a bitmap"); };
+    files->picture = std::optional<std::string>("not a bitmap");
     ASSERT_TRUE(files->SaveBuilder(path));
     EXPECT_EQ(imgPreView->pixmap().toImage(), painted);
 }
@@ -692,7 +733,7 @@ TEST_F(ScreensTest, MakeTemplateSavesIntoTheTemplateFolderAndBecomesTheDocument)
     EXPECT_EQ(dialogs.saveRequests[0].Filter, "Vantor Express Template (*.wpt)|*.wpt");
     EXPECT_EQ(dialogs.saveRequests[0].DefaultExtension, "wpt");
     EXPECT_EQ(dialogs.saveRequests[0].StartFolder, templateFolder);
-    EXPECT_EQ(host.documentPath, path);
+    EXPECT_EQ(host.document.Path(), path);
     EXPECT_EQ(host.caption, "Mine.wpt");
     ASSERT_EQ(Row("Mine"), 0);
 }
@@ -702,26 +743,26 @@ TEST_F(ScreensTest, OpenLetsTheFilterDecide)
     const std::string path = Write(templateFolder, "Club.wpt", SamplePage("Club", 2));
     dialogs.documents = {OpenChoice{path, 2}};
     files->Open();
-    EXPECT_EQ(host.documentPath, "");
+    EXPECT_EQ(host.document.Path(), "");
     EXPECT_EQ(host.caption, "Untitled");
     EXPECT_EQ(host.page.Count(), 2);
 
     dialogs.documents = {OpenChoice{path, 1}};
     files->Open();
-    EXPECT_EQ(host.documentPath, path);
+    EXPECT_EQ(host.document.Path(), path);
     EXPECT_EQ(host.caption, "Club.wpt");
 }
 
 TEST_F(ScreensTest, NewGivesAnEmptyUntitledPageOnTheBuildScreen)
 {
     host.page = SamplePage("Old", 2);
-    host.documentPath = "/x/old.wpx";
+    host.document.SetPath("/x/old.wpx");
     lstStyles->setCurrentRow(1);
     files->New();
     EXPECT_EQ(host.page.Count(), 0);
-    EXPECT_EQ(host.documentPath, "");
+    EXPECT_EQ(host.document.Path(), "");
     EXPECT_EQ(host.caption, "Untitled");
-    EXPECT_TRUE(host.logo);
+    EXPECT_TRUE(host.document.Logo());
     EXPECT_EQ(lstStyles->currentRow(), 0);
     EXPECT_EQ(host.redPills, (std::vector<WorkState>{WorkState::Build}));
 }
@@ -732,24 +773,24 @@ TEST_F(ScreensTest, SendOfAnUnsavedPageShowsMessage100ThenTheDialog)
     EXPECT_FALSE(files->SaveDocument()) << "the dialog was cancelled";
     EXPECT_EQ(MessageIds(), (std::vector<int>{100}));
     EXPECT_EQ(dialogs.saveRequests.size(), 1u);
-    EXPECT_EQ(host.documentPath, "");
+    EXPECT_EQ(host.document.Path(), "");
 
     // Accepted hand edits are the page's HTML.
     view->SetHTMLText("<HTML><BODY>page</BODY></HTML>");
-    host.htmlEdited = true;
+    host.document.SetHtmlEdited(true);
     dialogs.saveNames = {JoinPath(saveFolder, "p.wpx")};
     EXPECT_TRUE(files->SaveDocument());
     EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "p.html")), "<HTML><BODY>page</BODY></HTML>");
 
     // Without hand edits the HTML file is the page made from its blocks, whatever the text holds.
-    host.htmlEdited = false;
+    host.document.SetHtmlEdited(false);
     EXPECT_TRUE(files->SaveDocument());
     EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "p.html")), host.WithSelectedStyle(host.GeneratePageHTML()));
 
     // Saved and unchanged: no question, the HTML file is written.
     dialogs.messages.clear();
     view->SetHTMLText("<HTML><BODY>again</BODY></HTML>");
-    host.htmlEdited = true;
+    host.document.SetHtmlEdited(true);
     EXPECT_TRUE(files->SaveDocument());
     EXPECT_TRUE(MessageIds().empty());
     EXPECT_EQ(ReadWholeFile(JoinPath(htmlFolder, "p.html")), "<HTML><BODY>again</BODY></HTML>");
@@ -770,7 +811,7 @@ TEST_F(ScreensTest, FailedSaveKeepsTheOldDocumentWholeAndTellsTheUser)
 
     host.page = SamplePage(std::string(20000, 'x'), 50);
     host.page.PageChanged = true;
-    host.documentPath.clear();
+    host.document.SetPath("");
     host.caption = "Untitled";
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -786,7 +827,7 @@ TEST_F(ScreensTest, FailedSaveKeepsTheOldDocumentWholeAndTellsTheUser)
     EXPECT_EQ(ReadWholeFile(path), before);
     EXPECT_EQ(WriteFailures(), (std::vector<std::string>{path}));
     EXPECT_TRUE(host.page.PageChanged);
-    EXPECT_EQ(host.documentPath, "");
+    EXPECT_EQ(host.document.Path(), "");
     EXPECT_EQ(host.caption, "Untitled");
 
     // A folder that is a file: Save As tells the user and reports no save.
@@ -810,7 +851,7 @@ TEST_F(ScreensTest, HandEditsRaiseTheAlertOnceAndSurviveATripToSendAndBack)
 
     QTest::keyClicks(memHTML, "<P>hand</P>");
     EXPECT_EQ(dialogs.htmlAlerts, 1);
-    EXPECT_TRUE(host.htmlEdited);
+    EXPECT_TRUE(host.document.HtmlEdited());
     EXPECT_NE(Memo().find("<P>hand</P>"), std::string::npos);
 
     // To Send: the saved page's HTML file gets the edited text; back to View shows it unchanged.
@@ -822,12 +863,12 @@ TEST_F(ScreensTest, HandEditsRaiseTheAlertOnceAndSurviveATripToSendAndBack)
     EXPECT_NE(html->find("<P>hand</P>"), std::string::npos);
     view->ShowLines();
     EXPECT_NE(Memo().find("<P>hand</P>"), std::string::npos);
-    EXPECT_TRUE(host.htmlEdited);
+    EXPECT_TRUE(host.document.HtmlEdited());
     EXPECT_EQ(dialogs.htmlAlerts, 1);
 
     // A refresh clears the flag, and the next edit asks again.
     view->ShowRover();
-    EXPECT_FALSE(host.htmlEdited);
+    EXPECT_FALSE(host.document.HtmlEdited());
     QTest::keyClicks(memHTML, "x");
     EXPECT_EQ(dialogs.htmlAlerts, 2);
 }
@@ -859,12 +900,12 @@ TEST_F(ScreensTest, RefusedHandEditIsUndoneAndSwitchedOffAlertNeverAsks)
     QTest::keyClicks(memHTML, "z");
     EXPECT_EQ(dialogs.htmlAlerts, 1);
     EXPECT_EQ(Memo(), before);
-    EXPECT_FALSE(host.htmlEdited);
+    EXPECT_FALSE(host.document.HtmlEdited());
 
     settings.Write("ShowHTMLWarning", "No");
     QTest::keyClicks(memHTML, "z");
     EXPECT_EQ(dialogs.htmlAlerts, 1);
-    EXPECT_FALSE(host.htmlEdited) << "going back to Build does not warn";
+    EXPECT_FALSE(host.document.HtmlEdited()) << "going back to Build does not warn";
 }
 
 TEST_F(ScreensTest, StyleClickRewritesTheBodyTagAndRefreshesThePreview)
@@ -962,7 +1003,7 @@ TEST_F(ScreensTest, ExternalPreviewWritesThePageAndOpensItInTheBrowser)
 
     // The Build screen of a saved page: the generated page, unstyled, goes to "~tmpprvw.html".
     host.page = SamplePage("Outside", 1);
-    host.documentPath = JoinPath(saveFolder, "mine.wpx");
+    host.document.SetPath(JoinPath(saveFolder, "mine.wpx"));
     host.state = WorkState::Build;
     lstStyles->setCurrentRow(1);
     EXPECT_TRUE(view->ExternalPreview(exec));
@@ -991,13 +1032,11 @@ TEST_F(ScreensTest, FormsWriteTheirSettingWhenTheBoxIsTicked)
     EXPECT_EQ(settings.Read("ShowHTMLWarning"), "No");
     EXPECT_FALSE(TfrmHTMLWarn::Wanted());
 
-    TfrmSaveInfo info;
+    TfrmSaveInfo info(nullptr, &help);
     EXPECT_EQ(info.windowTitle(), "File Save Information");
     EXPECT_EQ(info.size(), QSize(349, 144));
-    int topic = 0;
-    info.showHelp = [&](int t) { topic = t; };
     QTest::mouseClick(info.lblLink(), Qt::LeftButton);
-    EXPECT_EQ(topic, kLinkTutorialTopic);
+    EXPECT_EQ(help.topics, std::vector<int>{kLinkTutorialTopic});
     info.btnJoy()->click();
     EXPECT_EQ(settings.Read("SaveInfo"), "ERROR");
     info.chkShow()->setChecked(true);

@@ -49,7 +49,7 @@ TEST_F(ExecFileTest, BottomStripLinksOpenTheirPages)
     // Without a browser the user hears of it through OnFail.
     QFile::remove(bin.filePath(TExecFile::AssociationOpener()));
     int failures = 0;
-    exec.OnFail = [&](TExecFile&) { ++failures; };
+    QObject::connect(&exec, &TExecFile::OnFail, [&] { ++failures; });
     QToolButton flatTool;
     EXPECT_FALSE(SbGetProClick(&flatTool, exec));
     EXPECT_TRUE(flatTool.autoRaise());

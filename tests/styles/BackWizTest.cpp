@@ -1,4 +1,6 @@
 #include "styles/BackWiz.h"
+#include "core/HelpService.h"
+#include "core/TextCodec.h"
 #include "styles/ColourPanel.h"
 #include "ScriptedDialogs.h"
 #include "core/StringTable.h"
@@ -38,7 +40,8 @@ protected:
         dialogs.usualAnswer = Answer::Yes;
         dialogs.colour = 0x00336699;
         auto w = std::make_unique<TfrmStyleWiz>(styles, root + "/HTMLFiles", stylesFile, dialogs);
-        w->showSample = [this](const std::string& f) { shownSample = *ReadWholeFile(f); };
+        QObject::connect(w.get(), &TfrmStyleWiz::sampleWritten,
+                         [this](const QString& f) { shownSample = *ReadWholeFile(FromDisplayText(f)); });
         w->show();
         return w;
     }
@@ -95,6 +98,22 @@ TEST_F(BackWizTest, CancelDiscardsChanges)
     EXPECT_EQ(w->result(), QDialog::Rejected);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(*ReadWholeFile(stylesFile), original);
+}
+
+// The Help button opens the wizard's topic in the program's help.
+TEST_F(BackWizTest, HelpButtonOpensTheWizardsTopic)
+{
+    struct RecordingHelp : HelpService {
+        std::vector<int> topics;
+        void ShowTopic(int topic) override { topics.push_back(topic); }
+        void ShowContents() override {}
+        void ShowPopup(int) override {}
+        void OfferWhatsThis(int, QPoint) override {}
+    } help;
+    TfrmStyleWiz wizard(styles, root + "/HTMLFiles", stylesFile, dialogs, nullptr, &help);
+    wizard.show();
+    click(&wizard, "butHelp");
+    EXPECT_EQ(help.topics, std::vector<int>{31});
 }
 
 TEST_F(BackWizTest, ModifyNeedsSelectionThenEditsTheChosenStyle)

@@ -208,10 +208,14 @@ TEST_F(ViewerFixture, LinkClicks)
     EXPECT_EQ(v.CurrentFile(), first);
 
     QStringList asked;
-    v.OnHotSpotClick = [&](const QString& url) { asked << url; return url.endsWith(u".png"_qs); };
+    const QMetaObject::Connection handler =
+        QObject::connect(&v, &THTMLViewer::OnHotSpotClick, [&](const QString& url, bool& handled) {
+            asked << url;
+            handled = url.endsWith(u".png"_qs);
+        });
     Click(v.viewport(), WhereIs(v, u"pic"_qs));
     EXPECT_EQ(v.CurrentFile(), first);  // handled by the program
-    v.OnHotSpotClick = nullptr;
+    QObject::disconnect(handler);
     Click(v.viewport(), WhereIs(v, u"pic"_qs));
     EXPECT_TRUE(v.CurrentFile().endsWith(u"photo.png"_qs));
     ASSERT_EQ(v.Page().images.size(), 1u);

@@ -1,0 +1,219 @@
+#include "publish/GitUploadSession.h"
+
+#include "publish/GitAddress.h"
+#include "core/Files.h"
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "core/uRegistry.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace vantor {
+
+namespace {
+
+enum Text { kLoginFailedText = 212, kUploadErrorText = 208, kCompletedText = 211 };
+
+std::string Setting(std::string_view name)
+{
+    const std::string value = ReadSetting(kGeneralSection, name);
+    return value == "ERROR" ? std::string() : value;
+}
+
+// Whether the file, with every link followed, lies inside the folder.
+bool InsideFolder(const std::string& file, const std::string& folder)
+{
+    std::error_code error;
+    const fs::path real = fs::canonical(file, error);
+    if (error) return false;
+    const fs::path root = fs::canonical(folder, error);
+    if (error) return false;
+    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return mismatch.first == root.end();
+}
+
+} // namespace
+
+GitAuthor GitAuthorFor(const tWWWServerType& server)
+{
+    GitAuthor author{Setting(kGitAuthorNameSetting), Setting(kGitAuthorEmailSetting)};
+    const std::optional<GitAddress> address = ParseGitAddress(server.Repository);
+    const std::string login = !server.UserName.empty() ? server.UserName : address ? address->user : std::string();
+    if (author.name.empty()) author.name = login.empty() ? "Vantor Express" : login;
+    if (author.email.empty() && address) {
+        author.email = SuggestedNoReplyAddress(address->host, login);
+        if (author.email.empty()) author.email = (login.empty() ? std::string("publisher") : login) + "@" + address->host;
+    }
+    return author;
+}
+
+GitUploadSession::GitUploadSession(UploadSessionView& view) : view_(view) {}
+
+void GitUploadSession::SetStatus(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size() + 1);
+    line.push_back(' ');
+    line.append(text);
+    view_.ShowStatus(line);
+}
+
+GitTarget GitUploadSession::Target() const
+{
+    const GitAuthor author = Author.name.empty() || Author.email.empty() ? GitAuthorFor(Server) : Author;
+    GitTarget target;
+    target.address = Server.Repository;
+    target.branch = Server.Branch;
+    target.login = Server.UserName;
+    target.token = Server.Token;
+    target.sshKey = Server.SshKey;
+    target.folder = Server.Directory;
+    target.fingerprint = Server.Fingerprint;
+    target.authorName = author.name;
+    target.authorEmail = author.email;
+    target.plainHttpAllowed = Server.AllowPlainHttp;
+    target.workFolder = WorkFolder;
+    return target;
+}
+
+void GitUploadSession::Learn(const GitOutcome& outcome)
+{
+    outcome_ = outcome;
+    if (!outcome.trustedFingerprint.empty()) {
+        Server.Fingerprint = outcome.trustedFingerprint;
+        TrustChanged = true;
+    }
+    if (outcome.plainHttpAllowed) {
+        Server.AllowPlainHttp = true;
+        TrustChanged = true;
+    }
+    if (outcome.failure.kind == GitFailure::Cancelled) Cancelled = true;
+}
+
+void GitUploadSession::Report(const GitOutcome& outcome)
+{
+    if (outcome.ok() || outcome.failure.kind == GitFailure::Cancelled) return;
+    const int first = IsConnectionFailure(outcome.failure.kind) && outcome.failure.kind != GitFailure::RepositoryNotFound
+                          ? kLoginFailedText
+                          : kUploadErrorText;
+    view_.ShowMessage(LoadStr(first) + "\r\n" + ExplainGitFailure(outcome.failure));
+}
+
+void GitUploadSession::RunUpload()
+{
+    UploadSucceeded = false;
+    Cancelled = false;
+    const std::string pageFile = UploadSession::RemotePageName(StripExtension(ExtractFileName(DocumentPath)) + ".html");
+    const std::string source = JoinPath(HtmlFolder, StripExtension(ExtractFileName(DocumentPath)) + ".html");
+    const std::optional<std::string> html = ReadWholeFile(source);
+    GitPage page;
+    page.name = pageFile;
+    std::vector<std::string> missing;
+    if (html) page.bytes = Server.FlatDir ? UploadSession::FlatPageText(*html) : *html;
+    else missing.push_back(source);
+    for (const ResourceDetail& entry : Files) {
+        const std::string local = UploadLocalFile(HtmlFolder, entry);
+        const std::string remote = UploadSession::RemoteFileName(entry, Server.FlatDir);
+        // A link out of the site folder is never followed; a missing file is never half sent.
+        if (!InsideFolder(local, HtmlFolder)) {
+            view_.FileFailed(remote, local + " is missing, or lies outside the site folder.");
+            missing.push_back(local);
+            continue;
+        }
+        if (std::none_of(page.pictures.begin(), page.pictures.end(), [&](const auto& p) { return p.second == remote; }))
+            page.pictures.emplace_back(local, remote);
+    }
+    if (!missing.empty()) {
+        view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + "The file " + missing.front() +
+                          " is missing from the site folder: nothing was sent. Place the picture again, save the page and publish it again.");
+        return;
+    }
+    view_.ShowProgress(0, 1);
+    const GitOutcome outcome = publisher_.Publish(Target(), page);
+    Learn(outcome);
+    Report(outcome);
+    if (!outcome.ok()) return;
+    view_.ShowProgress(1, 1);
+    SetStatus(LoadStr(kCompletedText));
+    UploadSucceeded = !Cancelled;
+}
+
+bool GitUploadSession::Undo()
+{
+    Cancelled = false;
+    const GitOutcome outcome = publisher_.Undo(Target());
+    Learn(outcome);
+    Report(outcome);
+    if (outcome.ok()) SetStatus(outcome.committed ? "The publish was undone" : "The branch already held the files of before");
+    return outcome.ok();
+}
+
+ConnectionTestResult GitUploadSession::TestConnection()
+{
+    ConnectionTestResult result;
+    Cancelled = false;
+    testing_ = true;
+    const GitOutcome outcome = publisher_.Test(Target());
+    testing_ = false;
+    Learn(outcome);
+    if (outcome.failure.kind == GitFailure::Cancelled) {
+        result.cancelled = true;
+        return result;
+    }
+    const std::optional<GitAddress> address = ParseGitAddress(Server.Repository);
+    const std::string host = address ? address->host : Server.Repository;
+    if (!outcome.ok()) {
+        result.lines = {"The connection does not work yet.", "Could not connect and log in to " + host + ".",
+                        ExplainGitFailure(outcome.failure)};
+        return result;
+    }
+    result.works = true;
+    const bool ssh = address && address->scheme == GitScheme::Ssh;
+    result.lines.push_back("The connection works.");
+    result.lines.push_back("Connected to " + host + " and logged in " +
+                           (ssh ? (Server.SshKey.empty() ? std::string("with your SSH agent's key") : "with the SSH key " + Server.SshKey)
+                                : "as " + Server.UserName) +
+                           ": the repository lets you send to it.");
+    result.lines.push_back(outcome.branchExists
+                               ? "The branch \"" + Server.Branch + "\" is there: the page can be sent."
+                               : "The repository has no branch \"" + Server.Branch + "\" yet: the first publish offers to make it.");
+    return result;
+}
+
+void GitUploadSession::Cancel()
+{
+    Cancelled = true;
+    UploadSucceeded = false;
+    publisher_.Cancel();
+    SetStatus(LoadStr(203));
+}
+
+void GitUploadSession::GitProgress(unsigned current, unsigned total)
+{
+    view_.ShowProgress(int(std::min(current, total)), int(std::max(total, 1u)));
+}
+
+bool GitUploadSession::GitTrustHostKey(const std::string& host, const std::string& fingerprint)
+{
+    return view_.AskTrustKey("The server " + host + " shows a host key this computer has not seen before:\r\n" + fingerprint +
+                             (testing_ ? "\r\nTrust it from now on and test the connection?"
+                                       : "\r\nTrust it from now on and send the page?"));
+}
+
+bool GitUploadSession::GitSendUnencrypted(const std::string& address)
+{
+    return view_.AskPlainFtp("The repository's address " + address +
+                             " begins with http://, which is not encrypted: your access token and page will be sent "
+                             "unencrypted. Send anyway?");
+}
+
+bool GitUploadSession::GitMakeBranch(const std::string& branch)
+{
+    return view_.AskMakeBranch("The repository has no branch \"" + branch +
+                               "\" yet. Make it now, holding just your page and its pictures?");
+}
+
+} // namespace vantor

@@ -1,0 +1,77 @@
+#pragma once
+// The upload of a page and its files to a git server (connection type Git): what the upload
+// window, "Test the connection" and `vantor-page` do with such a server, over GitPublisher. It
+// speaks to the same UploadSessionView as the FTP upload, in the same two-line messages.
+//
+// The files land in the same layout as over FTP: the page in the server's folder under its name
+// without spaces, the pictures below it under their relative paths in lower case; with the flat
+// layout every file in the folder itself and the page's copy without "graphics/" and "backgrnd/".
+
+#include "publish/GitPublisher.h"
+#include "publish/Upload.h"
+#include "publish/UploadSession.h"
+#include "publish/WWWServer.h"
+
+#include <string>
+
+namespace vantor {
+
+// The settings that name the commits' author (asked once, by the server wizard).
+inline constexpr std::string_view kGitAuthorNameSetting = "GitAuthorName";
+inline constexpr std::string_view kGitAuthorEmailSetting = "GitAuthorEmail";
+
+struct GitAuthor {
+    std::string name, email;
+};
+// The author from the settings; where they hold none, the login and the host's private address
+// (or LOGIN@HOST on a host we do not know).
+GitAuthor GitAuthorFor(const tWWWServerType& server);
+
+class GitUploadSession : private GitPublishView {
+public:
+    explicit GitUploadSession(UploadSessionView& view);
+
+    tWWWServerType Server;    // a copy of the chosen server (connection type Git)
+    std::string DocumentPath; // the page document; the page is its base name + ".html"
+    std::string HtmlFolder;   // the site folder
+    UploadList Files;         // the files the page uses
+    GitAuthor Author;         // the commit's author; empty: GitAuthorFor(Server)
+    std::string WorkFolder;   // the working copy; empty: the one in the state folder
+
+    bool Cancelled = false;
+    bool UploadSucceeded = false;
+    // The user trusted the host's key (Server.Fingerprint) or agreed to http://
+    // (Server.AllowPlainHttp) during the call: the caller stores both in the server's record.
+    bool TrustChanged = false;
+
+    // Publishes the page; UploadSucceeded tells whether the branch now holds it.
+    void RunUpload();
+    // "Undo this publish": the branch gets the files of the publish before the last one back.
+    bool Undo();
+    // Connects as a publish would, logs in and looks for the branch; sends nothing.
+    ConnectionTestResult TestConnection();
+    // The Cancel button: stops what runs; never a success.
+    void Cancel();
+
+    const GitOutcome& Outcome() const { return outcome_; }
+    GitTarget Target() const;
+
+private:
+    void SetStatus(std::string_view text);
+    void Learn(const GitOutcome& outcome);
+    void Report(const GitOutcome& outcome);
+
+    // GitPublishView
+    void GitStatus(const std::string& text) override { SetStatus(text); }
+    void GitProgress(unsigned current, unsigned total) override;
+    bool GitTrustHostKey(const std::string& host, const std::string& fingerprint) override;
+    bool GitSendUnencrypted(const std::string& address) override;
+    bool GitMakeBranch(const std::string& branch) override;
+
+    UploadSessionView& view_;
+    GitPublisher publisher_{*this};
+    GitOutcome outcome_;
+    bool testing_ = false;
+};
+
+} // namespace vantor

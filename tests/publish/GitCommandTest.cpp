@@ -1,0 +1,178 @@
+// vantor-page with git servers: servers add --protocol git, publish and rollback, against the
+// loopback git server over HTTP and SSH, with the settings and state in temporary folders.
+#include "GitServerFixture.h"
+#include "TempSettings.h"
+#include "app/PageTool.h"
+#include "document/PageDocument.h"
+#include "model/WebBlocks.h"
+#include "publish/WWWServer.h"
+#include "styles/StyleList.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace vantor;
+using vantor::test::GitServer;
+using vantor::test::GitServerOptions;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+class GitCommandTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string root = dir.path().toStdString();
+    TempSettings settings{false};
+
+    void SetUp() override
+    {
+        fs::create_directories(root + "/HTMLFiles/graphics");
+        fs::create_directories(root + "/HTMLFiles/backgrnd");
+        fs::create_directories(root + "/save");
+        TStyleChunk clouds;
+        clouds.Name = "Clouds";
+        clouds.BackImage = "backgrnd\\Clouds.JPG";
+        ASSERT_TRUE(WriteStylesToFile(root + "/Styles.data", {clouds}));
+        writeFile("HTMLFiles/graphics/cat.gif", "GIF89a-cat");
+        writeFile("HTMLFiles/graphics/button.gif", "GIF89a-logo");
+        writeFile("HTMLFiles/backgrnd/clouds.jpg", "JFIF-clouds");
+    }
+
+    void writeFile(const std::string& relative, const std::string& bytes)
+    {
+        std::ofstream(root + "/" + relative, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    std::string readFile(const std::string& relative)
+    {
+        std::ifstream in(root + "/" + relative, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    std::string writeDocument(const std::string& name)
+    {
+        Page page;
+        page.PageTitle = "My Page";
+        auto image = CreateBlock(kBlockImage);
+        image->As<TBlockImage>().FileName = "graphics\\cat.gif";
+        page.AppendBlock(std::move(*image));
+        const std::string path = root + "/save/" + name;
+        EXPECT_TRUE(WritePageDocument(path, page, "Clouds"));
+        return path;
+    }
+
+    ToolRun run(std::vector<std::string> args, const std::string& input = "")
+    {
+        std::istringstream in(input);
+        std::ostringstream out, err;
+        const int status = RunPageTool(args, root, in, out, err);
+        return {status, out.str(), err.str()};
+    }
+};
+
+TEST_F(GitCommandTest, PublishesOverHttpAndRollsBackByteForByte)
+{
+    GitServer server;
+    ASSERT_TRUE(server.Running());
+    const std::string doc = writeDocument("My Page.wpx");
+    ToolRun r = run({"servers", "add", "Pages", "--protocol", "git", "--address", server.HttpUrl(), "--user",
+                     GitServer::kLogin, "--branch", "pages", "--url", "http://127.0.0.1:1/"},
+                    std::string(GitServer::kToken) + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run({"servers", "list"});
+    EXPECT_EQ(r.out, "Pages\t" + server.HttpUrl() + "\t\t" + GitServer::kLogin + "\thttp://127.0.0.1:1/\tfolders\n");
+    EXPECT_EQ(r.out.find(GitServer::kToken), std::string::npos);
+
+    // http:// sends the token unencrypted: only with --allow-plain-ftp; a missing branch is made
+    // only with --make-branch. Neither sends anything.
+    r = run({"publish", doc, "--server", "Pages"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--allow-plain-ftp"), std::string::npos) << r.err;
+    r = run({"publish", doc, "--server", "Pages", "--allow-plain-ftp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("The repository has no branch \"pages\": nothing was sent."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--make-branch"), std::string::npos) << r.err;
+    EXPECT_EQ(server.Head("pages"), "");
+
+    r = run({"publish", doc, "--server", "Pages", "--allow-plain-ftp", "--make-branch"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::map<std::string, std::string> first = server.BranchFiles("pages");
+    EXPECT_EQ(first, (std::map<std::string, std::string>{{"MyPage.html", readFile("HTMLFiles/My Page.html")},
+                                                          {"graphics/cat.gif", "GIF89a-cat"},
+                                                          {"graphics/button.gif", "GIF89a-logo"},
+                                                          {"backgrnd/clouds.jpg", "JFIF-clouds"}}));
+    EXPECT_NE(r.err.find("Your page will be on the web at http://127.0.0.1:1/MyPage.html in a few minutes"), std::string::npos)
+        << r.err;
+
+    // The yes to http:// is remembered; a changed picture goes up; rollback brings back the
+    // first publish exactly.
+    writeFile("HTMLFiles/graphics/cat.gif", "GIF89a-dog");
+    r = run({"publish", doc, "--server", "Pages"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(server.BranchFiles("pages").at("graphics/cat.gif"), "GIF89a-dog");
+    r = run({"rollback", "--server", "Pages"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(server.BranchFiles("pages"), first);
+    EXPECT_TRUE(server.Linear("pages"));
+    EXPECT_EQ(server.Log("pages").size(), 3u);
+    r = run({"rollback", "--server", "Pages"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(server.BranchFiles("pages"), (std::map<std::string, std::string>{}));
+    r = run({"rollback", "--server", "Pages"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no publish from this computer to this repository left to undo"), std::string::npos) << r.err;
+}
+
+TEST_F(GitCommandTest, PublishesTheFlatLayoutOverSshOnceTheHostKeyIsTrusted)
+{
+    GitServerOptions options;
+    options.http = false;
+    options.ssh = true;
+    options.seedBranch = "main";
+    GitServer server(options);
+    ASSERT_TRUE(server.Running());
+    const std::string doc = writeDocument("My Page.wpx");
+    ToolRun r = run({"servers", "add", "Ssh", "--protocol", "git", "--address", server.SshUrl(), "--key",
+                     server.Ed25519Key(), "--directory", "site", "--flat"},
+                    "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    r = run({"publish", doc, "--server", "Ssh"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--trust-fingerprint " + server.HostKeyFingerprint()), std::string::npos) << r.err;
+    EXPECT_EQ(server.BranchFiles("main").size(), 0u);
+
+    r = run({"publish", doc, "--server", "Ssh", "--trust-fingerprint", server.HostKeyFingerprint()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::map<std::string, std::string> files = server.BranchFiles("main");
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files.at("site/cat.gif"), "GIF89a-cat");
+    EXPECT_EQ(files.at("site/clouds.jpg"), "JFIF-clouds");
+    // The page refers to its pictures without their folders.
+    std::string flat = readFile("HTMLFiles/My Page.html");
+    for (const char* folder : {"graphics/", "backgrnd/"})
+        for (std::size_t at; (at = flat.find(folder)) != std::string::npos;) flat.erase(at, std::strlen(folder));
+    EXPECT_EQ(files.at("site/MyPage.html"), flat);
+    EXPECT_NE(flat, readFile("HTMLFiles/My Page.html"));
+
+    // The key is trusted from now on.
+    TVantorReg reg;
+    EXPECT_EQ(ReadServerEntry(reg, "Ssh").Fingerprint, server.HostKeyFingerprint());
+    writeFile("HTMLFiles/graphics/cat.gif", "GIF89a-cat2");
+    r = run({"publish", doc, "--server", "Ssh"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(server.BranchFiles("main").at("site/cat.gif"), "GIF89a-cat2");
+}
+
+} // namespace
