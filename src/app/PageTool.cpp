@@ -1,5 +1,6 @@
 #include "app/PageTool.h"
 
+#include "app/CheckCommand.h"
 #include "app/GitCommands.h"
 #include "app/PictureCommand.h"
 
@@ -29,6 +30,7 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <variant>
@@ -48,6 +50,14 @@ const char* const kUsage =
     "  html DOC      Print the page's HTML as the View screen makes it: the blocks, then the\n"
     "                BODY tag of the style the document names (from the program folder's\n"
     "                \"Styles.data\"), and the logo at the foot unless --no-logo is given.\n"
+    "                The page is phone-friendly, in the page language, as the settings say;\n"
+    "                --classic gives the classic page whatever the settings say.\n"
+    "  check DOC [--json]\n"
+    "                Check the page before it goes out: pictures without a text description,\n"
+    "                links without text or with text that says nothing, headings out of order,\n"
+    "                colours that are hard to read, pictures slow on phones or showing where\n"
+    "                they were taken. One line a finding, or JSON with --json. Exit status 0:\n"
+    "                no errors; 1: errors; 2: the page could not be read.\n"
     "  dump DOC      Print the document as JSON: version, style name, title, and every block\n"
     "                with its kind and all its fields.\n"
     "  files DOC     Print the files an upload of the document's page would send, one a line:\n"
@@ -67,9 +77,10 @@ const char* const kUsage =
     "  publish DOC --server NAME [--trust-fingerprint FINGERPRINT] [--allow-plain-ftp]\n"
     "                [--make-branch]\n"
     "                Write the page's HTML file into the site folder, as the View screen does,\n"
-    "                and upload it and the files it uses to the server NAME by FTP, or commit\n"
-    "                them to a git server's branch and push it. Progress goes to standard\n"
-    "                error; the exit status is 0 only when everything was sent.\n"
+    "                print what the page check finds (on standard error; it does not stop\n"
+    "                the upload), and upload it and the files it uses to the server NAME by FTP,\n"
+    "                or commit them to a git server's branch and push it. Progress goes to\n"
+    "                standard error; the exit status is 0 only when everything was sent.\n"
     "                A server's certificate or host key not trusted yet ends the upload before\n"
     "                the password is sent and shows its fingerprint; --trust-fingerprint with\n"
     "                that fingerprint trusts it for this server from then on (a certificate's\n"
@@ -106,6 +117,8 @@ const char* const kUsage =
     "  --program-folder DIR   The program folder (default: the one the program uses: the folder of\n"
     "                         vantor-page in the build tree, else the per-user folder).\n"
     "  --logo, --no-logo      Put the program's logo at the foot of the page (default: on).\n"
+    "  --page-style NAME      For html and check: the style NAME of \"Styles.data\" (\"[None]\" for\n"
+    "                         none) in place of the one the document names.\n"
     "  --width N, --height H, --out FILE   For render.\n"
     "  --help                 Show this text.\n"
     "\n"
@@ -123,6 +136,9 @@ struct Options {
     bool makeBranch = false;
     std::string programFolder;
     bool logo = true;
+    bool classic = false;
+    bool json = false;
+    std::optional<std::string> style;
     int width = 0;
     int height = 0;
     std::string out;
@@ -152,6 +168,11 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
         };
         std::string number;
         if (a == "--logo") options.logo = true;
+        else if (a == "--classic") options.classic = true;
+        else if (a == "--json") options.json = true;
+        else if (a == "--page-style") {
+            if (!value(options.style.emplace())) return "--page-style needs a style's name";
+        }
         else if (a == "--no-logo") options.logo = false;
         else if (a == "--program-folder") {
             if (!value(options.programFolder)) return "--program-folder needs a folder";
@@ -313,20 +334,39 @@ int dumpCommand(const LoadedDocument& doc, std::ostream& out)
     return 0;
 }
 
-int htmlCommand(LoadedDocument& doc, const std::string& programFolder, bool logo, std::ostream& out,
-                std::ostream& err)
+// The style a page is shown with: the one `wanted` names (the document's own when not given);
+// null for "[None]" or a name the list does not hold, as when the View screen loads the page.
+const TStyleChunk* pageStyle(const LoadedDocument& doc, const StyleList& styles, const std::optional<std::string>& wanted)
+{
+    const std::optional<std::string>& name = wanted ? wanted : doc.result.StyleName;
+    const int entry = name ? FindStyleEntry(styles, *name) : 0;
+    return entry > 0 ? &styles[std::size_t(entry - 1)] : nullptr;
+}
+
+StyleList loadStyles(const std::string& programFolder, std::ostream& err)
 {
     StyleLoadResult styles = LoadStyles(JoinPath(programFolder, "Styles.data"));
     if (!styles.error.empty()) err << "vantor-page: Styles.data: " << styles.error << "\n";
-    // As on the View screen: loading selects "[None]", then the style the document names.
-    int entry = doc.result.StyleName ? FindStyleEntry(styles.styles, *doc.result.StyleName) : 0;
-    const TStyleChunk* style = entry > 0 ? &styles.styles[std::size_t(entry - 1)] : nullptr;
+    return std::move(styles.styles);
+}
 
-    HtmlOptions options;
-    options.Logo = logo;
+int htmlCommand(LoadedDocument& doc, const Options& command, std::ostream& out, std::ostream& err)
+{
+    const StyleList styles = loadStyles(command.programFolder, err);
+    HtmlOptions options = command.classic ? HtmlOptions{} : WithPageSettings({});
+    options.Logo = command.logo;
     std::string html = BuildPageHTML(doc.page, options);
-    out << ApplyBodyTag(html, style);
+    out << ApplyBodyTag(html, pageStyle(doc, styles, command.style));
     return 0;
+}
+
+int checkCommand(LoadedDocument& doc, const Options& command, std::ostream& out, std::ostream& err)
+{
+    const StyleList styles = loadStyles(command.programFolder, err);
+    const auto findings = CheckDocument(doc.page, pageStyle(doc, styles, command.style), command.programFolder);
+    if (command.json) out << FindingsJson(findings);
+    else PrintFindings(findings, out);
+    return HasErrors(findings) ? 1 : 0;
 }
 
 int filesCommand(const std::string& documentPath, const std::string& programFolder, std::ostream& out,
@@ -346,10 +386,10 @@ int filesCommand(const std::string& documentPath, const std::string& programFold
 }
 
 // The page's HTML file as the View screen writes it: the blocks, the style's BODY tag, the logo.
-std::string pageHtml(LoadedDocument& doc, const std::string& programFolder, bool logo, std::ostream& err)
+std::string pageHtml(LoadedDocument& doc, const Options& options, std::ostream& err)
 {
     std::ostringstream html;
-    htmlCommand(doc, programFolder, logo, html, err);
+    htmlCommand(doc, options, html, err);
     return html.str();
 }
 
@@ -557,7 +597,13 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
 
     const std::string htmlFolder = JoinPath(options.programFolder, "HTMLFiles");
     const std::string pageFile = JoinPath(htmlFolder, StripExtension(ExtractFileName(options.file)) + ".html");
-    if (!WriteFileAtomically(pageFile, pageHtml(doc, options.programFolder, options.logo, err))) {
+    // What the check finds is told; it does not stop the upload.
+    {
+        std::ostringstream ignored;
+        const StyleList styles = loadStyles(options.programFolder, ignored);
+        PrintFindings(CheckDocument(doc.page, pageStyle(doc, styles, options.style), options.programFolder), err);
+    }
+    if (!WriteFileAtomically(pageFile, pageHtml(doc, options, err))) {
         err << "vantor-page: cannot write " << pageFile << ": " << std::strerror(errno) << "\n";
         return 1;
     }
@@ -695,7 +741,15 @@ int runCommand(const std::vector<std::string>& args, const std::string& defaultP
             return 1;
         }
         if (options.command == "dump") return dumpCommand(doc, out);
-        return htmlCommand(doc, options.programFolder, options.logo, out, err);
+        return htmlCommand(doc, options, out, err);
+    }
+    if (options.command == "check") {
+        LoadedDocument doc;
+        if (std::string problem = loadDocument(options.file, doc); !problem.empty()) {
+            err << "vantor-page: " << problem << "\n";
+            return 2;
+        }
+        return checkCommand(doc, options, out, err);
     }
     if (options.command == "files") {
         LoadedDocument doc;

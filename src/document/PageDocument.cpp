@@ -167,6 +167,75 @@ std::optional<TWebChunk> readBlock(ByteReader& in, std::int32_t kind)
     return chunk;
 }
 
+// ---- extras after the trailer ----------------------------------------------------------------
+
+std::string decorationPositions(const Page& page)
+{
+    std::string positions;
+    for (int i = 0; i < page.Count(); ++i) {
+        const TBlockImage* image = page.Block(i).If<TBlockImage>();
+        if (!image || !image->Decorative) continue;
+        if (!positions.empty()) positions += ',';
+        positions += std::to_string(i);
+    }
+    return positions;
+}
+
+void writeExtras(ByteWriter& w, const Page& page)
+{
+    const std::string decoration = decorationPositions(page);
+    if (decoration.empty()) return;
+    w.writeRaw(kDocumentExtras);
+    w.writeInt32(1);
+    w.writeString(kDecorationExtra);
+    w.writeString(decoration);
+}
+
+// The positions of a "Decoration" value; nothing when it is not a list of numbers.
+std::optional<std::vector<int>> parsePositions(std::string_view text)
+{
+    std::vector<int> positions;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string_view number = text.substr(start, end - start);
+        if (number.empty() || number.size() > 9) return std::nullopt;
+        int value = 0;
+        for (char c : number) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        positions.push_back(value);
+        start = end + 1;
+    }
+    return positions;
+}
+
+// Reads the end of the blocks, the trailer and the extras after a complete block list.
+void readExtras(ByteReader& in, Page& page, int firstBlock)
+{
+    if (!in.readInt32() || !in.readInt32()) return;
+    const auto trailer = in.readRaw(kDocumentTrailer.size());
+    if (!trailer || *trailer != kDocumentTrailer) return;
+    const auto marker = in.readRaw(kDocumentExtras.size());
+    if (!marker || *marker != kDocumentExtras) return;
+    const auto count = in.readInt32();
+    if (!count || *count < 0) return;
+    std::vector<int> decoration;
+    for (std::int32_t i = 0; i < *count; ++i) {
+        const auto name = in.readString();
+        const auto value = name ? in.readString() : std::nullopt;
+        if (!value) return;
+        if (*name != kDecorationExtra) continue;
+        const auto positions = parsePositions(*value);
+        if (!positions) return;
+        decoration = *positions;
+    }
+    for (int position : decoration)
+        if (page.IsValidIndex(firstBlock + position))
+            if (TBlockImage* image = page.Block(firstBlock + position).If<TBlockImage>()) image->Decorative = true;
+}
+
 } // namespace
 
 std::optional<DocumentVersion> ParseDocumentVersion(std::string_view versionText)
@@ -204,6 +273,7 @@ LoadedDocument ParsePageDocument(std::string_view bytes)
     auto count = in.readInt32();
     if (!count) return loaded;
 
+    const int firstBlock = page.Count();
     for (std::int32_t i = 0; i < *count; ++i) {
         auto kind = in.readInt32();
         if (!kind) return loaded;
@@ -215,6 +285,7 @@ LoadedDocument ParsePageDocument(std::string_view bytes)
         ++result.BlocksRead;
     }
     result.End = DocumentReadEnd::Complete;
+    readExtras(in, page, firstBlock);
     return loaded;
 }
 
@@ -268,6 +339,7 @@ std::string SerializePageDocument(const Page& page, std::string_view styleName)
     w.writeInt32(kEndOfBlocksFirst);
     w.writeInt32(kEndOfBlocksSecond);
     w.writeRaw(kDocumentTrailer);
+    writeExtras(w, page);
     return w.bytes();
 }
 

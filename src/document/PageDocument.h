@@ -21,6 +21,16 @@ inline constexpr std::string_view kDocumentHeader = "Vantor Express File";
 inline constexpr std::string_view kDocumentVersion = "1.12";
 inline constexpr std::string_view kDocumentTrailer = "End of Vantor Express File >=)";
 
+// What this program knows of a page beyond the format's own fields is kept after the trailer,
+// where readers that do not know it never look (they stop after the last block): the raw text
+// kDocumentExtras, an int32 count, then that many pairs of strings, a name and a value. Written
+// only when there is something to keep, so a page without it is the format's bytes exactly.
+//   "Decoration": the 0-based positions of the Image blocks marked "This picture is only
+//   decoration", in decimal, separated by commas ("0,3").
+// An unknown name is skipped; damaged extras are ignored as a whole.
+inline constexpr std::string_view kDocumentExtras = "Extras";
+inline constexpr std::string_view kDecorationExtra = "Decoration";
+
 struct DocumentVersion {
     int Major = 0;
     int Minor = 0;

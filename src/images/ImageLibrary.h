@@ -55,7 +55,7 @@ public:
 
     // What the web sees of a picture file (its upright size, orientation, location), from its
     // headers.
-    std::optional<PictureFacts> Inspect(const std::string& fileName);
+    std::optional<WebPictureFacts> Inspect(const std::string& fileName);
 
     // Makes the picture ready for the web (see PreparedPicture.h). The file itself is not
     // touched. A JPEG is decoded no larger than needed. Pictures of more than 64 million pixels,

@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::uint16_t kTagOrientation = 0x0112;
 constexpr std::uint16_t kTagGpsBlock = 0x8825;
-constexpr std::uint16_t kTagGpsVersion = 0x0000;
+constexpr std::uint16_t kTagGpsLatitudeRef = 0x0001;
+constexpr std::uint16_t kTagGpsLongitude = 0x0004;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
 constexpr std::uint16_t kTypeDirectory = 13;
@@ -64,11 +65,12 @@ private:
     bool bigEndian_ = false;
 };
 
+// A position: latitude or longitude, or their references.
 bool GpsBlockHasCoordinates(const TiffReader& tiff, std::uint32_t offset)
 {
     bool found = false;
     tiff.ForEachEntry(offset, [&](std::uint16_t tag, std::uint16_t, std::size_t) {
-        if (tag != kTagGpsVersion) found = true;
+        if (tag >= kTagGpsLatitudeRef && tag <= kTagGpsLongitude) found = true;
     });
     return found;
 }

@@ -10,7 +10,7 @@ namespace vantor {
 
 struct ExifFacts {
     int orientation = 1;       // 1 upright .. 8, as the camera's tag says; 1 when there is none
-    bool hasLocation = false;  // a GPS block with coordinates in it
+    bool hasLocation = false;  // a GPS block with a latitude or longitude in it
 };
 
 // Reads the EXIF block as the JPEG APP1 segment holds it ("Exif\0\0" and a TIFF structure) or

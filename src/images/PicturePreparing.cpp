@@ -27,7 +27,7 @@ constexpr const char* kSrgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc"
 constexpr const char* kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
 struct Header {
-    PictureFacts facts;
+    WebPictureFacts facts;
     bool cmyk = false;
     int storedWidth = 0; // as the pixels are stored, before turning
     int storedHeight = 0;
@@ -68,7 +68,7 @@ Header ReadHeader(const PictureSource& source)
     Header header;
     header.storedWidth = static_cast<int>(image.columns());
     header.storedHeight = static_cast<int>(image.rows());
-    PictureFacts& facts = header.facts;
+    WebPictureFacts& facts = header.facts;
     facts.kind = source.decoder;
     facts.bytes = source.fileBytes;
     facts.orientation = PictureOrientation(image);
@@ -91,7 +91,7 @@ int LimitOf(const PreparingOptions& options)
     return std::max(1, options.maxPictureSize);
 }
 
-Plan PlanFor(const PictureFacts& facts, const PreparingOptions& options)
+Plan PlanFor(const WebPictureFacts& facts, const PreparingOptions& options)
 {
     const int longer = std::max(facts.width, facts.height);
     const int limit = LimitOf(options);
@@ -238,12 +238,12 @@ std::string PrepareAnimation(const PictureSource& source, const Plan& plan)
 // their own way), a format that browsers show.
 bool KeepTheOriginal(const Header& header, const Plan& plan, std::size_t preparedBytes)
 {
-    const PictureFacts& before = header.facts;
+    const WebPictureFacts& before = header.facts;
     return IsWebKind(before.kind) && !plan.shrink && before.orientation == 1 && !before.hasLocation && !header.cmyk &&
            preparedBytes >= before.bytes;
 }
 
-PreparedPicture KeptAsItIs(PictureSource& source, const PictureFacts& facts)
+PreparedPicture KeptAsItIs(PictureSource& source, const WebPictureFacts& facts)
 {
     PreparedPicture kept;
     kept.bytes = std::move(source.bytes);
@@ -273,7 +273,7 @@ std::nullopt_t ImageLibrary::FailFor(const std::string& fileName, const std::str
     return std::nullopt;
 }
 
-std::optional<PictureFacts> ImageLibrary::Inspect(const std::string& fileName)
+std::optional<WebPictureFacts> ImageLibrary::Inspect(const std::string& fileName)
 {
     lastErrorText_.clear();
     auto loaded = LoadPictureSource(fileName);
@@ -298,7 +298,7 @@ std::optional<PreparedPicture> ImageLibrary::Prepare(const std::string& fileName
 
     try {
         const Header header = ReadHeader(source);
-        const PictureFacts& facts = header.facts;
+        const WebPictureFacts& facts = header.facts;
         if (facts.width <= 0 || facts.height <= 0) return FailFor(fileName, kTextUnreadable);
         if (options.mode == PreparingMode::KeepExactly && IsWebKind(facts.kind)) return KeptAsItIs(source, facts);
         if (options.mode == PreparingMode::KeepFormat && !IsWebKind(facts.kind))

@@ -34,7 +34,7 @@ struct PreparingOptions {
 inline constexpr int kWebJpegQuality = 82;
 
 // A picture file as the web sees it, read from its headers.
-struct PictureFacts {
+struct WebPictureFacts {
     ImageKind kind = ImageKind::Unknown; // by its content
     int width = 0;                       // as browsers show it: upright
     int height = 0;
@@ -49,7 +49,7 @@ struct PreparedPicture {
     WebFormat format = WebFormat::Jpeg;
     int width = 0;     // of the picture written
     int height = 0;
-    PictureFacts before;       // the original
+    WebPictureFacts before;       // the original
     bool keptOriginal = false; // `bytes` are the original file's own
     bool shrunk = false;
     bool turned = false;

@@ -45,7 +45,7 @@ bool States(const std::string& field, int value)
 
 } // namespace
 
-bool NeedsPreparing(const PictureFacts& facts, int maxPictureSize)
+bool NeedsPreparing(const WebPictureFacts& facts, int maxPictureSize)
 {
     return std::max(facts.width, facts.height) > maxPictureSize || facts.hasLocation;
 }

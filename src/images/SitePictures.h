@@ -11,7 +11,7 @@
 namespace vantor {
 
 // True when the picture is longer than `maxPictureSize` on a side or carries a location.
-bool NeedsPreparing(const PictureFacts& facts, int maxPictureSize);
+bool NeedsPreparing(const WebPictureFacts& facts, int maxPictureSize);
 
 struct SitePictureOutcome {
     std::optional<PreparedPicture> picture; // nothing when refused

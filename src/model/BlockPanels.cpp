@@ -16,10 +16,12 @@
 #include "ui_pnlLink.h"
 #include "ui_pnlPara.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPainter>
@@ -34,6 +36,9 @@
 namespace vantor {
 
 namespace {
+
+// The note under the picture is set smaller than the panel's texts, to fit on its line.
+constexpr int kNotePixels = 10;
 
 constexpr int kBlankPanel = 6;
 constexpr int kHeadingSizeFirst = 23, kHeadingSizeLast = 28;
@@ -128,6 +133,20 @@ QIcon ButtonGlyph(int code)
     return QIcon(pixmap);
 }
 
+// The note under the picture on its one line: whole when it fits, else with the file name
+// shortened in its middle, else without the name (the box above names the picture).
+QString FittingNote(const QString& note, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(note) <= width) return note;
+    const qsizetype colon = note.indexOf(QStringLiteral(": "));
+    if (colon < 0) return metrics.elidedText(note, Qt::ElideRight, width);
+    const QString rest = note.mid(colon);
+    const int room = width - metrics.horizontalAdvance(rest);
+    const QString name = metrics.elidedText(note.left(colon), Qt::ElideMiddle, room);
+    if (room > metrics.horizontalAdvance(QStringLiteral("abc\u2026")) && !name.isEmpty()) return name + rest;
+    return metrics.elidedText(rest.mid(2), Qt::ElideRight, width);
+}
+
 } // namespace
 
 BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
@@ -163,6 +182,7 @@ BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
     for (const AlignButtons& group : buttons_)
         BindButtons(group);
 
+    connect(image_->chkImgDecoration, &QCheckBox::clicked, this, &BlockPanels::chkImgDecorationClick);
     BindParagraph(para_->txtParagraph);
     BindText(link_->txtLinkPre, FieldOfRecord<&TBlockLink::PreText>);
     BindText(link_->txtLinkURL, FieldOfRecord<&TBlockLink::URL>);
@@ -184,7 +204,7 @@ BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
 
     // The note under the picture follows the file name box: another name hides it.
     QFont small = image_->lblImgNote->font();
-    small.setPixelSize(10);
+    small.setPixelSize(kNotePixels);
     image_->lblImgNote->setFont(small);
     connect(image_->txtImgFileName, &QLineEdit::textChanged, this, [this] { ShowPictureNote(noteFile_, note_); });
 
@@ -209,9 +229,12 @@ void BlockPanels::ShowPictureNote(const std::string& fileName, const std::string
 {
     noteFile_ = fileName;
     note_ = note;
+    QLabel* line = image_->lblImgNote;
     const bool shown = !note.empty() && FromDisplayText(image_->txtImgFileName->text()) == fileName;
-    image_->lblImgNote->setText(shown ? ToDisplayText(note) : QString());
-    image_->lblImgNote->setToolTip(image_->lblImgNote->text());
+    const QString text = shown ? ToDisplayText(note) : QString();
+    line->setText(FittingNote(text, line->fontMetrics(), line->width()));
+    line->setToolTip(text);
+    line->setAccessibleName(text);
 }
 
 QFrame* BlockPanels::PanelOfKind(int kind) const
@@ -324,6 +347,21 @@ void BlockPanels::ReturnClick(QToolButton* button)
         history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Return));
 }
 
+void BlockPanels::chkImgDecorationClick(bool checked)
+{
+    if (filling_ || page_.LoadingPage)
+        return;
+    TWebChunk* chunk = page_.CurrentBlock();
+    TBlockImage* image = chunk ? chunk->If<TBlockImage>() : nullptr;
+    if (!image)
+        return;
+    const BlockRecord before = chunk->Record;
+    image->Decorative = checked;
+    page_.PageChanged = true;
+    if (history_)
+        history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Decoration));
+}
+
 void BlockPanels::BindWhatsThis(QWidget* panel)
 {
     QList<QWidget*> widgets = panel->findChildren<QWidget*>();
@@ -410,6 +448,7 @@ void BlockPanels::ShowBlockInPanel(int index)
         image_->txtImgWidth->setText(ToDisplayText(r->Width));
         SetAlignButtons(kind, r->Align, r->Return);
         image_->txtImgDesc->setText(ToDisplayText(r->AltText));
+        image_->chkImgDecoration->setChecked(r->Decorative);
         image_->txtImgLink->setText(ToDisplayText(r->LinkURL));
     } else if (const auto* r = std::get_if<TBlockHeading>(&record)) {
         SelectChoice(heading_->cmbHeadSize, r->Size);

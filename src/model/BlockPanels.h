@@ -104,6 +104,7 @@ private:
     void StoreText(const TextBinding& binding);
     void AlignClick(const AlignButtons& buttons, QToolButton* clicked, int code);
     void ReturnClick(QToolButton* button);
+    void chkImgDecorationClick(bool checked);
     void SelectChoice(QComboBox* list, const std::string& text);
     void FocusMainField(int kind);
     void SetAlignButtons(int kind, int align, bool ret);

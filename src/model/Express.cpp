@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "core/Files.h"
 #include "core/TextCodec.h"
+#include "core/PageSettings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -87,7 +88,7 @@ std::string emailPiece(const TBlockEmail& b)
     return out;
 }
 
-std::string imagePiece(const TBlockImage& b)
+std::string imagePiece(const TBlockImage& b, bool phoneFriendly)
 {
     std::string out;
     const bool center = KnownAlign(b.Align) == kAlignCenter;
@@ -98,7 +99,8 @@ std::string imagePiece(const TBlockImage& b)
     if (!b.Height.empty()) out.append(" HEIGHT=").append(u8(b.Height));
     if (!b.Width.empty()) out.append(" WIDTH=").append(u8(b.Width));
     if (KnownAlign(b.Align) == kAlignLeft || KnownAlign(b.Align) == kAlignRight) out.append(" ALIGN=").append(AlignWord(KnownAlign(b.Align)));
-    if (!b.AltText.empty()) out.append(" ALT=\"").append(u8(b.AltText)).append("\"");
+    if (phoneFriendly && b.Decorative) out.append(" ALT=\"\"");
+    else if (!b.AltText.empty()) out.append(" ALT=\"").append(u8(b.AltText)).append("\"");
     out.append(">").append(sep);
     if (link) out.append("</A>").append(sep);
     if (center) out.append("</CENTER>").append(sep);
@@ -108,7 +110,7 @@ std::string imagePiece(const TBlockImage& b)
 
 std::string headingPiece(const TBlockHeading& b)
 {
-    const char level = HeadingLevel(b);
+    const std::string level = HeadingLevel(b);
     std::string out = "<H";
     out += level;
     if (KnownAlign(b.Align) != kAlignNone) out.append(" ALIGN=").append(AlignWord(KnownAlign(b.Align)));
@@ -188,7 +190,8 @@ const std::string& LineHTML(TWebChunk& chunk) { return generate<TBlockLine>(chun
 
 const std::string& ImageHTML(TWebChunk& chunk, const HtmlOptions& options)
 {
-    const std::string& html = generate<TBlockImage>(chunk, imagePiece);
+    const std::string& html =
+        generate<TBlockImage>(chunk, [&](const TBlockImage& b) { return imagePiece(b, options.PhoneFriendly); });
     if (options.ForEditor && options.CopyFiles)
         if (const TBlockImage* image = chunk.If<TBlockImage>()) copyImageForEditor(*image, options);
     return html;
@@ -208,12 +211,16 @@ const std::string& BlockHTML(TWebChunk& chunk, const HtmlOptions& options)
 
 std::string BuildPageHTML(Page& page, const HtmlOptions& options)
 {
+    const bool phone = options.PhoneFriendly;
     std::string out;
-    out.append("<HTML>").append(sep);
+    if (phone) out.append("<HTML LANG=\"").append(options.Language).append("\">").append(sep);
+    else out.append("<HTML>").append(sep);
     out.append("<HEAD>").append(sep);
+    if (phone) out.append(kCharsetLine).append(sep).append(kViewportLine).append(sep);
     out.append("<TITLE>").append(u8(page.PageTitle)).append("</TITLE>").append(sep);
     out.append(kGeneratorLine).append(sep);
     out.append(kDescriptionLine).append(sep);
+    if (phone) out.append(kPhoneStyle).append(sep);
     out.append("</HEAD>").append(sep);
     if (options.ForEditor && !options.StyleBodyTag.empty())
         out.append(options.StyleBodyTag).append(sep);
@@ -224,8 +231,7 @@ std::string BuildPageHTML(Page& page, const HtmlOptions& options)
         out.append(BlockHTML(page.Block(i), options)).append(sep);
 
     if (options.Logo) {
-        out.append("<CENTER><BR><BR><A HREF=\"").append(options.MakerHomePage).append("\">");
-        out.append("<IMG SRC=\"").append(kLogoInSite).append("\"></A></CENTER>").append(sep);
+        out.append("<CENTER>").append(LogoFragment(options.MakerHomePage, phone)).append("</CENTER>").append(sep);
         if (options.ForEditor) copyLogoForEditor(options);
     }
     if (options.ForEditor && options.CopyFiles)
@@ -234,6 +240,22 @@ std::string BuildPageHTML(Page& page, const HtmlOptions& options)
     out.append("</BODY>").append(sep);
     out.append("</HTML>").append(sep);
     return DeclareCharset(std::move(out));
+}
+
+HtmlOptions WithPageSettings(HtmlOptions options)
+{
+    options.PhoneFriendly = PhoneFriendlySetting();
+    options.Language = PageLanguageSetting();
+    return options;
+}
+
+std::string LogoFragment(std::string_view makerHomePage, bool phoneFriendly)
+{
+    std::string fragment = "<BR><BR><A HREF=\"";
+    fragment.append(makerHomePage).append("\"><IMG SRC=\"").append(kLogoInSite).append("\"");
+    if (phoneFriendly) fragment.append(" ALT=\"").append(kLogoAltText).append("\"");
+    fragment.append("></A>");
+    return fragment;
 }
 
 std::string DeclareCharset(std::string html)

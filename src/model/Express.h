@@ -25,12 +25,35 @@ struct HtmlOptions {
     std::string StyleBackground;
     // chkLogo: put the program's logo, linked to the maker's home page, at the foot of the page.
     bool Logo = false;
+    // A page for today's visitors (setting "PhoneFriendly"): LANG on <HTML>, the charset line on
+    // every page, the viewport line, one short STYLE element (pictures shrink to the screen,
+    // long words wrap, a readable column), alternative text on the logo and an empty one on
+    // pictures marked as decoration. Off, the page is the classic one, byte for byte.
+    bool PhoneFriendly = false;
+    std::string Language = "en"; // a valid language tag (setting "PageLanguage")
     std::string MakerHomePage{kMakerHomePage};
     // Only used with ForEditor: where the copies come from and go to.
     std::string ProgramFolder; // holds HTMLFiles/
     std::string HtmlFolder;    // the site folder, ProgramFolder/HTMLFiles
     std::string EditorFolder;  // the professional editor's folder, holding its HTMLFiles/
 };
+
+// The options with the user's settings for the page's output: PhoneFriendly and Language.
+HtmlOptions WithPageSettings(HtmlOptions options);
+
+// The phone-friendly head lines.
+inline constexpr std::string_view kViewportLine =
+    "<META NAME=\"viewport\" CONTENT=\"width=device-width, initial-scale=1\">";
+inline constexpr std::string_view kPhoneStyle =
+    "<STYLE>\r\n"
+    "body { max-width: 45em; margin: 0 auto; padding: 8px; overflow-wrap: break-word; word-wrap: break-word; }\r\n"
+    "img { max-width: 100%; height: auto; }\r\n"
+    "</STYLE>";
+inline constexpr std::string_view kLogoAltText = "Made with Vantor Express";
+
+// The logo as the generator writes it between "<CENTER>" and "</CENTER>": two line breaks and
+// the logo linked to the maker's home page; phone-friendly, the logo carries its ALT text.
+std::string LogoFragment(std::string_view makerHomePage, bool phoneFriendly = false);
 
 // The line that tells a browser that the page is UTF-8.
 inline constexpr std::string_view kCharsetLine =
@@ -46,7 +69,7 @@ std::string DeclareCharset(std::string html);
 std::string BuildPageHTML(Page& page, const HtmlOptions& options);
 
 // One generator per kind: each sets the chunk's HTML to the block's piece and returns it. A
-// chunk of another kind is left as it is.
+// chunk of another kind is left as it is. Only the Image's piece depends on the options.
 const std::string& ParaHTML(TWebChunk& chunk);
 const std::string& LinkHTML(TWebChunk& chunk);
 const std::string& ImageHTML(TWebChunk& chunk, const HtmlOptions& options);

@@ -138,6 +138,8 @@ std::string EditText(const BlockRecord& record, int field)
         return "Align " + kind;
     if (field == static_cast<int>(BlockField::Return))
         return "Line Break after " + kind;
+    if (field == static_cast<int>(BlockField::Decoration))
+        return "Decoration " + kind;
     return "Typing in " + kind;
 }
 

@@ -44,6 +44,7 @@ enum class BlockField : int {
     Text = 0,   // the first text field of the panel; other fields count on from here
     Align = 100,
     Return = 101,
+    Decoration = 102, // "This picture is only decoration"
 };
 
 // "Paragraph", "Link", "Image", "Heading", "E-mail", "Line" for the kind codes; "Block" else.

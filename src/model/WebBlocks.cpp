@@ -1,6 +1,7 @@
 #include "model/WebBlocks.h"
 
 #include "core/StringTable.h"
+#include "core/TextCodec.h"
 
 #include <array>
 
@@ -49,14 +50,29 @@ std::string AlignWord(AlignCode align)
     return LoadStr(kAlignWordLeft + (align - kAlignLeft));
 }
 
-char HeadingLevel(const TBlockHeading& heading)
+std::string FirstCharacter(std::string_view text)
 {
-    return heading.Size.empty() ? kDefaultHeadingSize.front() : heading.Size.front();
+    const std::string utf8 = AsUtf8(text);
+    if (utf8.empty()) return {};
+    const auto lead = static_cast<unsigned char>(utf8.front());
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return utf8.substr(0, length); // AsUtf8 gives valid UTF-8: the whole sequence is there
 }
 
-char RuleSize(const TBlockLine& line)
+std::string HeadingLevel(const TBlockHeading& heading)
 {
-    return line.Thickness.empty() ? kDefaultLineThickness.front() : line.Thickness.front();
+    return FirstCharacter(heading.Size.empty() ? kDefaultHeadingSize : heading.Size);
+}
+
+std::string RuleSize(const TBlockLine& line)
+{
+    return FirstCharacter(line.Thickness.empty() ? kDefaultLineThickness : line.Thickness);
+}
+
+int HeadingRank(const TBlockHeading& heading)
+{
+    const std::string level = HeadingLevel(heading);
+    return level.size() == 1 && level[0] >= '1' && level[0] <= '6' ? level[0] - '0' : 0;
 }
 
 } // namespace vantor

@@ -67,6 +67,9 @@ struct TBlockImage {
     std::string LinkURL{kNoLinkURL}; // "http://" (or empty) means no link
     AlignCode Align = kAlignNone;
     bool Return = false;
+    // "This picture is only decoration": it needs no alternative text, and a phone-friendly page
+    // says so with an empty ALT. Stored after the document's trailer (see PageDocument.h).
+    bool Decorative = false;
     bool operator==(const TBlockImage&) const = default;
 };
 
@@ -132,9 +135,16 @@ std::int32_t BlockKindOfToolImage(std::string_view toolImageName);
 // "Left", "Center" or "Right" from the string table for codes 1 to 3; empty for any other code.
 std::string AlignWord(AlignCode align);
 
-// The heading level and the rule size are the first character of the chosen list text. An empty
-// text (only a damaged file can give one) counts as the list's first entry: level '1', size '6'.
-char HeadingLevel(const TBlockHeading& heading);
-char RuleSize(const TBlockLine& line);
+// The heading level and the rule size are the first character of the chosen list text, as a
+// whole character in UTF-8 (a damaged or hand-made document may hold any text there; one in
+// Windows-1252 is read as such). An empty text (only a damaged file can give one) counts as the
+// list's first entry: level "1", size "6".
+std::string HeadingLevel(const TBlockHeading& heading);
+std::string RuleSize(const TBlockLine& line);
+// The heading level as a number, 1 to 6; 0 when the first character is not one of those digits.
+int HeadingRank(const TBlockHeading& heading);
+
+// The first character of a text as UTF-8 bytes; empty for an empty text.
+std::string FirstCharacter(std::string_view text);
 
 } // namespace vantor

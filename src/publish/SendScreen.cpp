@@ -1,5 +1,6 @@
 #include "publish/SendScreen.h"
 
+#include "core/PageSettings.h"
 #include "model/Document.h"
 #include "model/Express.h"
 #include "publish/fUpload.h"
@@ -187,8 +188,11 @@ void SendScreen::UpdateFileList()
 void SendScreen::chkLogoClick()
 {
     document_.SetLogo(chkLogo_->isChecked());
-    const std::string html =
-        ToggleLogo(host_.HTMLText(), chkLogo_->isChecked(), LogoFragment(kMakerHomePage));
+    // The text may carry the logo in either form: it was made before the setting last changed.
+    const bool phoneFriendly = PhoneFriendlySetting();
+    std::string html = host_.HTMLText();
+    if (!chkLogo_->isChecked()) html = ToggleLogo(html, false, LogoFragment(kMakerHomePage, !phoneFriendly));
+    html = ToggleLogo(html, chkLogo_->isChecked(), LogoFragment(kMakerHomePage, phoneFriendly));
     host_.SetHTMLText(html);
     const std::string document = document_.Path();
     if (!document.empty()) {

@@ -62,14 +62,6 @@ std::vector<std::string> SendFileListEntries(const UploadList& files, std::strin
     return entries;
 }
 
-std::string LogoFragment(std::string_view makerHomePage)
-{
-    std::string fragment = "<BR><BR><A HREF=\"";
-    fragment.append(makerHomePage);
-    fragment.append("\"><IMG SRC=\"graphics/button.gif\"></A>");
-    return fragment;
-}
-
 std::string ToggleLogo(std::string_view html, bool checked, std::string_view logoFragment)
 {
     if (checked) {

@@ -3,6 +3,7 @@
 // list, the logo on the HTML text, the user's page address, and the two timer-driven pictures
 // (the upload animation and the rotating web with its magnifying glass).
 
+#include "model/Express.h"
 #include "publish/Upload.h"
 #include "publish/WWWServer.h"
 
@@ -24,8 +25,6 @@ const tWWWServerType* ServerNamed(const TServerList& servers, std::string_view n
 // page has a document.
 std::vector<std::string> SendFileListEntries(const UploadList& files, std::string_view documentPath);
 
-// The logo as the generator writes it between "<CENTER>" and "</CENTER>".
-std::string LogoFragment(std::string_view makerHomePage);
 // Checked: everything from the first "</BODY>" to the next "</HTML>" becomes the centred logo,
 // "</BODY>" and "</HTML>". Unchecked: the first "<CENTER>" + logo through the next "</CENTER>"
 // is removed. A text without the marker stays as it is.

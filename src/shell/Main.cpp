@@ -218,7 +218,8 @@ void TfrmMain::CreateScreens()
 {
     view_ = std::make_unique<ViewScreen>(document_, *this, *dialogs_,
                                          ViewWidgets{ui_->memHTML, ui_->lstStyles, ui_->btnEditStyle, ui_->pagePreview,
-                                                     ui_->tabWebView, ui_->ctlHTML},
+                                                     ui_->tabWebView, ui_->ctlHTML, ui_->chkPhoneFriendly,
+                                                     ui_->txtPageLanguage},
                                          styles_, htmlFolder_, StylesFile(), help_.get());
     choose_ = std::make_unique<ChooseScreen>(document_, *this, *dialogs_, *help_,
                                              ChooseWidgets{ui_->lvTemplates, ui_->imgPreView, ui_->imgFrontMascot,
@@ -263,6 +264,7 @@ void TfrmMain::NameControls()
 {
     const std::pair<const char*, const char*> names[] = {
         {"txtTitle", "Page title"},
+        {"txtPageLanguage", "Language of the page"},
         {"lstStyles", "Styles"},
         {"memHTML", "HTML text of the page"},
         {"ctlHTML", "Preview of the page"},
@@ -534,7 +536,7 @@ void TfrmMain::ChangeState(WorkState state)
 // folders.
 HtmlOptions TfrmMain::PageHtmlOptions() const
 {
-    HtmlOptions options;
+    HtmlOptions options = WithPageSettings({});
     const int style = ui_->lstStyles->currentRow();
     if (style > 0 && style <= static_cast<int>(styles_.size())) {
         const TStyleChunk& chosen = styles_[static_cast<std::size_t>(style - 1)];

@@ -14,7 +14,11 @@
 #include "core/Files.h"
 #include "styles/BackWiz.h"
 #include "viewer/Htmlview.h"
+#include "core/PageSettings.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,6 +105,55 @@ ViewScreen::ViewScreen(Document& document, ScreenHost& host, UserDialogs& dialog
     }
     if (w_.btnEditStyle)
         connect(w_.btnEditStyle, &QPushButton::clicked, this, &ViewScreen::btnEditStyleClick);
+    if (w_.chkPhoneFriendly)
+        connect(w_.chkPhoneFriendly, &QCheckBox::clicked, this, &ViewScreen::chkPhoneFriendlyClick);
+    if (w_.txtPageLanguage) {
+        // Only what a language tag may hold can be typed.
+        w_.txtPageLanguage->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[A-Za-z]{1,8}(-[A-Za-z0-9]{0,8})*")), w_.txtPageLanguage));
+        connect(w_.txtPageLanguage, &QLineEdit::editingFinished, this, &ViewScreen::txtPageLanguageChange);
+    }
+    ShowPageSettings();
+}
+
+// ---- The page's output ---------------------------------------------------------------------
+
+void ViewScreen::ShowPageSettings()
+{
+    if (w_.chkPhoneFriendly)
+        w_.chkPhoneFriendly->setChecked(PhoneFriendlySetting());
+    if (w_.txtPageLanguage) {
+        w_.txtPageLanguage->setText(QString::fromStdString(PageLanguageSetting()));
+        w_.txtPageLanguage->setEnabled(!w_.chkPhoneFriendly || w_.chkPhoneFriendly->isChecked());
+    }
+}
+
+void ViewScreen::chkPhoneFriendlyClick(bool checked)
+{
+    SetPhoneFriendlySetting(checked);
+    ShowPageSettings();
+    RemakePage();
+}
+
+void ViewScreen::txtPageLanguageChange()
+{
+    const std::string language = w_.txtPageLanguage->text().toStdString();
+    if (language == PageLanguageSetting())
+        return;
+    if (!SetPageLanguageSetting(language)) {
+        ShowPageSettings(); // an unfinished tag: the stored language comes back
+        return;
+    }
+    RemakePage();
+}
+
+// A page edited by hand keeps the user's text; any other is made anew from its blocks.
+void ViewScreen::RemakePage()
+{
+    if (document_.HtmlEdited() || host_.State() != WorkState::View)
+        return;
+    SetHTMLText(host_.GeneratePageHTML());
+    ShowRover();
 }
 
 // ---- The HTML text -------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 #include <string>
 
+class QCheckBox;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -33,6 +35,8 @@ struct ViewWidgets {
     QTabWidget* pagePreview = nullptr;
     QWidget* tabWebView = nullptr;
     THTMLViewer* ctlHTML = nullptr;
+    QCheckBox* chkPhoneFriendly = nullptr; // the setting "PhoneFriendly"
+    QLineEdit* txtPageLanguage = nullptr;  // the setting "PageLanguage"
 };
 
 // The preview control `ctlHTML` on the "Web" tab: 609 x 181 at the tab's corner, white, single
@@ -77,6 +81,12 @@ public:
     void lstStylesClick();
     void btnEditStyleClick();
 
+    // ---- The page's output: the switch and the language show the settings; a change is
+    // remembered and, unless the text was edited by hand, the page is made anew.
+    void ShowPageSettings();
+    void chkPhoneFriendlyClick(bool checked);
+    void txtPageLanguageChange();
+
     // ---- The title field's rewrite of the text (sets PageTitle and PageChanged).
     void TitleChanged(const std::string& title);
 
@@ -99,6 +109,7 @@ private:
     void memHTMLChange();
     void pagePreviewChange(int index);
     bool ChangeFromProgram() const;
+    void RemakePage();
 
     Document& document_;
     ScreenHost& host_;

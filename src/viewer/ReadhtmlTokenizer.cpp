@@ -121,15 +121,37 @@ private:
         if (j >= n || !IsAsciiLetter(src_[j].unicode())) return i;
         qsizetype nameStart = j;
         while (j < n && IsNameChar(src_[j].unicode())) ++j;
-        std::optional<Tag> tag = LookupTag(QStringView(src_).mid(nameStart, j - nameStart));
+        const QStringView name = QStringView(src_).mid(nameStart, j - nameStart);
+        std::optional<Tag> tag = LookupTag(name);
         Attributes attrs;
         j = ReadAttributes(j, tag && !closing ? &attrs : nullptr);
+        if (!closing && IsRawTextElement(name)) return SkipRawText(j, name);
         if (tag) {
             FlushText();
             if (closing) sink_.OnEndTag(*tag);
             else sink_.OnStartTag(*tag, std::move(attrs));
         }
         return j;
+    }
+
+    // A style sheet or script is for other browsers: its content is never page text.
+    static bool IsRawTextElement(QStringView name)
+    {
+        return name.compare(u"STYLE", Qt::CaseInsensitive) == 0 || name.compare(u"SCRIPT", Qt::CaseInsensitive) == 0;
+    }
+
+    // Skips the content of a raw-text element through its end tag; an element never closed
+    // runs to the end of the text.
+    qsizetype SkipRawText(qsizetype j, QStringView name)
+    {
+        const qsizetype n = src_.size();
+        const QString endTag = QStringLiteral("</") + name.toString();
+        qsizetype end = src_.indexOf(endTag, j, Qt::CaseInsensitive);
+        while (end >= 0 && end + endTag.size() < n && IsNameChar(src_[end + endTag.size()].unicode()))
+            end = src_.indexOf(endTag, end + 1, Qt::CaseInsensitive);
+        if (end < 0) return n;
+        const qsizetype close = src_.indexOf(u'>', end + endTag.size());
+        return close < 0 ? n : close + 1;
     }
 
     // Reads attributes up to and including ">" and returns the index after the tag.

@@ -1,7 +1,8 @@
 #pragma once
 // The first stage of the reader: HTML text in, a stream of text runs, start tags and end tags out.
 // Line ends (CR, LF, CR LF, LF CR) become one "\n", a tab becomes a space, character names and
-// "&#" numbers are replaced, comments are dropped, and tags or attributes that the viewer does
+// "&#" numbers are replaced, comments and declarations (a doctype) are dropped, the content of
+// STYLE and SCRIPT elements is dropped with them, and tags or attributes that the viewer does
 // not know are left out of the stream (the text around an unknown tag flows on).
 
 #include "viewer/ReadhtmlSymbols.h"

@@ -6,6 +6,9 @@
 #include "images/TestPictures.h"
 #include "TempSettings.h"
 #include "styles/StyleList.h"
+#include "core/PageSettings.h"
+#include "core/uRegistry.h"
+#include "TempSettings.h"
 
 #include <gtest/gtest.h>
 #include <QJsonArray>
@@ -69,6 +72,7 @@ protected:
         return {status, out.str(), err.str()};
     }
 
+    TempSettings settings;
     QTemporaryDir dir;
     std::string root;
 };
@@ -286,4 +290,123 @@ TEST_F(PageToolTest, PicturePutsAPictureIntoTheSiteFolderAsTheFileButtonDoes)
         EXPECT_NE(r.err.find("vantor-page: "), std::string::npos) << bad;
         EXPECT_NE(r.err.find(ExtractFileName(bad)), std::string::npos) << r.err;
     }
+}
+
+// The classic page of every template shipped before pages became phone-friendly, byte for byte:
+// tests/app/golden holds those templates, their "Styles.data" and the HTML made of them then.
+TEST_F(PageToolTest, ClassicPagesAreTheBytesTheyAlwaysWere)
+{
+    const std::filesystem::path golden = std::filesystem::path(VANTOR_SOURCE_DIR) / "tests/app/golden";
+    std::filesystem::copy_file(golden / "Styles.data", root + "/Styles.data",
+                               std::filesystem::copy_options::overwrite_existing);
+    int pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(golden)) {
+        if (entry.path().extension() != ".wpt") continue;
+        ++pages;
+        const std::string document = entry.path().string();
+        std::filesystem::path expectedFile = entry.path();
+        expectedFile.replace_extension(".html");
+        const std::optional<std::string> expected = ReadWholeFile(expectedFile.string());
+        ASSERT_TRUE(expected) << expectedFile;
+
+        SetPhoneFriendlySetting(true);
+        ToolRun classic = run({"html", "--classic", document});
+        ASSERT_EQ(classic.status, 0) << classic.err;
+        EXPECT_EQ(classic.out, *expected) << document;
+        ToolRun phone = run({"html", document});
+        EXPECT_NE(phone.out, *expected) << document;
+
+        SetPhoneFriendlySetting(false);
+        EXPECT_EQ(run({"html", document}).out, *expected) << document;
+    }
+    EXPECT_EQ(pages, 6);
+}
+
+TEST_F(PageToolTest, HtmlIsPhoneFriendlyInThePageLanguageAndTakesAnotherStyle)
+{
+    ASSERT_TRUE(SetPageLanguageSetting("de"));
+    const std::string doc = writeDocument("page.wpx", "Clouds");
+    ToolRun r = run({"html", doc});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("<HTML LANG=\"de\">\r\n<HEAD>\r\n<META HTTP-EQUIV=\"Content-Type\""));
+    EXPECT_NE(r.out.find("<META NAME=\"viewport\""), std::string::npos);
+    EXPECT_NE(r.out.find("ALT=\"Made with Vantor Express\""), std::string::npos);
+    EXPECT_NE(r.out.find("<BODY BACKGROUND=\"backgrnd/clouds.jpg\""), std::string::npos);
+
+    ToolRun none = run({"html", doc, "--page-style", "[None]"});
+    EXPECT_NE(none.out.find("</HEAD>\r\n<BODY>\r\n"), std::string::npos);
+    EXPECT_EQ(run({"html", doc, "--page-style"}).status, 2);
+}
+
+TEST_F(PageToolTest, CheckFindsAPictureWithoutDescriptionAndGreyOnSilver)
+{
+    TStyleChunk grey;
+    grey.Name = "Grey on Silver";
+    grey.DocTextColour = 0x808080; // on the default silver
+    grey.ActiveLinkColour = 0x000080;
+    grey.VisitedLinkColour = 0x800080;
+    ASSERT_TRUE(WriteStylesToFile(root + "/Styles.data", {grey}));
+    Page page;
+    auto image = CreateBlock(kBlockImage);
+    image->As<TBlockImage>().FileName = "graphics/cat.gif";
+    page.AppendBlock(std::move(*image));
+    const std::string doc = root + "/save/grey.wpx";
+    ASSERT_TRUE(WritePageDocument(doc, page, "Grey on Silver"));
+
+    ToolRun r = run({"check", doc});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "Error: Block 1 (Image): the picture \"graphics/cat.gif\" has no text description, so visitors who cannot "
+              "see it learn nothing of it. Type one under \"Text description of the image\", or tick \"This picture is "
+              "only decoration\".\n"
+              "Error: Style \"Grey on Silver\": the text colour #808080 on the background #C0C0C0 has a contrast of "
+              "2.17:1; text needs at least 4.5:1 to read well. The nearest colour of the same hue that does: #4F4F4F.\n");
+
+    ToolRun json = run({"check", doc, "--json"});
+    EXPECT_EQ(json.status, 1);
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(o["errors"].toInt(), 2);
+    const QJsonArray findings = o["findings"].toArray();
+    ASSERT_EQ(findings.size(), 2);
+    EXPECT_EQ(findings[0].toObject()["rule"].toString(), "image-alt");
+    EXPECT_EQ(findings[0].toObject()["block"].toInt(), 1);
+    EXPECT_EQ(findings[1].toObject()["suggested"].toString(), "#4F4F4F");
+    EXPECT_TRUE(findings[1].toObject()["block"].isNull());
+
+    // Described, and with readable colours: nothing to say.
+    page.Block(0).As<TBlockImage>().Decorative = true;
+    ASSERT_TRUE(WritePageDocument(doc, page, "Grey on Silver"));
+    ToolRun clean = run({"check", doc, "--page-style", "Grey on Silver"});
+    EXPECT_EQ(clean.status, 1);
+    grey.DocTextColour = 0x404040;
+    ASSERT_TRUE(WriteStylesToFile(root + "/Styles.data", {grey}));
+    clean = run({"check", doc});
+    EXPECT_EQ(clean.status, 0) << clean.out;
+    EXPECT_EQ(clean.out, "");
+
+    ASSERT_TRUE(WriteFileAtomically(root + "/not.wpx", "hello"));
+    EXPECT_EQ(run({"check", root + "/not.wpx"}).status, 2);
+    EXPECT_EQ(run({"check", root + "/missing.wpx"}).status, 2);
+}
+
+// The templates and styles the program ships: no error in the check with any style, and no
+// colour of theirs below 4.5:1.
+TEST_F(PageToolTest, EveryShippedTemplateWithEveryShippedStylePassesTheCheck)
+{
+    const std::filesystem::path shipped = std::filesystem::path(VANTOR_SOURCE_DIR) / "resources/programfolder";
+    std::filesystem::copy_file(shipped / "Styles.data", root + "/Styles.data",
+                               std::filesystem::copy_options::overwrite_existing);
+    const StyleLoadResult styles = LoadStyles(root + "/Styles.data");
+    ASSERT_EQ(styles.styles.size(), 8u);
+    int templates = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shipped / "template")) {
+        if (entry.path().extension() != ".wpt") continue;
+        ++templates;
+        for (const TStyleChunk& style : styles.styles) {
+            ToolRun r = run({"check", entry.path().string(), "--page-style", style.Name});
+            EXPECT_EQ(r.status, 0) << entry.path() << " with " << style.Name << ":\n" << r.out;
+            EXPECT_EQ(r.out.find("Warning"), std::string::npos) << entry.path() << " with " << style.Name << ":\n" << r.out;
+        }
+    }
+    EXPECT_EQ(templates, 6);
 }

@@ -75,7 +75,7 @@ for d in save HTMLFiles/graphics HTMLFiles/backgrnd servers Help; do
   [ -d "$user/$d" ] || fail "per-user folder lacks $d"
 done
 run_clean "$home" "$bin/vantor-page" html "$user/template/Hobby Page.wpt" >"$work/page.html"
-grep -qi '<html>' "$work/page.html" || fail "no HTML from the per-user folder's template"
+grep -qiE '<html( lang="[a-z-]+")?>' "$work/page.html" || fail "no HTML from the per-user folder's template"
 
 # The program, offscreen, with a shipped template named on its command line: it makes its own
 # per-user folder, opens the template and stays up until it is asked to quit over the bus.

@@ -131,6 +131,50 @@ TEST(PageDocumentBytes, EveryFieldOfEveryKindComesBack)
     expectSameBlocks(loaded.page, written);
 }
 
+TEST(PageDocumentBytes, TheDecorationMarkLiesAfterTheTrailerWhereOtherReadersNeverLook)
+{
+    Page marked;
+    marked.AppendBlock(chunkOf(TBlockImage{"graphics/a.gif", "", "", "", "http://", kAlignNone, false, true}));
+    marked.AppendBlock(chunkOf(TBlockPara{"x", kAlignNone, false}));
+    marked.AppendBlock(chunkOf(TBlockImage{"graphics/b.gif", "", "", "B", "http://", kAlignNone, false, false}));
+    marked.AppendBlock(chunkOf(TBlockImage{"graphics/c.gif", "", "", "", "http://", kAlignNone, false, true}));
+    Page plain;
+    for (const TWebChunk& chunk : marked.PageBlocks()) {
+        TWebChunk copy(BlockRecord(chunk.Record));
+        if (TBlockImage* image = copy.If<TBlockImage>()) image->Decorative = false;
+        plain.AppendBlock(std::move(copy));
+    }
+
+    // Up to its trailer the file is the format's, byte for byte; the mark follows it.
+    const std::string classic = SerializePageDocument(plain, "[None]");
+    const std::string bytes = SerializePageDocument(marked, "[None]");
+    EXPECT_TRUE(classic.ends_with("End of Vantor Express File >=)"));
+    EXPECT_EQ(bytes, classic + "Extras" + int32Bytes(1) + stringBytes("Decoration") + stringBytes("0,3"));
+
+    const LoadedDocument read = ParsePageDocument(bytes);
+    EXPECT_EQ(read.result.End, DocumentReadEnd::Complete);
+    expectSameBlocks(read.page, marked);
+
+    // Damaged or unknown extras are passed over; the blocks always load.
+    const std::string damaged[] = {
+        classic + "Extras" + int32Bytes(1) + stringBytes("Decoration") + stringBytes("0,x"),
+        classic + "Extras" + int32Bytes(5) + stringBytes("Decoration"),
+        classic + "Extras" + int32Bytes(-1),
+        classic + "Extra",
+        classic + "Extras" + int32Bytes(2) + stringBytes("Later") + stringBytes("?") + stringBytes("Decoration") +
+            stringBytes("1,2,99"), // a Para, a known image, a position past the end
+    };
+    for (const std::string& file : damaged) {
+        const LoadedDocument loaded = ParsePageDocument(file);
+        const Page& page = loaded.page;
+        EXPECT_EQ(loaded.result.End, DocumentReadEnd::Complete);
+        ASSERT_EQ(page.Count(), 4);
+        EXPECT_FALSE(page.Block(0).As<TBlockImage>().Decorative);
+        EXPECT_EQ(page.Block(2).As<TBlockImage>().Decorative, &file == &damaged[4]);
+        EXPECT_FALSE(page.Block(3).As<TBlockImage>().Decorative);
+    }
+}
+
 TEST(PageDocumentBytes, HeadingReturnFlagIsNotStored)
 {
     Page written;

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
 namespace vantor {
 namespace {
 
@@ -245,6 +249,29 @@ TEST_F(PanelsTest, AlignmentGroupAndReturnToggle)
     page.SelectBlock(heading);
     QTest::mouseClick(Find<QToolButton>("spdHeadReturn"), Qt::LeftButton);
     EXPECT_TRUE(page.Block(heading).As<TBlockHeading>().Return);
+}
+
+TEST_F(PanelsTest, TheDecorationBoxMarksThePictureAndFollowsTheSelection)
+{
+    const int marked = Add(kBlockImage);
+    const int plain = Add(kBlockImage);
+    page.Block(marked).As<TBlockImage>().Decorative = true;
+    page.SelectBlock(marked);
+    page.PageChanged = false;
+    QCheckBox* box = Find<QCheckBox>("chkImgDecoration");
+    EXPECT_EQ(box->text(), "This picture is only decoration");
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(page.PageChanged); // showing is no edit
+    page.SelectBlock(plain);
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_TRUE(page.Block(plain).As<TBlockImage>().Decorative);
+    EXPECT_TRUE(page.PageChanged);
+    box->click();
+    EXPECT_FALSE(page.Block(plain).As<TBlockImage>().Decorative);
+    // The box lies inside the panel, above the link's label, clear of the buttons.
+    EXPECT_LE(box->geometry().bottom(), Find<QLabel>("lblImgLink")->geometry().top());
+    EXPECT_LE(Find<QLineEdit>("txtImgLink")->geometry().bottom(), Find<QToolButton>("spdImageLeft")->geometry().top());
 }
 
 TEST_F(PanelsTest, UnknownChoiceTextsShowAndStoreTheFirstEntry)

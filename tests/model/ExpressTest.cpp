@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 #include "core/Files.h"
+#include "core/TextCodec.h"
 #include "styles/StyleList.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,20 @@ TEST(Express, ThePageIsUtf8AndDeclaresItWhenItLeavesAscii)
               "<HTML><HEAD><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></HEAD>\xC3\xA9");
     EXPECT_EQ(DeclareCharset("<HTML><HEAD></HEAD>\xC3\xA9"), "<HTML><HEAD>" + std::string(kCharsetLine) + "\r\n</HEAD>\xC3\xA9");
     EXPECT_EQ(DeclareCharset("no head \xC3\xA9"), "no head \xC3\xA9");
+}
+
+TEST(Express, AHeadingSizeOrLineThicknessOutsideAsciiGivesAWholeCharacter)
+{
+    // A damaged or hand-made document: the choice texts start with a character outside ASCII,
+    // one in Windows-1252 (E9) and one in UTF-8 (C3 A9).
+    Page page;
+    page.AppendBlock(chunkOf(TBlockHeading{"\xE9", "Title", kAlignNone, false}));
+    page.AppendBlock(chunkOf(TBlockLine{"", "\xC3\xA9paisse"}));
+    const std::string html = BuildPageHTML(page, {});
+    EXPECT_TRUE(IsValidUtf8(html));
+    EXPECT_NE(html.find(std::string(kCharsetLine)), std::string::npos);
+    EXPECT_NE(html.find("<H\xC3\xA9>Title</H\xC3\xA9>\r\n"), std::string::npos);
+    EXPECT_NE(html.find("<HR SIZE=\xC3\xA9>\r\n"), std::string::npos);
 }
 
 TEST(Express, EmailEndsAlignedReturnOnOneLineWhileLinkUsesTwo)
@@ -210,6 +225,61 @@ TEST(Express, EmptyPageWithAndWithoutLogo)
                                       "<CENTER><BR><BR><A HREF=\"http://www.vantor-express.example/\">"
                                       "<IMG SRC=\"graphics/button.gif\"></A></CENTER>",
                                       "</BODY>", "</HTML>"}));
+}
+
+TEST(Express, APhoneFriendlyPageAddsItsLinesAndNothingElse)
+{
+    Page page;
+    page.PageTitle = "My Page";
+    page.AppendBlock(chunkOf(TBlockHeading{"1 (Largest)", "Welcome", kAlignCenter, false}));
+    page.AppendBlock(chunkOf(TBlockImage{"graphics\\cat.gif", "40", "60", "Cat", "http://", kAlignRight, false, false}));
+    page.AppendBlock(chunkOf(TBlockImage{"graphics/rule.gif", "", "", "", "http://", kAlignNone, false, true}));
+    page.AppendBlock(chunkOf(TBlockImage{"graphics/star.gif", "", "", "Star", "http://", kAlignNone, false, true}));
+    HtmlOptions options;
+    options.Logo = true;
+    const std::string classic = BuildPageHTML(page, options);
+    options.PhoneFriendly = true;
+    options.Language = "de";
+    const std::string phone = BuildPageHTML(page, options);
+
+    EXPECT_EQ(phone, lines({
+        "<HTML LANG=\"de\">",
+        "<HEAD>",
+        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
+        "<META NAME=\"viewport\" CONTENT=\"width=device-width, initial-scale=1\">",
+        "<TITLE>My Page</TITLE>",
+        "<META NAME=\"Generator\" CONTENT=\"Vantor Express V1.0 (Win95)\">",
+        "<META NAME=\"Description\" CONTENT=\"Vantor Express Document\">",
+        "<STYLE>",
+        "body { max-width: 45em; margin: 0 auto; padding: 8px; overflow-wrap: break-word; word-wrap: break-word; }",
+        "img { max-width: 100%; height: auto; }",
+        "</STYLE>",
+        "</HEAD>",
+        "<BODY>",
+        "<H1 ALIGN=Center>Welcome</H1>",
+        "",
+        "<IMG SRC=\"graphics/cat.gif\" HEIGHT=40 WIDTH=60 ALIGN=Right ALT=\"Cat\">",
+        "",
+        "<IMG SRC=\"graphics/rule.gif\" ALT=\"\">", // decoration: an empty description
+        "",
+        "<IMG SRC=\"graphics/star.gif\" ALT=\"\">",
+        "",
+        "<CENTER><BR><BR><A HREF=\"http://www.vantor-express.example/\"><IMG SRC=\"graphics/button.gif\" "
+        "ALT=\"Made with Vantor Express\"></A></CENTER>",
+        "</BODY>",
+        "</HTML>",
+    }));
+    // Off, the decoration mark changes nothing: the classic page as the generator always made it.
+    EXPECT_NE(classic.find("<IMG SRC=\"graphics/rule.gif\">\r\n"), std::string::npos);
+    EXPECT_NE(classic.find("<IMG SRC=\"graphics/star.gif\" ALT=\"Star\">\r\n"), std::string::npos);
+    EXPECT_NE(classic.find("<IMG SRC=\"graphics/button.gif\"></A>"), std::string::npos);
+    EXPECT_EQ(classic.find("LANG"), std::string::npos);
+    // The style's BODY tag still lands on the page's own BODY tag: no "<BODY" in the head.
+    EXPECT_EQ(phone.find("<BODY"), phone.find("<BODY>\r\n<H1"));
+    // A page outside ASCII carries the charset line once.
+    page.PageTitle = "Caf\xC3\xA9";
+    const std::string accented = BuildPageHTML(page, options);
+    EXPECT_EQ(accented.find("charset="), accented.rfind("charset="));
 }
 
 TEST(Express, StyleGoesIntoTheBodyTagOnlyForTheEditor)

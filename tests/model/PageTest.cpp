@@ -79,12 +79,31 @@ TEST(WebBlocks, AlignWordsComeFromTheStringTable)
     EXPECT_EQ(AlignWord(255), "");
 }
 
-TEST(WebBlocks, LevelAndSizeAreTheFirstCharacterWithASafeValueWhenEmpty)
+TEST(WebBlocks, LevelAndSizeAreTheFirstWholeCharacterWithASafeValueWhenEmpty)
 {
-    EXPECT_EQ(HeadingLevel(TBlockHeading{"4 (Small)", "", 0, false}), '4');
-    EXPECT_EQ(HeadingLevel(TBlockHeading{"", "", 0, false}), '1');
-    EXPECT_EQ(RuleSize(TBlockLine{"", "2 (Thinner)"}), '2');
-    EXPECT_EQ(RuleSize(TBlockLine{"", ""}), '6');
+    struct Case {
+        std::string choice;
+        std::string level; // as HeadingLevel and RuleSize give it
+        int rank;
+    };
+    const Case cases[] = {
+        {"4 (Small)", "4", 4},
+        {"", "1", 1},                          // the heading list's first entry
+        {"\xC3\xA9tage", "\xC3\xA9", 0},       // UTF-8: the whole two-byte character
+        {"\xE2\x82\xAC" "1", "\xE2\x82\xAC", 0}, // three bytes
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 0}, // four bytes
+        {"\xE9tage", "\xC3\xA9", 0},            // Windows-1252, written as UTF-8
+        {"\x80", "\xE2\x82\xAC", 0},
+        {"7 (Tiny)", "7", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HeadingLevel(TBlockHeading{c.choice, "", 0, false}), c.level) << c.choice;
+        EXPECT_EQ(HeadingRank(TBlockHeading{c.choice, "", 0, false}), c.rank) << c.choice;
+        if (!c.choice.empty()) {
+            EXPECT_EQ(RuleSize(TBlockLine{"", c.choice}), c.level) << c.choice;
+        }
+    }
+    EXPECT_EQ(RuleSize(TBlockLine{"", ""}), "6");
 }
 
 TEST(Page, StartsEmptyWithNothingSelected)

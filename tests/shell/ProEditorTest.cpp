@@ -219,7 +219,7 @@ TEST_F(ProEditorTest, WithTheEditorRunningTheProgramStartsWithoutSplashAndHandsP
     ASSERT_TRUE(QFile::exists(exported));
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("<HTML>"));
+    EXPECT_TRUE(file.readAll().contains("<HTML")); // with its language when phone-friendly
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Information);
     EXPECT_NE(dialogs->messages[0].text.find("has been created and can now be opened within Vantor Professional"),

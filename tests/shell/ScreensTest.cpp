@@ -8,6 +8,8 @@
 #include "shell/SaveInfo.h"
 #include "shell/QtUserDialogs.h"
 #include "shell/ViewScreen.h"
+#include "core/PageSettings.h"
+#include "core/uRegistry.h"
 #include "styles/BackWiz.h"
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
@@ -70,6 +72,7 @@ public:
 
     Document document;
     Page& page = document.ThePage();
+    bool logo = false; // the logo in the page's HTML
     WorkState state = WorkState::Choose;
     std::string caption = "(none)";
     std::vector<WorkState> redPills;
@@ -82,7 +85,12 @@ public:
     WorkState State() const override { return state; }
     void ShowRedPill(WorkState target) override { redPills.push_back(target); state = target; }
     bool SaveAs() override { return saveAs && saveAs(); }
-    std::string GeneratePageHTML() override { return BuildPageHTML(page, {}); }
+    std::string GeneratePageHTML() override
+    {
+        HtmlOptions options = WithPageSettings({});
+        options.Logo = logo;
+        return BuildPageHTML(page, options);
+    }
     std::string HTMLText() const override { return view->HTMLText(); }
     std::string WithSelectedStyle(const std::string& html) override { return view->WithSelectedStyle(html); }
     void RefreshUploadList() override { ++uploadRefreshes; }
@@ -137,6 +145,8 @@ protected:
     QPushButton* btnEditStyle = nullptr;
     QTabWidget* pagePreview = nullptr;
     QWidget *tabWebView = nullptr, *tabHTML = nullptr;
+    QCheckBox* chkPhoneFriendly = nullptr;
+    QLineEdit* txtPageLanguage = nullptr;
 
     TestHost host;
     RecordingHelp help;
@@ -179,7 +189,12 @@ protected:
 
         styles = {TStyleChunk{"Sunny", "", 0x0000FFFF, 0, 0x00FF0000, 0x000000FF, 0x00FF00FF}};
         ASSERT_TRUE(WriteStylesToFile(stylesFile, styles));
-        ViewWidgets vw{memHTML, lstStyles, btnEditStyle, pagePreview, tabWebView, CreatePreviewViewer(tabWebView)};
+        chkPhoneFriendly = Named<QCheckBox>("chkPhoneFriendly");
+        txtPageLanguage = Named<QLineEdit>("txtPageLanguage");
+        chkPhoneFriendly->setGeometry(0, 450, 100, 20);
+        txtPageLanguage->setGeometry(110, 450, 40, 20);
+        ViewWidgets vw{memHTML,    lstStyles,   btnEditStyle, pagePreview, tabWebView, CreatePreviewViewer(tabWebView),
+                       chkPhoneFriendly, txtPageLanguage};
         view = std::make_unique<ViewScreen>(host.document, host, dialogs, vw, styles, htmlFolder, stylesFile, &help);
         host.view = view.get();
         view->ShowStyles();
@@ -889,6 +904,68 @@ TEST_F(ScreensTest, HandEditShowsInThePreviewWhenTheWebTabIsChosen)
     EXPECT_EQ(ctlHTML->DocumentTitle(), "One");
     pagePreview->setCurrentWidget(tabWebView);
     EXPECT_EQ(ctlHTML->DocumentTitle(), "Two");
+}
+
+// Our viewer shows a phone-friendly page exactly as it shows the classic one: the switch changes
+// the HTML text, never a pixel of the preview.
+TEST_F(ScreensTest, ThePhoneFriendlySwitchChangesTheTextButNotThePreview)
+{
+    auto* ctlHTML = tabWebView->findChild<THTMLViewer*>("ctlHTML");
+    ASSERT_NE(ctlHTML, nullptr);
+    QImage picture(120, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(QString::fromStdString(htmlFolder + "/graphics/cat.png")));
+    QImage logo(88, 31, QImage::Format_RGB32);
+    logo.fill(Qt::darkRed);
+    ASSERT_TRUE(logo.save(QString::fromStdString(htmlFolder + "/graphics/button.gif"), "PNG"));
+    host.page = SamplePage("Phone", 2);
+    auto heading = CreateBlock(kBlockHeading);
+    heading->As<TBlockHeading>().Text = "Welcome";
+    host.page.InsertBlock(std::move(*heading), 0);
+    auto image = CreateBlock(kBlockImage);
+    image->As<TBlockImage>().FileName = "graphics/cat.png";
+    image->As<TBlockImage>().Width = "120";
+    image->As<TBlockImage>().Height = "60";
+    image->As<TBlockImage>().Decorative = true;
+    host.page.AppendBlock(std::move(*image));
+    auto link = CreateBlock(kBlockLink);
+    link->As<TBlockLink>().LinkText = "a verylongwordthatneedsnowrappinghere";
+    host.page.AppendBlock(std::move(*link));
+    host.logo = true;
+    host.state = WorkState::View;
+    lstStyles->setCurrentRow(1);
+
+    EXPECT_TRUE(chkPhoneFriendly->isChecked()); // on by default
+    EXPECT_EQ(txtPageLanguage->text(), QString::fromStdString(LocaleLanguage()));
+    view->SetHTMLText(host.GeneratePageHTML());
+    view->ShowRover();
+    const std::string phone = Memo();
+    const QImage phoneLook = ctlHTML->grab().toImage();
+
+    chkPhoneFriendly->click();
+    EXPECT_EQ(ReadSetting(kGeneralSection, kPhoneFriendly), "No");
+    EXPECT_FALSE(txtPageLanguage->isEnabled());
+    const std::string classic = Memo();
+    EXPECT_NE(phone.find("<META NAME=\"viewport\""), std::string::npos);
+    EXPECT_EQ(classic.find("viewport"), std::string::npos);
+    EXPECT_NE(classic.find("<BODY BGCOLOR="), std::string::npos); // the style stays on
+    EXPECT_EQ(ctlHTML->grab().toImage(), phoneLook);
+
+    // The language is remembered and goes into the page.
+    chkPhoneFriendly->click();
+    txtPageLanguage->setText("de");
+    emit txtPageLanguage->editingFinished();
+    EXPECT_EQ(ReadSetting(kGeneralSection, kPageLanguage), "de");
+    EXPECT_TRUE(Memo().starts_with("<HTML LANG=\"de\">"));
+    txtPageLanguage->setText("d");
+    emit txtPageLanguage->editingFinished();
+    EXPECT_EQ(txtPageLanguage->text(), "de");
+
+    // A text edited by hand is kept as the user wrote it.
+    host.document.SetHtmlEdited(true);
+    const std::string edited = Memo();
+    chkPhoneFriendly->click();
+    EXPECT_EQ(Memo(), edited);
 }
 
 TEST_F(ScreensTest, RefusedHandEditIsUndoneAndSwitchedOffAlertNeverAsks)

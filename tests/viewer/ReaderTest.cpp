@@ -108,6 +108,20 @@ TEST(Tokenizer, CommentsAndDeclarations)
     EXPECT_EQ(error, u"Open Comment at End of HTML File"_qs);
 }
 
+TEST(Tokenizer, StyleSheetsAndScriptsAreNeverShownAsText)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"a<STYLE>\r\nbody { max-width: 45em; }\r\n</STYLE>b"_qs, u"ab"_qs},
+        {u"a<style type=\"text/css\">p { color: red }</style >b"_qs, u"ab"_qs},
+        {u"a<SCRIPT>if (1 < 2) document.write('<B>x</B>')</SCRIPT>b"_qs, u"ab"_qs},
+        {u"a<STYLE>p{}</STYLEX>still style</STYLE>b"_qs, u"ab"_qs}, // only its own end tag ends it
+        {u"a<STYLE>never closed <B>x</B>"_qs, u"a"_qs},
+        {u"a<STYLESHEET>b"_qs, u"ab"_qs}, // another unknown tag: its text flows on
+    };
+    for (const auto& [html, text] : cases) EXPECT_EQ(TextOf(html), text) << html.toStdString();
+    EXPECT_EQ(Tokens(u"<STYLE>b{}</STYLE><B>x</B>"_qs), QStringList({u"<B>"_qs, u"T:x"_qs, u"</B>"_qs}));
+}
+
 TEST(Tokenizer, HugeAttributeValuesAreCut)
 {
     QString value(100000, u'x');

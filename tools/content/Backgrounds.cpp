@@ -181,22 +181,24 @@ vantor::StyleList MakeBackgrounds(const std::string& folder)
     save(leaves(rng), folder, "leaves.jpg");
     save(denim(rng), folder, "denim.jpg");
 
+    // Every colour that text or a link takes reads on the style's background colour at 4.5:1 or
+    // better (the page check's rule); the active and visited links too.
     return {
         style("Blue Sky", "backgrnd/clouds.jpg", rgb(150, 196, 240), rgb(0, 0, 80), rgb(0, 0, 200),
-              rgb(255, 0, 0), rgb(102, 0, 153)),
+              rgb(162, 0, 0), rgb(102, 0, 153)),
         style("Old Parchment", "backgrnd/parchment.jpg", rgb(243, 231, 200), rgb(70, 40, 10),
-              rgb(128, 0, 0), rgb(255, 0, 0), rgb(128, 64, 0)),
+              rgb(128, 0, 0), rgb(211, 0, 0), rgb(128, 64, 0)),
         style("Night Sky", "backgrnd/stars.jpg", rgb(0, 0, 0), rgb(255, 255, 255), rgb(255, 255, 0),
               rgb(255, 128, 0), rgb(0, 255, 255)),
         style("Blue Border", "backgrnd/border.jpg", rgb(255, 255, 255), rgb(0, 0, 0), rgb(0, 0, 255),
-              rgb(255, 0, 0), rgb(128, 0, 128)),
+              rgb(238, 0, 0), rgb(128, 0, 128)),
         style("Spring Garden", "backgrnd/leaves.jpg", rgb(232, 244, 222), rgb(0, 64, 0), rgb(0, 100, 160),
-              rgb(255, 0, 0), rgb(90, 60, 140)),
+              rgb(221, 0, 0), rgb(90, 60, 140)),
         style("Blue Jeans", "backgrnd/denim.jpg", rgb(52, 78, 128), rgb(255, 255, 255), rgb(255, 255, 128),
-              rgb(255, 160, 64), rgb(200, 220, 255)),
-        style("Classic White", "", rgb(255, 255, 255), rgb(0, 0, 0), rgb(0, 0, 255), rgb(255, 0, 0),
-              rgb(255, 0, 255)),
-        style("Sunny Day", "", rgb(255, 250, 205), rgb(64, 32, 0), rgb(0, 96, 160), rgb(255, 0, 0),
+              rgb(255, 174, 93), rgb(200, 220, 255)),
+        style("Classic White", "", rgb(255, 255, 255), rgb(0, 0, 0), rgb(0, 0, 255), rgb(238, 0, 0),
+              rgb(209, 0, 209)),
+        style("Sunny Day", "", rgb(255, 250, 205), rgb(64, 32, 0), rgb(0, 96, 160), rgb(231, 0, 0),
               rgb(160, 64, 0)),
     };
 }
