@@ -143,7 +143,7 @@ QString FittingNote(const QString& note, const QFontMetrics& metrics, int width)
     const QString rest = note.mid(colon);
     const int room = width - metrics.horizontalAdvance(rest);
     const QString name = metrics.elidedText(note.left(colon), Qt::ElideMiddle, room);
-    if (room > metrics.horizontalAdvance(QStringLiteral("abc\u2026")) && !name.isEmpty()) return name + rest;
+    if (room > metrics.horizontalAdvance(QStringLiteral("abcdef\u2026"))) return name + rest;
     return metrics.elidedText(rest.mid(2), Qt::ElideRight, width);
 }
 
