@@ -66,10 +66,14 @@ const char* const kUsage =
     "  render HTML   Render an HTML file as the program's viewer shows it, into a PNG picture.\n"
     "                Needs --width N and --out FILE.png; --height H cuts the picture (default:\n"
     "                the whole page).\n"
-    "  picture FILE  Put a picture into the site folder as the Image block's file button does\n"
-    "                (copied, or converted to JPEG; a different picture of the same name is\n"
-    "                replaced) and print its name relative to the site folder, its width and\n"
-    "                its height, separated by tabs.\n"
+    "  picture FILE [--keep-original]\n"
+    "                Put a picture into the site folder as the Image block's file button does:\n"
+    "                made ready for the web (upright, at most \"MaxPictureSize\" pixels long,\n"
+    "                without location and other metadata) unless --keep-original is given or\n"
+    "                the setting \"Keep my pictures exactly as they are\" is on. A different\n"
+    "                picture of the same name is replaced. Prints the name relative to the site\n"
+    "                folder, the width, the height, the bytes before, the bytes after and what\n"
+    "                was done, separated by tabs.\n"
     "  publish DOC --server NAME [--trust-fingerprint FINGERPRINT] [--allow-plain-ftp]\n"
     "                [--make-branch] [--dry-run]\n"
     "                Write the page's HTML file into the site folder, as the View screen does,\n"
@@ -133,6 +137,7 @@ struct Options {
     std::string address, user, directory, url, isp, server, protocol, trustFingerprint, branch, key;
     bool flat = false;
     bool allowPlainFtp = false;
+    bool keepOriginal = false;
     bool makeBranch = false;
     bool dryRun = false;
     std::string programFolder;
@@ -202,6 +207,8 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
             options.dryRun = true;
         } else if (a == "--flat") {
             options.flat = true;
+        } else if (a == "--keep-original") {
+            options.keepOriginal = true;
         } else if (a == "--password") {
             return "the password is read from standard input, never given as an argument";
         } else if (a == "--width" || a == "--height") {
@@ -815,7 +822,8 @@ int runCommand(const std::vector<std::string>& args, const std::string& defaultP
         return filesCommand(options.file, options.programFolder, out, err);
     }
     if (options.command == "render") return renderCommand(options, err);
-    if (options.command == "picture") return PictureCommand(options.file, options.programFolder, out, err);
+    if (options.command == "picture")
+        return PictureCommand(options.file, options.programFolder, options.keepOriginal, out, err);
     if (options.command == "publish") {
         LoadedDocument doc;
         if (std::string problem = loadDocument(options.file, doc); !problem.empty()) {
