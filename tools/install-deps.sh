@@ -40,7 +40,9 @@ if [ ! -f "$web_tests/node_modules/axe-core/package.json" ] ||
   if ! command -v npm >/dev/null 2>&1; then
     sudo_cmd=()
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends nodejs npm
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends nodejs npm
   fi
   (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi

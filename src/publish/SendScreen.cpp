@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
@@ -93,7 +94,8 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
       imgWebBack_(Child<QLabel>(panel, "imgWebBack")), imgUploadLeft_(Child<QLabel>(panel, "imgUploadLeft")),
       imgUploadRight_(Child<QLabel>(panel, "imgUploadRight")), imgUpload_(Child<QLabel>(panel, "imgUpload")),
       lblMag_(Child<QLabel>(panel, "lblMag")), lblLive_(Child<QLabel>(panel, "lblLive")),
-      lblUpDesc_(Child<QLabel>(panel, "lblUpDesc")), timFlashPage_(flashTimer),
+      lblUpDesc_(Child<QLabel>(panel, "lblUpDesc")),
+      butUndoPublish_(new QPushButton(QStringLiteral("&Undo this publish"), panel)), timFlashPage_(flashTimer),
       timWebAn_(MakeTimer(this, "timWebAn", 250)), timUpload_(MakeTimer(this, "timUpload", 50))
 {
     for (int i = 0; i < 5; ++i) partners_[i] = Child<QLabel>(panel, kPartnerObjects[i]);
@@ -112,6 +114,12 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
         watched->installEventFilter(this);
     for (QLabel* partner : partners_) partner->installEventFilter(this);
     // The right button's "What's This?" on the screen's controls is the main window's.
+
+    // Where the flashing page stands before an upload: free on the Published screen.
+    butUndoPublish_->setObjectName(QStringLiteral("butUndoPublish"));
+    butUndoPublish_->setGeometry(476, 236, 128, 24); // inside the picture of the web
+    butUndoPublish_->hide();
+    connect(butUndoPublish_, &QPushButton::clicked, this, &SendScreen::butUndoPublishClick);
 
     connect(cmbServers_, &QComboBox::activated, this, [this] { cmbServersChange(); });
     connect(spdEditWWW_, &QToolButton::clicked, this, &SendScreen::spdEditWWWClick);
@@ -135,6 +143,7 @@ void SendScreen::Enter()
     ++uploads_;
     lblLive_->hide();
     lblUpDesc_->setText(sendInstruction_);
+    butUndoPublish_->hide();
     panel_->show();
     imgUpload_->show();
     // The picture of the user's page is hidden at every change of state: a glass left empty
@@ -237,6 +246,7 @@ void SendScreen::imgUploadClick()
     flash_ = true;
     ++uploads_;
     lblLive_->hide();
+    butUndoPublish_->hide();
     Rules.UploadStep = 0;
     timUpload_->start();
 }
@@ -270,6 +280,7 @@ void SendScreen::timUploadTimer()
         Rules.UploadSucceeded();
         DisplayMagnifier();
         host_.AdvanceProPrompt();
+        ShowUndo();
     } else {
         imgUpload_->show();
     }
@@ -290,6 +301,7 @@ bool SendScreen::UploadFiles()
             entry.Protocol = upload.Server().Protocol;
             entry.Fingerprint = upload.Server().Fingerprint;
             entry.AllowPlainHttp = upload.Server().AllowPlainHttp;
+            entry.Certificate = upload.Server().Certificate;
         }
     return upload.UploadSucceeded();
 }
@@ -302,12 +314,48 @@ void SendScreen::StopLiveCheck()
     stopLiveCheck_ = false;
 }
 
+void SendScreen::ShowUndo()
+{
+    const tWWWServerType* server = SelectedServer();
+    const bool undoable = server && !LastPublishOf(*server).empty();
+    butUndoPublish_->setVisible(undoable);
+    if (undoable) butUndoPublish_->raise();
+}
+
+void SendScreen::butUndoPublishClick()
+{
+    const tWWWServerType* server = SelectedServer();
+    if (!server || timUpload_->isActive()) return;
+    const std::string page = LastPublishOf(*server);
+    if (page.empty()) return;
+    const std::string question = "Undo the last publish of " + page + " to " + server->Name +
+                                 "? Every file it changed gets its earlier bytes back, and what it added is deleted.";
+    if (host_.Dialogs().Message({MessageIcon::Question, question, Answer::Yes | Answer::No}) != Answer::Yes) return;
+    PublishedPage before;
+    before.address = PageWebAddress(server->URL, page);
+    before.sent = BytesBeforeLastPublishOf(*server, page);
+    ++uploads_;
+    lblLive_->hide();
+    TfrmUpload undo(host_.Dialogs(), panel_->window());
+    undo.SetServer(*server);
+    undo.SetRollback(true);
+    undo.exec();
+    if (undo.UploadSucceeded() && !before.sent.empty()) StartLiveCheck(before); // what the address shows now
+    ShowUndo();
+}
+
 void SendScreen::StartLiveCheck()
+{
+    const tWWWServerType* server = SelectedServer();
+    if (!server) return;
+    StartLiveCheck(PublishedPageOf(*server, host_.HtmlFolder(), document_.Path()));
+}
+
+void SendScreen::StartLiveCheck(PublishedPage page)
 {
     StopLiveCheck();
     const tWWWServerType* server = SelectedServer();
     if (!server) return;
-    PublishedPage page = PublishedPageOf(*server, host_.HtmlFolder(), document_.Path());
     if (page.address.empty()) return; // no web address: nothing to say
     if (IsGitServer(*server)) {
         // A git host publishes the branch after a while: say so, and look again until it does.

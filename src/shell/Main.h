@@ -141,6 +141,7 @@ private:
     void ShowSaved(const std::string& path);
     void ShowTitle(const std::string& title);
     void mnuSoundsClick();
+    void mnuKeepPicturesClick();
     void spdImgFileClick();
 
     // Members whose order of destruction matters come first and go last: the widgets of the

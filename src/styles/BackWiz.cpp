@@ -9,6 +9,7 @@
 #include "core/UserDialogs.h"
 #include "core/HelpService.h"
 #include "styles/ColourPanel.h"
+#include "images/ImagePicking.h"
 #include "ui_BackWiz.h"
 
 #include <QPlainTextEdit>
@@ -213,7 +214,7 @@ void TfrmStyleWiz::spdImgFileClick()
 {
     auto chosen = dialogs_.OpenFileName({"JPG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif", "", JoinPath(htmlFolder_, "backgrnd"), ""});
     if (!chosen) return;
-    ui->txtImgFilename->setText(ToDisplayText(ChooseBackgroundImage(*chosen, htmlFolder_)));
+    ui->txtImgFilename->setText(ToDisplayText(PlaceBackgroundImage(*chosen, htmlFolder_, ReadPictureSettings())));
     RefreshHTML();
 }
 
