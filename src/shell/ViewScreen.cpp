@@ -267,6 +267,8 @@ std::string ViewScreen::ListedStyleText() const
 // is a step of the page's history.
 void ViewScreen::lstStylesRowChanged()
 {
+    if (refillingStyles_)
+        return;
     document_.SetStyleName(ListedStyleText());
     if (!document_.ThePage().LoadingPage)
         document_.History().StyleChosen();
@@ -345,9 +347,16 @@ void ViewScreen::btnEditStyleClick()
     const std::string remembered = SelectedStyleText();
     RunStyleWizard();
     styles_ = LoadStyles(stylesFile_).styles;
+    // The list is filled anew with the page's style chosen again: that is no choice of the
+    // user's, and a wizard left without a change leaves the page unchanged. Only a style that
+    // is gone from the list gives the page another one.
+    refillingStyles_ = true;
     ShowStyles();
     const int entry = FindStyleEntry(styles_, remembered);
     w_.lstStyles->setCurrentRow(entry >= 0 ? entry : 0);
+    refillingStyles_ = false;
+    if (ListedStyleText() != document_.StyleName())
+        lstStylesRowChanged();
     AddBodyDef();
 }
 

@@ -122,6 +122,7 @@ private:
     bool htmlFromProgram_ = false;
     bool undoingEdit_ = false;
     bool inShowRover_ = false;
+    bool refillingStyles_ = false;
 };
 
 } // namespace vantor
