@@ -329,6 +329,7 @@ void ViewScreen::lstStylesClick()
     w_.lstStyles->setEnabled(false);
     AddBodyDef();
     document_.ThePage().PageChanged = true;
+    document_.ShowChanged();
     w_.lstStyles->setEnabled(true);
     w_.lstStyles->setFocus();
 }
@@ -370,6 +371,7 @@ void ViewScreen::TitleChanged(const std::string& title)
     page.PageTitle = title;
     SetHTMLText(ReplaceTitle(HTMLText(), title));
     page.PageChanged = true;
+    document_.ShowChanged();
 }
 
 bool ViewScreen::ExternalPreview(TExecFile& exec)

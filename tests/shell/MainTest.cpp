@@ -604,6 +604,14 @@ TEST_F(MainTest, CaptionMarksUnsavedChangesAndASaveIsConfirmed)
     QMetaObject::invokeMethod(timSaved, "timeout");
     EXPECT_FALSE(note->isVisible());
 
+    // A click on the style already chosen counts as a change without a step of the history:
+    // quitting would ask to save, so the caption says so too.
+    window->ChangeState(WorkState::View);
+    QListWidget* styles = ui().lstStyles;
+    ASSERT_GT(styles->count(), 0);
+    emit styles->itemClicked(styles->item(std::max(0, styles->currentRow())));
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx*");
+
     // Save As under a new name, and a new page.
     dialogs->saveNames = {folder + "save/other.wpx"};
     ui().mnuSaveAs->trigger();
