@@ -614,9 +614,17 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& ou
     const std::string html = pageHtml(doc, options, err);
     if (options.dryRun) {
         if (IsGitServer(*server)) {
-            err << "vantor-page: --dry-run lists an upload by FTP, FTP with TLS or SFTP; a git server "
-                   "gets one commit of what changed, which rollback takes back\n";
-            return 2;
+            GitPublishArguments arguments;
+            arguments.documentPath = options.file;
+            arguments.htmlFolder = htmlFolder;
+            arguments.pageText = html;
+            arguments.files = CollectUploadFilesOf(html, pageFile, htmlFolder);
+            arguments.trustFingerprint = options.trustFingerprint;
+            arguments.allowPlainHttp = options.allowPlainFtp;
+            std::optional<PublishPlan> plan;
+            if (const int status = GitPlanCommand(*server, arguments, plan, err); status != 0) return status;
+            printPlan(*plan, out, err);
+            return 0;
         }
         FtpClient ftp;
         StderrUploadView view(err, options.allowPlainFtp);

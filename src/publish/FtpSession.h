@@ -4,13 +4,10 @@
 // Private to FtpClient's own sources.
 
 #include "publish/FtpClient.h"
+#include "publish/WaitingWork.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
-#include <QMetaObject>
-#include <QThread>
 
 #include <curl/curl.h>
 
@@ -390,25 +387,11 @@ struct FtpClient::Impl {
     template <typename Work>
     void RunWaiting(Work&& work)
     {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() != app->thread()) {
-            work();
-            return;
-        }
-        QEventLoop loop;
-        std::atomic<bool> finished{false};
-        std::thread worker([&] {
-            work();
-            finished = true;
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-        });
-        loop.exec();
-        if (!finished) { // the loop was ended from outside (the application quits): stop the work
+        RunKeepingEventsGoing(std::forward<Work>(work), [this] { // the application quits: stop the work
             cancel = true;
             std::lock_guard lock(handleMutex);
             if (multi) curl_multi_wakeup(multi);
-        }
-        worker.join();
+        });
     }
 
     // Fetches the text a listing request gives; `command` replaces LIST over FTP ("MLSD",

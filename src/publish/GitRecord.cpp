@@ -92,6 +92,7 @@ std::optional<GitPublishRecord> LoadGitRecord(const std::string& file)
         const QJsonObject object = value.toObject();
         GitPublishRecord::Publish publish;
         publish.commit = object["commit"].toString().toStdString();
+        publish.page = object["page"].toString().toStdString();
         if (publish.commit.empty() || !ReadPages(object["pages"], publish.pages) || !ReadWritten(object["ours"], publish.ours))
             return std::nullopt;
         record.publishes.push_back(std::move(publish));
@@ -108,6 +109,7 @@ bool SaveGitRecord(const std::string& file, const GitPublishRecord& record)
     for (const GitPublishRecord::Publish& publish : record.publishes) {
         QJsonObject object;
         object["commit"] = QString::fromStdString(publish.commit);
+        if (!publish.page.empty()) object["page"] = QString::fromStdString(publish.page);
         object["pages"] = PagesJson(publish.pages);
         object["ours"] = WrittenJson(publish.ours);
         publishes.append(object);

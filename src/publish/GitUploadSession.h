@@ -12,6 +12,7 @@
 #include "publish/UploadSession.h"
 #include "publish/WWWServer.h"
 
+#include <optional>
 #include <string>
 
 namespace vantor {
@@ -27,6 +28,12 @@ struct GitAuthor {
 // (or LOGIN@HOST on a host we do not know).
 GitAuthor GitAuthorFor(const tWWWServerType& server);
 
+// The last publish from this computer to the git server that can be undone: its page, below the
+// server's folder ("" when there is none), and the bytes `remote` (below the folder) held before
+// it ("" when it was not there). Read from this computer's copy alone.
+std::string LastGitPublishOf(const tWWWServerType& server);
+std::string GitBytesBeforeLastPublish(const tWWWServerType& server, const std::string& remote);
+
 class GitUploadSession : private GitPublishView {
 public:
     explicit GitUploadSession(UploadSessionView& view);
@@ -37,6 +44,8 @@ public:
     UploadList Files;         // the files the page uses
     GitAuthor Author;         // the commit's author; empty: GitAuthorFor(Server)
     std::string WorkFolder;   // the working copy; empty: the one in the state folder
+    // The page's bytes when they are not to be read from the site folder (a dry run).
+    std::optional<std::string> PageText;
 
     bool Cancelled = false;
     bool UploadSucceeded = false;
@@ -46,6 +55,10 @@ public:
 
     // Publishes the page; UploadSucceeded tells whether the branch now holds it.
     void RunUpload();
+    // What a publish would send, replace, delete and keep, in the FTP upload's terms (paths below
+    // the server's folder); changes nothing but the copy of the branch on this computer. Nothing
+    // when it could not be worked out (the message was shown) or was cancelled.
+    std::optional<PublishPlan> PlanUpload();
     // "Undo this publish": the branch gets the files of the publish before the last one back.
     bool Undo();
     // Connects as a publish would, logs in and looks for the branch; sends nothing.
@@ -57,6 +70,8 @@ public:
     GitTarget Target() const;
 
 private:
+    // The page and its pictures as they are to be sent; nothing when a file is missing (said).
+    std::optional<GitPage> PageToSend();
     void SetStatus(std::string_view text);
     void Learn(const GitOutcome& outcome);
     void Report(const GitOutcome& outcome);

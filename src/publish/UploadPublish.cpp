@@ -3,6 +3,8 @@
 // more deleted; and the way back, Undo this publish.
 #include "publish/UploadSession.h"
 
+#include "publish/FailureText.h"
+#include "publish/GitUploadSession.h"
 #include "publish/WholeFileSender.h"
 
 #include "core/Files.h"
@@ -12,9 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace vantor {
 
@@ -24,18 +23,6 @@ constexpr int kUploadingText = 207;
 constexpr int kUploadErrorText = 208;
 constexpr int kDisconnectingText = 209;
 constexpr int kCompletedText = 211;
-
-// Whether the file, with every link followed, lies inside the site folder.
-bool InsideFolder(const std::string& file, const std::string& folder)
-{
-    std::error_code error;
-    const fs::path real = fs::canonical(file, error);
-    if (error) return true; // a missing file fails when it is read
-    const fs::path root = fs::canonical(folder, error);
-    if (error) return false;
-    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    return mismatch.first == root.end();
-}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -80,7 +67,7 @@ std::vector<SiteFile> UploadSession::CollectSiteFiles(PublishRecord& record, con
         file.local = local;
         file.remote = remote;
         file.page = page;
-        if (InsideFolder(local, HtmlFolder)) file.sha256 = record.Sha256Of(local, file.size);
+        if (PlaceOfFile(local, HtmlFolder) == FileInSite::Inside) file.sha256 = record.Sha256Of(local, file.size);
         files.push_back(std::move(file));
     };
     for (const ResourceDetail& entry : Files) add(UploadLocalFile(HtmlFolder, entry), RemoteFileName(entry, Server.FlatDir), false);
@@ -116,14 +103,14 @@ TransferResult UploadSession::SendOne(WholeFileSender& sender, const SiteFile& f
 {
     view_.FileStarted(file.local, file.remote);
     TransferResult result;
-    if (!InsideFolder(file.local, HtmlFolder)) { // a link out of the site folder is never followed
+    if (PlaceOfFile(file.local, HtmlFolder) == FileInSite::Outside) { // a link out of the site folder is never followed
         result = TransferResult::Failure(TransferFailure::LocalFile, file.local + " lies outside the site folder", file.remote);
     } else if (file.size < 0) {
         result = TransferResult::Failure(TransferFailure::LocalFile, "Cannot read " + file.local, file.remote);
     } else {
         result = sender.Put(file.local, file.size, file.remote, exists);
     }
-    if (!result && !Stopped(result)) view_.FileFailed(file.remote, ExplainFtpFailure(result, Server, Server.Directory));
+    if (!result && !Stopped(result)) view_.FileFailed(file.remote, ExplainFailure(result, Server, Server.Directory));
     return result;
 }
 
@@ -229,7 +216,7 @@ bool UploadSession::SendFiles()
                                             : "Your site shows no page here yet.";
         // What went wrong, what is missing and what visitors see now; the last line says what to try.
         view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + "Not sent: " + JoinedNames(notSent) + ". " + shows +
-                          "\r\n" + ExplainFtpFailure(outcome_, Server, Server.Directory));
+                          "\r\n" + ExplainFailure(outcome_, Server, Server.Directory));
     }
     SetStatus(LoadStr(kDisconnectingText));
     Disconnect();
@@ -271,6 +258,7 @@ std::optional<PublishPlan> UploadSession::PlanUpload()
 
 std::string LastPublishOf(const tWWWServerType& server, const std::string& recordFolder)
 {
+    if (IsGitServer(server)) return LastGitPublishOf(server);
     PublishRecord record(recordFolder.empty() ? UploadSession::RecordFolderOf(server) : recordFolder);
     record.Load();
     return record.history.empty() ? std::string() : record.history.back().page;
@@ -279,6 +267,7 @@ std::string LastPublishOf(const tWWWServerType& server, const std::string& recor
 std::string BytesBeforeLastPublishOf(const tWWWServerType& server, const std::string& remote,
                                      const std::string& recordFolder)
 {
+    if (IsGitServer(server)) return GitBytesBeforeLastPublish(server, remote);
     PublishRecord record(recordFolder.empty() ? UploadSession::RecordFolderOf(server) : recordFolder);
     record.Load();
     if (record.history.empty()) return {};
@@ -328,7 +317,7 @@ bool UploadSession::RunRollback()
         if (Stopped(put)) return false;
         if (!put) {
             outcome_ = put;
-            view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFtpFailure(put, Server, Server.Directory));
+            view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFailure(put, Server, Server.Directory));
             Disconnect();
             return false;
         }
@@ -338,7 +327,7 @@ bool UploadSession::RunRollback()
         SetStatus("Deleting " + change.remote);
         if (const TransferResult removed = sender.Remove(change.remote); !removed) {
             outcome_ = removed;
-            view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFtpFailure(removed, Server, Server.Directory));
+            view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFailure(removed, Server, Server.Directory));
             Disconnect();
             return false;
         }

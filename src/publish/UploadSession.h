@@ -23,17 +23,20 @@
 
 namespace vantor {
 
+// A status line as the upload window shows it: one space in front of the text.
+std::string StatusLine(std::string_view text);
+
 class UploadSessionView {
 public:
     virtual ~UploadSessionView() = default;
-    // The status line (the text already has its leading space).
+    // The status line (the text already has its leading space: StatusLine).
     virtual void ShowStatus(const std::string& text) = 0;
     // A message box with an OK button.
     virtual void ShowMessage(const std::string& text) = 0;
     virtual void ShowProgress(int position, int maximum) = 0;
     // A file is about to be sent (for progress lines); `local` is the file read.
     virtual void FileStarted(const std::string& local, const std::string& remote) { (void)local, (void)remote; }
-    // A file could not be sent: `explanation` says why and what to try (ExplainFtpFailure).
+    // A file could not be sent: `explanation` says why and what to try (ExplainFailure).
     virtual void FileFailed(const std::string& remote, const std::string& explanation) { (void)remote, (void)explanation; }
     // The server's certificate or host key is not trusted yet: whether to trust it from now on
     // (`question` names its fingerprint). No by default.
@@ -45,10 +48,6 @@ public:
     virtual bool AskMakeBranch(const std::string& question) { (void)question; return false; }
 };
 
-// The second line of a failure message: what happened, in plain words, and what to try.
-// `directory` is the remote directory in question, if any.
-std::string ExplainFtpFailure(const TransferResult& failure, const tWWWServerType& server, std::string_view directory = {});
-
 // What a test of the connection found: a first line that says whether it works, then one line
 // for each step tried (a failed step is followed by the line that says what to try).
 struct ConnectionTestResult {
@@ -59,7 +58,8 @@ struct ConnectionTestResult {
 
 // The remote name of the page of the last publish to the server that can be undone ("" when
 // none), and the bytes a remote file held before it (what an undo puts back; "" when unknown).
-// `recordFolder` empty: the server's record below $XDG_STATE_HOME.
+// `recordFolder` empty: the server's record below $XDG_STATE_HOME. A git server's last publish
+// is read from the copy of its repository on this computer.
 std::string LastPublishOf(const tWWWServerType& server, const std::string& recordFolder = {});
 std::string BytesBeforeLastPublishOf(const tWWWServerType& server, const std::string& remote,
                                      const std::string& recordFolder = {});
