@@ -69,6 +69,17 @@ bool ToldRefusedKey(const GitUploadSession& session, const StderrGitView& view, 
     return true;
 }
 
+// The session for the server with what the command line gives it.
+void Aim(GitUploadSession& session, const tWWWServerType& server, const GitPublishArguments& arguments)
+{
+    session.Server = server;
+    if (!arguments.trustFingerprint.empty()) session.Server.Fingerprint = arguments.trustFingerprint;
+    session.DocumentPath = arguments.documentPath;
+    session.HtmlFolder = arguments.htmlFolder;
+    session.PageText = arguments.pageText;
+    session.Files = arguments.files;
+}
+
 int Finish(GitUploadSession& session, const tWWWServerType& server, StderrGitView& view, bool ok, std::ostream& err)
 {
     if (ToldRefusedKey(session, view, err)) return 1;
@@ -105,11 +116,7 @@ int GitPublishCommand(const tWWWServerType& server, const GitPublishArguments& a
 {
     StderrGitView view(err, arguments);
     GitUploadSession session(view);
-    session.Server = server;
-    if (!arguments.trustFingerprint.empty()) session.Server.Fingerprint = arguments.trustFingerprint;
-    session.DocumentPath = arguments.documentPath;
-    session.HtmlFolder = arguments.htmlFolder;
-    session.Files = arguments.files;
+    Aim(session, server, arguments);
     session.RunUpload();
     const GitOutcome& outcome = session.Outcome();
     if (session.UploadSucceeded) {
@@ -126,12 +133,7 @@ int GitPlanCommand(const tWWWServerType& server, const GitPublishArguments& argu
 {
     StderrGitView view(err, arguments);
     GitUploadSession session(view);
-    session.Server = server;
-    if (!arguments.trustFingerprint.empty()) session.Server.Fingerprint = arguments.trustFingerprint;
-    session.DocumentPath = arguments.documentPath;
-    session.HtmlFolder = arguments.htmlFolder;
-    session.PageText = arguments.pageText;
-    session.Files = arguments.files;
+    Aim(session, server, arguments);
     plan = session.PlanUpload();
     if (ToldRefusedKey(session, view, err)) return 1;
     return plan ? 0 : 1; // a dry run keeps nothing, not even a trust given for it
@@ -141,8 +143,7 @@ int GitRollbackCommand(const tWWWServerType& server, const GitPublishArguments& 
 {
     StderrGitView view(err, arguments);
     GitUploadSession session(view);
-    session.Server = server;
-    if (!arguments.trustFingerprint.empty()) session.Server.Fingerprint = arguments.trustFingerprint;
+    Aim(session, server, arguments);
     const bool ok = session.Undo();
     if (ok && session.Outcome().committed)
         err << "vantor-page: the branch " << server.Branch << " now holds commit " << session.Outcome().commit << "\n";

@@ -3,20 +3,11 @@
 #include "publish/FtpClient.h"
 #include "publish/GitAddress.h"
 #include "publish/GitRecord.h"
+#include "core/Strings.h"
 
 namespace vantor {
 
 namespace {
-
-std::string Quoted(std::string_view text)
-{
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '"';
-    quoted.append(text);
-    quoted += '"';
-    return quoted;
-}
 
 // Where a failure of a git publish happened.
 FailurePlace GitPlaceOf(const tWWWServerType& server)

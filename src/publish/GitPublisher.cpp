@@ -274,6 +274,13 @@ void GitPublisher::Finish(const Run& run, const GitBuild& made, GitOutcome& outc
     outcome.recordSaved = SaveGitRecord(run.recordFile, made.record);
 }
 
+bool GitPublisher::Reach(Run& run, GitOutcome& outcome, bool push, std::optional<git_oid>& tip)
+{
+    const TransferFailure failure = Connect(run, outcome, push, tip);
+    if (failure != TransferFailure::None) Fail(outcome, run, failure, run.state.detail);
+    return failure == TransferFailure::None;
+}
+
 bool GitPublisher::FilesOf(const Run& run, const GitPage& page, std::vector<GitFile>& files, GitOutcome& outcome)
 {
     for (const auto& [local, name] : page.pictures) {
@@ -292,12 +299,8 @@ GitOutcome GitPublisher::Publish(const GitTarget& target, const GitPage& page)
 {
     return Call(target, [&](Run& run, GitOutcome& outcome) {
         std::vector<GitFile> files;
-        if (!FilesOf(run, page, files, outcome)) return;
         std::optional<git_oid> tip;
-        if (TransferFailure failure = Connect(run, outcome, false, tip); failure != TransferFailure::None) {
-            Fail(outcome, run, failure, run.state.detail);
-            return;
-        }
+        if (!FilesOf(run, page, files, outcome) || !Reach(run, outcome, false, tip)) return;
         if (!tip) {
             if (!view_.GitMakeBranch(run.target.branch)) {
                 Fail(outcome, run, TransferFailure::BranchMissing);
@@ -324,12 +327,8 @@ GitOutcome GitPublisher::Plan(const GitTarget& target, const GitPage& page)
 {
     return Call(target, [&](Run& run, GitOutcome& outcome) {
         std::vector<GitFile> files;
-        if (!FilesOf(run, page, files, outcome)) return;
         std::optional<git_oid> tip;
-        if (TransferFailure failure = Connect(run, outcome, false, tip); failure != TransferFailure::None) {
-            Fail(outcome, run, failure, run.state.detail);
-            return;
-        }
+        if (!FilesOf(run, page, files, outcome) || !Reach(run, outcome, false, tip)) return;
         outcome.branchMade = !tip; // the publish would make the branch, holding just this page
         GitBuild made;
         OffThread([&] { made = run.copy.PlanPublish(tip, files.back().path, files, run.record); });
@@ -352,10 +351,7 @@ GitOutcome GitPublisher::Undo(const GitTarget& target)
             return;
         }
         std::optional<git_oid> tip;
-        if (TransferFailure failure = Connect(run, outcome, false, tip); failure != TransferFailure::None) {
-            Fail(outcome, run, failure, run.state.detail);
-            return;
-        }
+        if (!Reach(run, outcome, false, tip)) return;
         if (!tip) {
             Fail(outcome, run, TransferFailure::BranchMissing);
             return;
@@ -377,10 +373,7 @@ GitOutcome GitPublisher::Test(const GitTarget& target)
 {
     return Call(target, [&](Run& run, GitOutcome& outcome) {
         std::optional<git_oid> tip;
-        if (TransferFailure failure = Connect(run, outcome, true, tip); failure != TransferFailure::None) {
-            Fail(outcome, run, failure, run.state.detail);
-            return;
-        }
+        if (!Reach(run, outcome, true, tip)) return;
         outcome.branchExists = tip.has_value();
     });
 }

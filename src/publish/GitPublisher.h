@@ -121,6 +121,8 @@ private:
     // The files of the page in the repository, the page last.
     bool FilesOf(const Run& run, const GitPage& page, std::vector<GitFile>& files, GitOutcome& outcome);
     TransferFailure Connect(Run& run, GitOutcome& outcome, bool push, std::optional<git_oid>& tip);
+    // Connect, with a failure put in the outcome; whether it worked.
+    bool Reach(Run& run, GitOutcome& outcome, bool push, std::optional<git_oid>& tip);
     // Builds the commit on the tip, pushes it, and on a branch moved meanwhile fetches it and
     // builds again on top; `made` is what went to the host.
     TransferFailure PushWithRetries(Run& run, GitOutcome& outcome, std::optional<git_oid>& tip,

@@ -1,5 +1,6 @@
 #include "publish/PublishRecord.h"
 
+#include "core/Folders.h"
 #include "core/Paths.h"
 
 #include <QCryptographicHash>
@@ -11,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -69,13 +69,6 @@ PublishedFiles FilesFromJson(const QJsonObject& object)
     return files;
 }
 
-std::string StateHome()
-{
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/state";
-}
-
 } // namespace
 
 std::string Sha256Hex(std::string_view bytes)
@@ -88,7 +81,7 @@ std::string Sha256Hex(std::string_view bytes)
 
 std::string PublishRecord::DefaultRoot()
 {
-    return StateHome() + "/Vantor Express/published";
+    return ProgramStateFolder() + "/published";
 }
 
 std::string PublishRecord::ServerFolderName(const std::string& name, const std::string& address,

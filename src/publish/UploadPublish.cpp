@@ -24,8 +24,6 @@ constexpr int kUploadErrorText = 208;
 constexpr int kDisconnectingText = 209;
 constexpr int kCompletedText = 211;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 std::string FileCount(size_t count, const char* what)
 {
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");

@@ -118,20 +118,6 @@ std::string UploadSession::FlatPageText(std::string_view html)
     return ReplaceAllNoCase(ReplaceAllNoCase(html, "graphics/", ""), "backgrnd/", "");
 }
 
-namespace {
-
-std::string Quoted(std::string_view text)
-{
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '"';
-    quoted.append(text);
-    quoted += '"';
-    return quoted;
-}
-
-} // namespace
-
 constexpr int kAutomaticTimeoutSeconds = 5;
 
 namespace {

@@ -144,6 +144,17 @@ protected:
         page.PageChanged = true;
         dialogs->saveNames = {folder + "save/My Page.wpx"};
     }
+    // Closes the "Upload Successful" form whenever it comes up, counting it in joyShown.
+    void AnswerUploadSuccessful(QTimer& watch)
+    {
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (auto* joy = qobject_cast<TfrmJoy*>(QApplication::activeModalWidget())) {
+                ++joyShown;
+                joy->btnJoy()->click();
+            }
+        });
+        watch.start(20);
+    }
     void Click(QWidget* widget)
     {
         const QPoint at(5, 5);
@@ -200,13 +211,7 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
 
     // The "Upload Successful" form comes up after the upload: answer it.
     QTimer joyWatch;
-    QObject::connect(&joyWatch, &QTimer::timeout, [&] {
-        if (auto* joy = qobject_cast<TfrmJoy*>(QApplication::activeModalWidget())) {
-            ++joyShown;
-            joy->btnJoy()->click();
-        }
-    });
-    joyWatch.start(20);
+    AnswerUploadSuccessful(joyWatch);
     Click(ui().imgUpload);
     ASSERT_TRUE(WaitFor([&] { return window->State() == Published; })) << "messages: " << dialogs->messages.size();
     EXPECT_TRUE(dialogs->messages.empty());
@@ -266,10 +271,7 @@ TEST_F(SendScreenTest, ThePublishedScreenSaysWhetherThePageIsLive)
     window->ShowRedPill(Send);
     ASSERT_EQ(window->State(), Send);
     QTimer joyWatch;
-    QObject::connect(&joyWatch, &QTimer::timeout, [&] {
-        if (auto* joy = qobject_cast<TfrmJoy*>(QApplication::activeModalWidget())) joy->btnJoy()->click();
-    });
-    joyWatch.start(20);
+    AnswerUploadSuccessful(joyWatch);
     auto* live = window->findChild<QLabel*>("lblLive");
     ASSERT_NE(live, nullptr);
     EXPECT_FALSE(live->isVisible());
@@ -323,10 +325,7 @@ TEST_F(SendScreenTest, UndoThisPublishTakesBackAPublishToAGitServer)
     window->ShowRedPill(Send);
     ASSERT_EQ(window->State(), Send);
     QTimer joyWatch;
-    QObject::connect(&joyWatch, &QTimer::timeout, [&] {
-        if (auto* joy = qobject_cast<TfrmJoy*>(QApplication::activeModalWidget())) joy->btnJoy()->click();
-    });
-    joyWatch.start(20);
+    AnswerUploadSuccessful(joyWatch);
     auto* undo = ui().pnlSend->findChild<QPushButton*>("butUndoPublish");
     auto* live = window->findChild<QLabel*>("lblLive");
     ASSERT_TRUE(undo && live);
