@@ -34,24 +34,12 @@ GitAuthor GitAuthorFor(const tWWWServerType& server);
 std::string LastGitPublishOf(const tWWWServerType& server);
 std::string GitBytesBeforeLastPublish(const tWWWServerType& server, const std::string& remote);
 
-class GitUploadSession : private GitPublishView {
+class GitUploadSession : public UploadJob, private GitPublishView {
 public:
     explicit GitUploadSession(UploadSessionView& view);
 
-    tWWWServerType Server;    // a copy of the chosen server (connection type Git)
-    std::string DocumentPath; // the page document; the page is its base name + ".html"
-    std::string HtmlFolder;   // the site folder
-    UploadList Files;         // the files the page uses
-    GitAuthor Author;         // the commit's author; empty: GitAuthorFor(Server)
-    std::string WorkFolder;   // the working copy; empty: the one in the state folder
-    // The page's bytes when they are not to be read from the site folder (a dry run).
-    std::optional<std::string> PageText;
-
-    bool Cancelled = false;
-    bool UploadSucceeded = false;
-    // The user trusted the host's key (Server.Fingerprint) or agreed to http://
-    // (Server.AllowPlainHttp) during the call: the caller stores both in the server's record.
-    bool TrustChanged = false;
+    GitAuthor Author;       // the commit's author; empty: GitAuthorFor(Server)
+    std::string WorkFolder; // the working copy; empty: the one in the state folder
 
     // Publishes the page; UploadSucceeded tells whether the branch now holds it.
     void RunUpload();

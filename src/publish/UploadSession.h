@@ -64,25 +64,30 @@ std::string LastPublishOf(const tWWWServerType& server, const std::string& recor
 std::string BytesBeforeLastPublishOf(const tWWWServerType& server, const std::string& remote,
                                      const std::string& recordFolder = {});
 
-class UploadSession {
-public:
-    UploadSession(FtpClient& ftp, UploadSessionView& view);
-
+// What an upload is given, and what it tells when it is over: the same for every way of
+// publishing (UploadSession over FTP, GitUploadSession to a git host).
+struct UploadJob {
     tWWWServerType Server;    // a copy of the chosen server
     std::string DocumentPath; // the page document; the page is its base name + ".html"
     std::string HtmlFolder;   // the site folder
     UploadList Files;         // the files the page uses
-    // The folder of the server's publish record; empty: the one below $XDG_STATE_HOME.
-    std::string RecordFolder;
     // The page's bytes when they are not to be read from the site folder (a dry run).
     std::optional<std::string> PageText;
 
     bool Cancelled = false;
     bool UploadSucceeded = false;
-    // The user trusted the server's key during this upload (Server.Fingerprint holds it), or
-    // Automatic found the connection type that works (Server.Protocol): the caller stores both
-    // in the server's record.
+    // During the call the user trusted the server's key (Server.Fingerprint, Server.Certificate)
+    // or agreed to send unencrypted to a git host (Server.AllowPlainHttp), or Automatic found
+    // the connection type that works (Server.Protocol): the caller stores them in the record.
     bool TrustChanged = false;
+};
+
+class UploadSession : public UploadJob {
+public:
+    UploadSession(FtpClient& ftp, UploadSessionView& view);
+
+    // The folder of the server's publish record; empty: the one below $XDG_STATE_HOME.
+    std::string RecordFolder;
 
     // Connects, sends what changed (pictures first, the page last, each file whole), deletes what
     // no page uses any more, disconnects; UploadSucceeded tells whether everything was sent.
