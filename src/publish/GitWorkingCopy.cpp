@@ -255,9 +255,15 @@ void InitialiseGit()
     static std::once_flag once;
     std::call_once(once, [] {
         git_libgit2_init();
-        // libgit2's TLS library knows no trust store of its own: use the system's.
-        const char* file = "/etc/ssl/certs/ca-certificates.crt";
-        const char* folder = "/etc/ssl/certs";
+        // libgit2's TLS library (mbed TLS in Debian's build) knows no trust store of its own: give
+        // it the system's, where OpenSSL, and so the FTP client, finds it (SSL_CERT_FILE and
+        // SSL_CERT_DIR when they are set, else Debian's bundle and folder).
+        const auto chosen = [](const char* variable, const char* otherwise) {
+            const char* value = std::getenv(variable);
+            return value && *value ? value : otherwise;
+        };
+        const char* file = chosen("SSL_CERT_FILE", "/etc/ssl/certs/ca-certificates.crt");
+        const char* folder = chosen("SSL_CERT_DIR", "/etc/ssl/certs");
         git_libgit2_opts(GIT_OPT_SET_SSL_CERT_LOCATIONS, FileExists(file) ? file : nullptr, folder);
         git_libgit2_opts(GIT_OPT_SET_USER_AGENT, "Vantor Express");
     });

@@ -3,6 +3,9 @@
 #include "GitServerFixture.h"
 #include "PageToolFixture.h"
 #include "publish/WWWServer.h"
+#include "core/StringTable.h"
+
+#include <QProcess>
 
 #include <cstring>
 
@@ -110,6 +113,43 @@ TEST_F(GitCommandTest, DryRunListsWhatTheCommitWouldChangeAndChangesNothing)
     EXPECT_EQ(r.out, "replace\tMyPage.html\ndelete\tgraphics/cat.gif\nkeep\tgraphics/button.gif\nkeep\tbackgrnd/clouds.jpg\n");
     EXPECT_EQ(server.BranchFiles("main").at("site/graphics/cat.gif"), "GIF89a-cat");
     EXPECT_EQ(server.Log("main").size(), 2u);
+}
+
+// Over HTTPS the system's trust store is what counts: a certificate it does not vouch for is
+// refused with the certificate's line before anything is sent; one it holds is accepted.
+TEST_F(GitCommandTest, HttpsTrustsWhatTheSystemsTrustStoreVouchesFor)
+{
+    GitServerOptions options;
+    options.https = true;
+    GitServer server(options);
+    ASSERT_TRUE(server.Running());
+    const std::string doc = writeDocument("My Page.wpx");
+    ASSERT_EQ(run({"servers", "add", "Secure", "--protocol", "git", "--address", server.HttpUrl(), "--user",
+                   GitServer::kLogin, "--branch", "main"},
+                  std::string(GitServer::kToken) + "\n")
+                  .status,
+              0);
+    ToolRun r = run({"publish", doc, "--server", "Secure", "--make-branch"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("vantor-page: " + LoadStr(212) + "\nvantor-page: The certificate of localhost could not be checked "
+                         "against the certificates this computer trusts: check the repository's address, or ask your host.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(server.HttpRequests(), 0) << "not even a request, let alone the token";
+    EXPECT_EQ(server.Head("main"), "");
+
+    // A trust store that holds the certificate, named as OpenSSL reads it (the program reads it
+    // once, so it runs on its own here).
+    QProcess publish;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SSL_CERT_FILE", QString::fromStdString(server.Certificate()));
+    publish.setProcessEnvironment(environment);
+    publish.start(VANTOR_PAGE_TOOL, {"publish", QString::fromStdString(doc), "--server", "Secure", "--make-branch",
+                                     "--program-folder", QString::fromStdString(root)});
+    ASSERT_TRUE(publish.waitForFinished(60000));
+    EXPECT_EQ(publish.exitCode(), 0) << publish.readAllStandardError().toStdString();
+    EXPECT_EQ(server.BranchFiles("main").at("graphics/cat.gif"), "GIF89a-cat");
+    EXPECT_GT(server.HttpRequests(), 0) << "the requests are counted";
 }
 
 TEST_F(GitCommandTest, PublishesTheFlatLayoutOverSshOnceTheHostKeyIsTrusted)
