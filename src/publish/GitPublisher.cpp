@@ -6,6 +6,7 @@
 #include "publish/WaitingWork.h"
 
 #include <QLockFile>
+#include <QThread>
 #include <QObject>
 
 #include <git2.h>
