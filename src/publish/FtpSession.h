@@ -205,6 +205,8 @@ struct FtpClient::Impl {
     std::mutex traceMutex;  // guards what the worker's callbacks learn: seenKey, lastReply
     std::string seenKey;    // the key's fingerprint the last request saw, "SHA256:..."
     std::string lastReply;  // the server's last reply line (FTP), as the server wrote it
+    bool awaitingRename = false; // an RNTO went out and its reply has not come yet
+    std::string renameReply;     // the reply to the last RNTO (FTP)
     bool keyRefused = false;
     std::string authority;  // "host:port"
     std::string currentAbs; // absolute current directory with a trailing "/", or "" when the
@@ -443,9 +445,14 @@ struct FtpClient::Impl {
     TransferResult MakeDirectory(std::string_view path);
     TransferResult DeleteFile(std::string_view path);
     TransferResult ChangeDirectory(std::string_view path);
-    TransferResult Store(std::string localFile, std::string remoteFile, bool binary, long long* sizeOnServer);
+    // `renameFirst` (from, to): a rename made in the same request, before the store; how it
+    // went in `renamed`.
+    TransferResult Store(std::string localFile, std::string remoteFile, bool binary, long long* sizeOnServer,
+                         const std::pair<std::string, std::string>* renameFirst = nullptr, TransferResult* renamed = nullptr);
     TransferResult List(std::string_view folder, std::vector<RemoteEntry>& entries);
     TransferResult Rename(std::string_view from, std::string_view to);
+    // How the rename of a request went, from the server's reply to RNTO (FTP).
+    TransferResult RenameOutcome(const Outcome& outcome, const std::string& subject);
     TransferResult RemoteSize(std::string_view path, long long& size);
     void Cancel();
     bool Disconnect();

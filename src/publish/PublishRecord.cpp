@@ -261,4 +261,40 @@ void PublishRecord::Prune()
     }
 }
 
+BackgroundKeeper::BackgroundKeeper(PublishRecord& record) : record_(record), thread_([this] { Run(); }) {}
+
+BackgroundKeeper::~BackgroundKeeper() { Finish(); }
+
+void BackgroundKeeper::Keep(std::string localFile, std::string sha256)
+{
+    std::lock_guard lock(mutex_);
+    queue_.emplace_back(std::move(localFile), std::move(sha256));
+    wake_.notify_one();
+}
+
+void BackgroundKeeper::Finish()
+{
+    {
+        std::lock_guard lock(mutex_);
+        finishing_ = true;
+        wake_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundKeeper::Run()
+{
+    for (;;) {
+        std::pair<std::string, std::string> file;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return finishing_ || !queue_.empty(); });
+            if (queue_.empty()) return; // finishing, and all is kept
+            file = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        static_cast<void>(record_.Keep(file.first, file.second)); // at worst this file's undo is lost
+    }
+}
+
 } // namespace vantor

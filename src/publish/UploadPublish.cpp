@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 namespace vantor {
 
@@ -97,19 +98,16 @@ TransferResult UploadSession::ListFolders(const std::set<std::string>& folders, 
     return TransferResult::Success();
 }
 
-TransferResult UploadSession::SendOne(WholeFileSender& sender, const SiteFile& file, bool exists)
+void UploadSession::SendOne(WholeFileSender& sender, const SiteFile& file, bool exists, std::vector<PutDone>& done)
 {
     view_.FileStarted(file.local, file.remote);
-    TransferResult result;
-    if (PlaceOfFile(file.local, HtmlFolder) == FileInSite::Outside) { // a link out of the site folder is never followed
-        result = TransferResult::Failure(TransferFailure::LocalFile, file.local + " lies outside the site folder", file.remote);
-    } else if (file.size < 0) {
-        result = TransferResult::Failure(TransferFailure::LocalFile, "Cannot read " + file.local, file.remote);
-    } else {
-        result = sender.Put(file.local, file.size, file.remote, exists);
-    }
-    if (!result && !Stopped(result)) view_.FileFailed(file.remote, ExplainFailure(result, Server, Server.Directory));
-    return result;
+    if (PlaceOfFile(file.local, HtmlFolder) == FileInSite::Outside) // a link out of the site folder is never followed
+        done.push_back({file.remote, TransferResult::Failure(TransferFailure::LocalFile,
+                                                             file.local + " lies outside the site folder", file.remote)});
+    else if (file.size < 0)
+        done.push_back({file.remote, TransferResult::Failure(TransferFailure::LocalFile, "Cannot read " + file.local, file.remote)});
+    else
+        sender.Send(file.local, file.size, file.remote, exists, done);
 }
 
 bool UploadSession::SendFiles()
@@ -163,35 +161,54 @@ bool UploadSession::SendFiles()
     std::vector<std::string> notSent;
     TransferResult firstFailure;
     bool pageSent = false;
-    for (const SiteFile& file : plan.send) {
-        if (Cancelled) break;
-        // The page goes up only when every file it shows is there.
-        if (file.page && !notSent.empty()) {
-            notSent.push_back(file.remote);
-            break;
+    bool over = false; // stopped, or the connection is gone: nothing more is sent
+    std::map<std::string, const SiteFile*> sending;
+    for (const SiteFile& file : plan.send) sending[file.remote] = &file;
+    BackgroundKeeper keeper(record); // the bytes of what was sent, kept for a later undo
+    // What happened to each file whose putting ended (a file's rename goes with the next request).
+    const auto account = [&](std::vector<PutDone>& done) {
+        for (const PutDone& put : done) {
+            const SiteFile& file = *sending.at(put.remote);
+            if (Stopped(put.result)) {
+                over = true;
+                continue;
+            }
+            if (!put.result) {
+                view_.FileFailed(file.remote, ExplainFailure(put.result, Server, Server.Directory));
+                if (firstFailure.Done()) firstFailure = put.result;
+                notSent.push_back(file.remote);
+                over = over || put.result.Is(TransferFailure::ConnectionLost) || put.result.Is(TransferFailure::TimedOut);
+                continue;
+            }
+            const auto before = record.files.find(file.remote);
+            step.changes.push_back({file.remote, before == record.files.end() ? "" : before->second.sha256, file.sha256});
+            record.files[file.remote] = plan.after.at(file.remote);
+            keeper.Keep(file.local, file.sha256);
+            if (std::chrono::steady_clock::now() - lastSave > std::chrono::seconds(1)) {
+                static_cast<void>(record.Save(false)); // now and then: a publish killed midway resends less
+                lastSave = std::chrono::steady_clock::now();
+            }
+            pageSent = pageSent || file.page;
         }
+        done.clear();
+    };
+    std::vector<PutDone> done;
+    for (const SiteFile& file : plan.send) {
+        if (file.page) { // the page goes up only when every file it shows is in place
+            sender.Finish(done);
+            account(done);
+            if (!notSent.empty()) notSent.push_back(file.remote);
+        }
+        if (Cancelled || over || (file.page && !notSent.empty())) break;
         view_.ShowProgress(++position, total);
         if (plan.replaced.count(file.remote)) SetStatus("Replacing " + file.remote);
-        const TransferResult sent = SendOne(sender, file, plan.replaced.count(file.remote) != 0);
-        if (Stopped(sent)) break;
-        if (!sent) {
-            if (firstFailure.Done()) firstFailure = sent;
-            notSent.push_back(file.remote);
-            if (sent.Is(TransferFailure::ConnectionLost) || sent.Is(TransferFailure::TimedOut)) break;
-            continue;
-        }
-        const auto before = record.files.find(file.remote);
-        step.changes.push_back({file.remote, before == record.files.end() ? "" : before->second.sha256, file.sha256});
-        record.files[file.remote] = plan.after.at(file.remote);
-        // Bytes not kept only make this file's undo impossible; the publish itself is whole.
-        static_cast<void>(record.Keep(file.local, file.sha256));
-        if (std::chrono::steady_clock::now() - lastSave > std::chrono::seconds(1)) {
-            static_cast<void>(record.Save(false)); // now and then: a publish killed midway resends less
-            lastSave = std::chrono::steady_clock::now();
-        }
-        pageSent = pageSent || file.page;
+        SendOne(sender, file, plan.replaced.count(file.remote) != 0, done);
+        account(done);
     }
-    const bool complete = !Cancelled && notSent.empty() && position == total;
+    if (!Cancelled && !over) sender.Finish(done); // else the last file stays under its temporary name
+    account(done);
+    keeper.Finish();
+    const bool complete = !Cancelled && !over && notSent.empty() && position == total;
     if (complete) {
         // The files as they are now, with the pages that use them (this page no longer uses some).
         for (const auto& [remote, file] : plan.after) record.files[remote] = file;

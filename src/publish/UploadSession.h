@@ -13,6 +13,7 @@
 #include "publish/PublishPlan.h"
 #include "publish/Upload.h"
 #include "publish/WWWServer.h"
+#include "publish/WholeFileSender.h"
 
 #include <atomic>
 #include <optional>
@@ -158,7 +159,8 @@ private:
     std::vector<SiteFile> CollectSiteFiles(PublishRecord& record, const std::string& pageSource) const;
     // One listing per folder; a folder that is not there holds nothing.
     TransferResult ListFolders(const std::set<std::string>& folders, RemoteSizes& sizes);
-    TransferResult SendOne(class WholeFileSender& sender, const SiteFile& file, bool exists);
+    // Starts putting a file; `done` gets the files whose putting ended (WholeFileSender::Send).
+    void SendOne(WholeFileSender& sender, const SiteFile& file, bool exists, std::vector<PutDone>& done);
 
     FtpClient& ftp_;
     UploadSessionView& view_;
