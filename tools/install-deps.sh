@@ -13,7 +13,7 @@ packages=(
   python3-pyftpdlib python3-openssl python3-asyncssh curl xvfb xauth xdotool dbus libxcb1-dev
   desktop-file-utils appstream shared-mime-info dpkg-dev
   chromium-headless-shell libimage-exiftool-perl libvips-tools lftp libgs-common graphicsmagick
-  lighttpd git openssh-server
+  lighttpd lighttpd-mod-openssl openssl git openssh-server
 )
 
 missing=()

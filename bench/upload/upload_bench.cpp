@@ -11,7 +11,11 @@
 // uploads at about 2 MB/s, the re-publish of a page with 200 pictures of 100 KB after one picture
 // changed against its first publish.
 //
-//   upload_bench [--benchmark_repetitions=N]   (default 9)
+// The repetitions of the cases are interleaved at random (Google Benchmark's
+// --benchmark_enable_random_interleaving, on unless given): run one case after another, the first
+// one pays for a cold server and page cache, and the ratios swing by half.
+//
+//   upload_bench [--benchmark_filter=REGEX] [--benchmark_enable_random_interleaving=false]
 #include "FtpServerFixture.h"
 #include "publish/FtpClient.h"
 #include "publish/UploadSession.h"
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -300,7 +305,12 @@ BENCHMARK(BM_Curl50MB)->Iterations(1)->Repetitions(9)->UseManualTime()->Unit(ben
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strstr(a, "random_interleaving"); }))
+        args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     Fixture f;
     if (!f.server.Running()) {
         std::fprintf(stderr, "upload_bench: the loopback FTP server did not start\n");

@@ -59,14 +59,30 @@ void StoreLearnt(const tWWWServerType& before, const tWWWServerType& after, std:
     if (!stored) err << "vantor-page: cannot write the settings file " << reg.SettingsFile() << "\n";
 }
 
+// A host key not trusted yet ends the command: said, with how to trust it.
+bool ToldRefusedKey(const GitUploadSession& session, const StderrGitView& view, std::ostream& err)
+{
+    if (view.refusedKey.empty()) return false;
+    err << "vantor-page: " << view.refusedKey << "\n"
+        << "vantor-page: nothing sent. To trust this server, run again with --trust-fingerprint "
+        << session.Outcome().failure.seenKey << "\n";
+    return true;
+}
+
+// The session for the server with what the command line gives it.
+void Aim(GitUploadSession& session, const tWWWServerType& server, const GitPublishArguments& arguments)
+{
+    session.Server = server;
+    if (!arguments.trustFingerprint.empty()) session.Server.Fingerprint = arguments.trustFingerprint;
+    session.DocumentPath = arguments.documentPath;
+    session.HtmlFolder = arguments.htmlFolder;
+    session.PageText = arguments.pageText;
+    session.Files = arguments.files;
+}
+
 int Finish(GitUploadSession& session, const tWWWServerType& server, StderrGitView& view, bool ok, std::ostream& err)
 {
-    if (!view.refusedKey.empty()) {
-        err << "vantor-page: " << view.refusedKey << "\n"
-            << "vantor-page: nothing sent. To trust this server, run again with --trust-fingerprint "
-            << session.Outcome().failure.detail << "\n";
-        return 1;
-    }
+    if (ToldRefusedKey(session, view, err)) return 1;
     if (ok) StoreLearnt(server, session.Server, err);
     if (ok && !session.Outcome().recordSaved)
         err << "vantor-page: the record of this publish could not be written: it cannot be undone from this computer\n";
@@ -100,11 +116,7 @@ int GitPublishCommand(const tWWWServerType& server, const GitPublishArguments& a
 {
     StderrGitView view(err, arguments);
     GitUploadSession session(view);
-    session.Server = server;
-    if (!arguments.trustFingerprint.empty()) session.Server.Fingerprint = arguments.trustFingerprint;
-    session.DocumentPath = arguments.documentPath;
-    session.HtmlFolder = arguments.htmlFolder;
-    session.Files = arguments.files;
+    Aim(session, server, arguments);
     session.RunUpload();
     const GitOutcome& outcome = session.Outcome();
     if (session.UploadSucceeded) {
@@ -116,12 +128,22 @@ int GitPublishCommand(const tWWWServerType& server, const GitPublishArguments& a
     return Finish(session, server, view, session.UploadSucceeded, err);
 }
 
+int GitPlanCommand(const tWWWServerType& server, const GitPublishArguments& arguments, std::optional<PublishPlan>& plan,
+                   std::ostream& err)
+{
+    StderrGitView view(err, arguments);
+    GitUploadSession session(view);
+    Aim(session, server, arguments);
+    plan = session.PlanUpload();
+    if (ToldRefusedKey(session, view, err)) return 1;
+    return plan ? 0 : 1; // a dry run keeps nothing, not even a trust given for it
+}
+
 int GitRollbackCommand(const tWWWServerType& server, const GitPublishArguments& arguments, std::ostream& err)
 {
     StderrGitView view(err, arguments);
     GitUploadSession session(view);
-    session.Server = server;
-    if (!arguments.trustFingerprint.empty()) session.Server.Fingerprint = arguments.trustFingerprint;
+    Aim(session, server, arguments);
     const bool ok = session.Undo();
     if (ok && session.Outcome().committed)
         err << "vantor-page: the branch " << server.Branch << " now holds commit " << session.Outcome().commit << "\n";

@@ -1,10 +1,12 @@
 #pragma once
 // vantor-page's commands for git servers: adding one, publishing to it and undoing a publish.
 
+#include "publish/PublishPlan.h"
 #include "publish/Upload.h"
 #include "publish/WWWServer.h"
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -20,6 +22,7 @@ std::string MakeGitServer(const GitServerArguments& arguments, std::istream& in,
 
 struct GitPublishArguments {
     std::string documentPath, htmlFolder, trustFingerprint;
+    std::optional<std::string> pageText; // the page's bytes when not read from the site folder
     UploadList files;
     bool allowPlainHttp = false; // --allow-plain-ftp
     bool makeBranch = false;     // --make-branch
@@ -27,6 +30,10 @@ struct GitPublishArguments {
 // Publishes to the git server; progress and failures on `err`. Exit status 0 when the branch
 // holds the page.
 int GitPublishCommand(const tWWWServerType& server, const GitPublishArguments& arguments, std::ostream& err);
+// What a publish to the git server would send, replace, delete and keep (`plan`), changing
+// nothing on the host; failures on `err`. Exit status 0 when the plan was made.
+int GitPlanCommand(const tWWWServerType& server, const GitPublishArguments& arguments, std::optional<PublishPlan>& plan,
+                   std::ostream& err);
 // Undoes the last publish from this computer to the git server.
 int GitRollbackCommand(const tWWWServerType& server, const GitPublishArguments& arguments, std::ostream& err);
 

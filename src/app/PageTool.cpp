@@ -89,7 +89,8 @@ const char* const kUsage =
     "                first and the page last, each under a temporary name renamed into place;\n"
     "                files an earlier publish sent that no page uses any more are deleted.\n"
     "                --dry-run prints what would be sent, replaced, deleted and kept (\"send\",\n"
-    "                \"replace\", \"delete\", \"keep\", a tab, the file) and changes nothing.\n"
+    "                \"replace\", \"delete\", \"keep\", a tab, the file) and changes nothing; for a\n"
+    "                git server, what its commit would change (no commit, no push).\n"
     "                --allow-plain-ftp also allows a git repository's http:// address;\n"
     "                --make-branch makes a git server's branch when the repository has none\n"
     "                of that name.\n"
@@ -621,9 +622,17 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& ou
     const std::string html = pageHtml(doc, options, err);
     if (options.dryRun) {
         if (IsGitServer(*server)) {
-            err << "vantor-page: --dry-run lists an upload by FTP, FTP with TLS or SFTP; a git server "
-                   "gets one commit of what changed, which rollback takes back\n";
-            return 2;
+            GitPublishArguments arguments;
+            arguments.documentPath = options.file;
+            arguments.htmlFolder = htmlFolder;
+            arguments.pageText = html;
+            arguments.files = CollectUploadFilesOf(html, pageFile, htmlFolder);
+            arguments.trustFingerprint = options.trustFingerprint;
+            arguments.allowPlainHttp = options.allowPlainFtp;
+            std::optional<PublishPlan> plan;
+            if (const int status = GitPlanCommand(*server, arguments, plan, err); status != 0) return status;
+            printPlan(*plan, out, err);
+            return 0;
         }
         FtpClient ftp;
         StderrUploadView view(err, options.allowPlainFtp);

@@ -145,6 +145,16 @@ std::string UserProgramFolder()
     return JoinPath(JoinPath(dataHome, "Vantor Express"), "");
 }
 
+std::string ProgramStateFolder()
+{
+    std::string stateHome;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/')
+        stateHome = xdg;
+    else
+        stateHome = JoinPath(homeFolder(), ".local/state");
+    return JoinPath(stateHome, "Vantor Express");
+}
+
 ShippedCopyResult CopyShippedContents(const std::string& shippedFolder, const std::string& userFolder)
 {
     ShippedCopyResult result;

@@ -48,6 +48,11 @@ std::string ShippedContentsFolder(const std::string& executableFolder);
 // empty or relative XDG_DATA_HOME counts as "$HOME/.local/share".
 std::string UserProgramFolder();
 
+// The program's state on this computer, "$XDG_STATE_HOME/Vantor Express" without a trailing "/":
+// recovery copies, publish records, copies of git repositories. An unset, empty or relative
+// XDG_STATE_HOME counts as "$HOME/.local/state".
+std::string ProgramStateFolder();
+
 // The file in a per-user program folder that lists the shipped files already given to the user
 // once, so that one the user deleted is not brought back.
 inline constexpr const char* kShippedListName = ".shipped";

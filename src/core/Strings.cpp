@@ -104,6 +104,16 @@ std::string StripQuotes(std::string_view text)
     return s;
 }
 
+std::string Quoted(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted.append(text);
+    quoted += '"';
+    return quoted;
+}
+
 std::string ExtractAttribute(std::string_view tagText, std::string_view attributeName)
 {
     std::string lowerTag = LowerCase(tagText);

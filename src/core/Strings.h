@@ -16,6 +16,7 @@ std::string ReplaceAllNoCase(std::string_view text, std::string_view find, std::
 std::string ReplaceBetween(std::string_view text, std::string_view startMarker,
                            std::string_view endMarker, std::string_view insert);
 std::string StripQuotes(std::string_view text);
+std::string Quoted(std::string_view text); // between double quotes, as messages name a file: "cat.gif"
 std::string ExtractAttribute(std::string_view tagText, std::string_view attributeName);
 std::string LowerCase(std::string_view text); // ASCII letters only
 std::string UpperCase(std::string_view text);

@@ -1,12 +1,12 @@
 #include "document/Recovery.h"
 
-#include <QDir>
+#include "core/Folders.h"
+
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,12 +76,7 @@ RecoveryStore::RecoveryStore(std::string folder, long pid)
 
 std::string RecoveryStore::DefaultFolder()
 {
-    std::string state;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/')
-        state = xdg;
-    else
-        state = QDir::homePath().toStdString() + "/.local/state";
-    return state + "/Vantor Express/recovery";
+    return ProgramStateFolder() + "/recovery";
 }
 
 long RecoveryStore::CurrentPid()

@@ -295,6 +295,22 @@ TransferResult FtpClient::Store(long long& sizeOnServer)
     return result;
 }
 
+TransferResult FtpClient::RenameThenStore(std::string_view from, std::string_view to, TransferResult& renamed,
+                                         long long& sizeOnServer)
+{
+    const std::shared_ptr<Impl> impl = d;
+    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    const std::pair<std::string, std::string> rename{std::string(from), std::string(to)};
+    long long size = -1;
+    TransferResult wasRenamed = TransferResult::Failure(TransferFailure::Cancelled, "Cancelled.", rename.second);
+    TransferResult result = impl->Store(LocalFile, RemoteFile, Binary, &size, &rename, &wasRenamed);
+    if (!impl->orphaned) {
+        sizeOnServer = size;
+        renamed = std::move(wasRenamed);
+    }
+    return result;
+}
+
 TransferResult FtpClient::DeleteFile(std::string_view path)
 {
     const std::shared_ptr<Impl> impl = d;

@@ -107,6 +107,12 @@ public:
     TransferResult Store();
     // The same, and then the size the server holds under RemoteFile (-1 when it does not tell).
     TransferResult Store(long long& sizeOnServer);
+    // Renames `from` to `to`, then stores as Store(sizeOnServer) does, in one request over FTP
+    // (over SFTP, one after the other): a publish of many files saves a request a file.
+    // `renamed` tells how the rename went; when the request broke before the rename was
+    // answered, it may or may not have been made, and `renamed` holds that failure.
+    TransferResult RenameThenStore(std::string_view from, std::string_view to, TransferResult& renamed,
+                                   long long& sizeOnServer);
     // Deletes a file relative to the current remote directory.
     TransferResult DeleteFile(std::string_view path);
     // Lists a folder relative to the current remote directory ("" for itself): one request (FTP:

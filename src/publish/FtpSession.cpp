@@ -7,10 +7,20 @@ int FtpClient::Impl::Trace(CURL*, curl_infotype type, char* data, size_t size, v
     auto* self = static_cast<Impl*>(clientp);
     std::string_view line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    if (type == CURLINFO_HEADER_OUT) { // a command: only a rename's reply is looked for
+        std::lock_guard lock(self->traceMutex);
+        self->awaitingRename = line.substr(0, 5) == "RNTO ";
+        return 0;
+    }
     if (type == CURLINFO_HEADER_IN) {
         if (line.empty() || HasControlCharacter(line)) return 0;
         std::lock_guard lock(self->traceMutex);
         self->lastReply = std::string(line.substr(0, 300));
+        // The last line of a reply: three digits and a space ("250 Renamed").
+        if (self->awaitingRename && line.size() >= 4 && line[3] == ' ') {
+            self->renameReply = self->lastReply;
+            self->awaitingRename = false;
+        }
         return 0;
     }
     if (type != CURLINFO_TEXT) return 0;

@@ -4,13 +4,10 @@
 // Private to FtpClient's own sources.
 
 #include "publish/FtpClient.h"
+#include "publish/WaitingWork.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
-#include <QMetaObject>
-#include <QThread>
 
 #include <curl/curl.h>
 
@@ -208,6 +205,8 @@ struct FtpClient::Impl {
     std::mutex traceMutex;  // guards what the worker's callbacks learn: seenKey, lastReply
     std::string seenKey;    // the key's fingerprint the last request saw, "SHA256:..."
     std::string lastReply;  // the server's last reply line (FTP), as the server wrote it
+    bool awaitingRename = false; // an RNTO went out and its reply has not come yet
+    std::string renameReply;     // the reply to the last RNTO (FTP)
     bool keyRefused = false;
     std::string authority;  // "host:port"
     std::string currentAbs; // absolute current directory with a trailing "/", or "" when the
@@ -390,25 +389,11 @@ struct FtpClient::Impl {
     template <typename Work>
     void RunWaiting(Work&& work)
     {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() != app->thread()) {
-            work();
-            return;
-        }
-        QEventLoop loop;
-        std::atomic<bool> finished{false};
-        std::thread worker([&] {
-            work();
-            finished = true;
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-        });
-        loop.exec();
-        if (!finished) { // the loop was ended from outside (the application quits): stop the work
+        RunKeepingEventsGoing(std::forward<Work>(work), [this] { // the application quits: stop the work
             cancel = true;
             std::lock_guard lock(handleMutex);
             if (multi) curl_multi_wakeup(multi);
-        }
-        worker.join();
+        });
     }
 
     // Fetches the text a listing request gives; `command` replaces LIST over FTP ("MLSD",
@@ -460,9 +445,14 @@ struct FtpClient::Impl {
     TransferResult MakeDirectory(std::string_view path);
     TransferResult DeleteFile(std::string_view path);
     TransferResult ChangeDirectory(std::string_view path);
-    TransferResult Store(std::string localFile, std::string remoteFile, bool binary, long long* sizeOnServer);
+    // `renameFirst` (from, to): a rename made in the same request, before the store; how it
+    // went in `renamed`.
+    TransferResult Store(std::string localFile, std::string remoteFile, bool binary, long long* sizeOnServer,
+                         const std::pair<std::string, std::string>* renameFirst = nullptr, TransferResult* renamed = nullptr);
     TransferResult List(std::string_view folder, std::vector<RemoteEntry>& entries);
     TransferResult Rename(std::string_view from, std::string_view to);
+    // How the rename of a request went, from the server's reply to RNTO (FTP).
+    TransferResult RenameOutcome(const Outcome& outcome, const std::string& subject);
     TransferResult RemoteSize(std::string_view path, long long& size);
     void Cancel();
     bool Disconnect();

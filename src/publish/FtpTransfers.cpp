@@ -51,20 +51,47 @@ private:
 
 } // namespace
 
-TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteFile, bool binary, long long* sizeOnServer)
+TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteFile, bool binary, long long* sizeOnServer,
+                                      const std::pair<std::string, std::string>* renameFirst, TransferResult* renamed)
 {
     if (sizeOnServer) *sizeOnServer = -1;
-    if (TransferResult ready = Ready(false); !ready) return ready;
-    transferred = 0;
-    if (TransferResult ready = Ready(true); !ready) return ready;
-    if (!ValidRemotePath(remoteFile) || remoteFile.back() == '/')
-        return Refused(TransferFailure::BadName, "The remote file name \"" + remoteFile + "\" cannot be sent.", remoteFile);
+    TransferResult ready = Ready(false);
+    if (ready) {
+        transferred = 0;
+        ready = Ready(true);
+    }
+    if (renamed) *renamed = ready; // what the rename comes to unless it is asked
+    if (!ready) return ready;
+    if (renameFirst && (protocol == FtpProtocol::Sftp || !ValidRemotePath(renameFirst->first) || !ValidRemotePath(renameFirst->second))) {
+        // SFTP reports no reply for each command of a request: the rename goes on its own.
+        *renamed = Rename(renameFirst->first, renameFirst->second);
+        if (cancel) return *renamed;
+        renameFirst = nullptr;
+    }
+    if (!ValidRemotePath(remoteFile) || remoteFile.back() == '/') {
+        TransferResult refused =
+            Refused(TransferFailure::BadName, "The remote file name \"" + remoteFile + "\" cannot be sent.", remoteFile);
+        if (renameFirst) *renamed = Rename(renameFirst->first, renameFirst->second);
+        return refused;
+    }
     const SourceFile source(localFile);
-    if (!source.File()) return Refused(TransferFailure::LocalFile, source.Problem(), remoteFile);
+    if (!source.File()) {
+        if (renameFirst) *renamed = Rename(renameFirst->first, renameFirst->second);
+        return Refused(TransferFailure::LocalFile, source.Problem(), remoteFile);
+    }
     const std::string urlPath = UrlPath(remoteFile);
-    // Over FTP the server tells the size it stored in the same request, right after the transfer.
+    // Over FTP the server tells the size it stored in the same request, right after the transfer;
+    // a rename asked for goes before it. Neither refusal may close the control connection ("*").
     curl_slist* after = nullptr;
     if (sizeOnServer && protocol != FtpProtocol::Sftp) after = curl_slist_append(after, ("*SIZE " + CommandPath(remoteFile)).c_str());
+    curl_slist* before = nullptr;
+    if (renameFirst) {
+        before = curl_slist_append(before, ("*RNFR " + CommandPath(renameFirst->first)).c_str());
+        before = curl_slist_append(before, ("*RNTO " + CommandPath(renameFirst->second)).c_str());
+        std::lock_guard lock(traceMutex);
+        renameReply.clear();
+        awaitingRename = false;
+    }
     Outcome outcome;
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::rewind(source.File());
@@ -78,6 +105,7 @@ TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteF
             curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.Size()));
             if (protocol != FtpProtocol::Sftp) curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, binary ? 0L : 1L);
             if (after) curl_easy_setopt(easy, CURLOPT_POSTQUOTE, after);
+            if (before && attempt == 0) curl_easy_setopt(easy, CURLOPT_QUOTE, before); // renamed once only
         });
         this->source = nullptr;
         // A server that refuses passive mode gets active mode, for the rest of the session.
@@ -86,6 +114,8 @@ TransferResult FtpClient::Impl::Store(std::string localFile, std::string remoteF
         active = true;
     }
     curl_slist_free_all(after);
+    curl_slist_free_all(before);
+    if (renameFirst) *renamed = RenameOutcome(outcome, renameFirst->second);
     if (outcome.cancelled || outcome.code != CURLE_OK) return Failed(outcome, Step::Store, remoteFile);
     if (!sizeOnServer) return TransferResult::Success();
     if (protocol == FtpProtocol::Sftp) return RemoteSize(remoteFile, *sizeOnServer);
@@ -138,25 +168,36 @@ TransferResult FtpClient::Impl::Rename(std::string_view from, std::string_view t
         quote = curl_slist_append(quote, ("*RNFR " + CommandPath(from)).c_str());
         quote = curl_slist_append(quote, ("*RNTO " + CommandPath(to)).c_str());
     }
+    {
+        std::lock_guard lock(traceMutex);
+        renameReply.clear();
+        awaitingRename = false;
+    }
     const Outcome outcome = Execute([&] {
         Prepare("");
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(easy, CURLOPT_QUOTE, quote);
     });
     curl_slist_free_all(quote);
-    if (outcome.cancelled) return Failed(outcome, Step::Command, subject);
-    const bool refused = protocol == FtpProtocol::Sftp ? outcome.code == CURLE_QUOTE_ERROR
-                                                       : outcome.code == CURLE_OK && (outcome.reply < 200 || outcome.reply >= 400);
-    if (refused) {
-        std::string words;
-        {
-            std::lock_guard lock(traceMutex);
-            words = lastReply;
-        }
-        if (words.empty()) words = errorBuffer[0] ? errorBuffer : "the server refused it";
-        return Refused(TransferFailure::RenameRefused, std::move(words), subject);
+    if (protocol == FtpProtocol::Sftp && !outcome.cancelled && outcome.code == CURLE_QUOTE_ERROR) {
+        const std::string words = errorBuffer[0] ? errorBuffer : "the server refused it";
+        return Refused(TransferFailure::RenameRefused, words, subject);
     }
-    if (outcome.code != CURLE_OK) return Failed(outcome, Step::Command, subject);
+    return RenameOutcome(outcome, subject);
+}
+
+TransferResult FtpClient::Impl::RenameOutcome(const Outcome& outcome, const std::string& subject)
+{
+    std::string reply;
+    {
+        std::lock_guard lock(traceMutex);
+        reply = renameReply;
+    }
+    // The request broke before the rename was answered: it may or may not have been made.
+    if (outcome.cancelled || (reply.empty() && outcome.code != CURLE_OK)) return Failed(outcome, Step::Command, subject);
+    if (protocol == FtpProtocol::Sftp) return TransferResult::Success();
+    if (reply.empty() || reply[0] != '2')
+        return Refused(TransferFailure::RenameRefused, reply.empty() ? std::string("the server refused it") : reply, subject);
     return TransferResult::Success();
 }
 

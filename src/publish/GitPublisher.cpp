@@ -3,16 +3,15 @@
 #include "publish/GitAddress.h"
 #include "core/Strings.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "publish/WaitingWork.h"
+
 #include <QLockFile>
-#include <QObject>
 #include <QThread>
+#include <QObject>
 
 #include <git2.h>
 
 #include <filesystem>
-#include <thread>
 
 namespace vantor {
 
@@ -67,21 +66,32 @@ void GitPublisher::Cancel()
 template <typename Work>
 void GitPublisher::OffThread(Work&& work)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        work();
-        return;
+    RunKeepingEventsGoing(std::forward<Work>(work), [this] { Cancel(); }); // the program quits: stop the work
+}
+
+template <typename Work>
+GitOutcome GitPublisher::Call(const GitTarget& target, Work&& work)
+{
+    GitOutcome outcome;
+    if (busy_) { // asked again from an event handler while a call waits
+        outcome.failure = TransferResult::Failure(TransferFailure::Busy, "Another publish is in progress.");
+        return outcome;
     }
-    QEventLoop loop;
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        work();
-        finished = true;
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    loop.exec();
-    if (!finished) Cancel(); // the loop was ended from outside (the program quits): stop the work
-    worker.join();
+    busy_ = true;
+    cancel_ = false;
+    struct Over {
+        GitPublisher& self;
+        ~Over()
+        {
+            self.copy_ = nullptr;
+            self.busy_ = false;
+        }
+    } over{*this};
+    Run run;
+    if (!Prepare(target, run, outcome)) return outcome;
+    copy_ = &run.copy;
+    work(run, outcome);
+    return outcome;
 }
 
 std::optional<std::string> GitPublisher::CleanFolder(const std::string& folder)
@@ -107,17 +117,21 @@ std::string GitPublisher::UndoMessage(const std::string& commit)
     return "Undo a publish from Vantor Express\n\nThe files of the page are as they were before " + commit + ".\n";
 }
 
-GitOutcome& GitPublisher::Fail(GitOutcome& outcome, const Run& run, GitFailure kind, std::string detail)
+GitOutcome& GitPublisher::Fail(GitOutcome& outcome, const Run& run, TransferFailure kind, std::string detail)
 {
-    GitFailureInfo& info = outcome.failure;
-    info.kind = kind;
-    info.detail = std::move(detail);
-    info.address = run.target.address;
-    info.host = run.address.host;
-    info.port = run.address.port;
-    info.branch = run.target.branch;
-    info.keyFile = run.address.scheme == GitScheme::Ssh ? run.target.sshKey : std::string();
-    info.workFolder = run.target.workFolder;
+    // A folder that cannot be used is named in the message; so is a host key that was shown.
+    std::string subject = kind == TransferFailure::Directory ? detail : std::string();
+    outcome.failure = TransferResult::Failure(kind, std::move(detail), std::move(subject));
+    outcome.failure.seenKey = run.state.seenFingerprint;
+    outcome.failure.hostKey = !run.state.seenFingerprint.empty();
+    FailurePlace& place = outcome.place;
+    place.git = true;
+    place.address = run.target.address;
+    place.host = run.address.host;
+    place.port = run.address.port;
+    place.branch = run.target.branch;
+    place.keyFile = run.address.scheme == GitScheme::Ssh ? run.target.sshKey : std::string();
+    place.workFolder = run.target.workFolder;
     return outcome;
 }
 
@@ -126,13 +140,13 @@ bool GitPublisher::Prepare(const GitTarget& target, Run& run, GitOutcome& outcom
     run.target = target;
     std::optional<GitAddress> address = ParseGitAddress(target.address);
     if (!address) {
-        Fail(outcome, run, GitFailure::BadAddress);
+        Fail(outcome, run, TransferFailure::BadAddress);
         return false;
     }
     run.address = *address;
     std::optional<std::string> folder = CleanFolder(target.folder);
     if (!folder) {
-        Fail(outcome, run, GitFailure::BadFolder, target.folder);
+        Fail(outcome, run, TransferFailure::Directory, target.folder);
         return false;
     }
     run.folder = *folder;
@@ -140,13 +154,13 @@ bool GitPublisher::Prepare(const GitTarget& target, Run& run, GitOutcome& outcom
     InitialiseGit();
     if (target.branch.empty() || git_reference_name_is_valid(&validBranch, ("refs/heads/" + target.branch).c_str()) != 0 ||
         !validBranch) {
-        Fail(outcome, run, GitFailure::BadBranch, target.branch);
+        Fail(outcome, run, TransferFailure::BadBranch, target.branch);
         return false;
     }
     if (run.target.workFolder.empty()) run.target.workFolder = GitWorkFolder(run.address.host, target.address, target.branch);
     if (run.address.scheme == GitScheme::Http && !target.plainHttpAllowed) {
         if (!view_.GitSendUnencrypted(target.address)) {
-            Fail(outcome, run, GitFailure::Cancelled);
+            Fail(outcome, run, TransferFailure::Cancelled);
             return false;
         }
         outcome.plainHttpAllowed = true;
@@ -158,19 +172,19 @@ bool GitPublisher::Prepare(const GitTarget& target, Run& run, GitOutcome& outcom
     run.lock = std::make_unique<QLockFile>(QString::fromStdString(run.target.workFolder + ".lock"));
     run.lock->setStaleLockTime(0); // a lock whose process is gone is taken over at once
     if (!run.lock->tryLock(0)) {
-        Fail(outcome, run, run.lock->error() == QLockFile::LockFailedError ? GitFailure::Busy : GitFailure::WorkingCopy,
+        Fail(outcome, run, run.lock->error() == QLockFile::LockFailedError ? TransferFailure::Busy : TransferFailure::WorkingCopy,
              made.message());
         return false;
     }
     std::string error;
     if (!run.copy.Open(run.target.workFolder, target.address, error)) {
-        Fail(outcome, run, GitFailure::WorkingCopy, error);
+        Fail(outcome, run, TransferFailure::WorkingCopy, error);
         return false;
     }
     run.recordFile = run.target.workFolder + "/published.json";
     std::optional<GitPublishRecord> record = LoadGitRecord(run.recordFile);
     if (!record) {
-        Fail(outcome, run, GitFailure::WorkingCopy, run.recordFile + " is damaged");
+        Fail(outcome, run, TransferFailure::WorkingCopy, run.recordFile + " is damaged");
         return false;
     }
     run.record = std::move(*record);
@@ -191,111 +205,65 @@ bool GitPublisher::Prepare(const GitTarget& target, Run& run, GitOutcome& outcom
     return true;
 }
 
-GitFailure GitPublisher::Connect(Run& run, GitOutcome& outcome, bool push, std::optional<git_oid>& tip)
+TransferFailure GitPublisher::Connect(Run& run, GitOutcome& outcome, bool push, std::optional<git_oid>& tip)
 {
     view_.GitStatus("Connecting to " + run.address.host);
     for (;;) {
         GitCallbackState& state = run.state;
-        state.failure = GitFailure::None;
+        state.failure = TransferFailure::None;
         state.detail.clear();
         state.passwordAttempts = state.keyAttempts = 0;
-        GitFailure failure = GitFailure::None;
+        TransferFailure failure = TransferFailure::None;
         OffThread([&] {
             switch (CheckHostAnswers(run.address.host, run.address.port, kReachSeconds, &cancel_)) {
-            case Reachability::NotFound: failure = GitFailure::HostNotFound; return;
-            case Reachability::Silent:
-            case Reachability::Refused: failure = GitFailure::HostUnreachable; return;
-            case Reachability::Cancelled: failure = GitFailure::Cancelled; return;
+            case Reachability::NotFound: failure = TransferFailure::HostNotFound; return;
+            case Reachability::Silent: failure = TransferFailure::TimedOut; return;
+            case Reachability::Refused: failure = TransferFailure::ConnectionRefused; return;
+            case Reachability::Cancelled: failure = TransferFailure::Cancelled; return;
             case Reachability::Answers: break;
             }
             failure = run.copy.Look(run.target.branch, state, tip, push);
         });
-        if (cancel_) failure = GitFailure::Cancelled;
-        if (failure == GitFailure::UntrustedHostKey && state.trusted.empty() && !state.seenFingerprint.empty()) {
-            if (!view_.GitTrustHostKey(run.address.host, state.seenFingerprint)) return GitFailure::Cancelled;
+        if (cancel_) failure = TransferFailure::Cancelled;
+        if (failure == TransferFailure::KeyNotTrusted && state.trusted.empty() && !state.seenFingerprint.empty()) {
+            if (!view_.GitTrustHostKey(run.address.host, state.seenFingerprint)) return TransferFailure::Cancelled;
             state.trusted = outcome.trustedFingerprint = state.seenFingerprint;
             continue;
         }
-        if (failure != GitFailure::None) {
-            if (failure == GitFailure::UntrustedHostKey || failure == GitFailure::ChangedHostKey)
-                state.detail = state.seenFingerprint;
-            return failure;
-        }
-        return GitFailure::None;
+        return failure;
     }
 }
 
-GitFailure GitPublisher::PushWithRetries(Run& run, GitOutcome& outcome, std::optional<git_oid>& tip,
-                                         const std::function<GitBuild(const std::optional<git_oid>&)>& build,
-                                         GitBuild& made)
+TransferFailure GitPublisher::PushWithRetries(Run& run, GitOutcome& outcome, std::optional<git_oid>& tip,
+                                              const std::function<GitBuild(const std::optional<git_oid>&)>& build,
+                                              GitBuild& made)
 {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         OffThread([&] { made = build(tip); });
-        if (made.failure != GitFailure::None) {
+        if (made.failure != TransferFailure::None) {
             run.state.detail = made.detail;
             return made.failure;
         }
-        if (!made.changed) return GitFailure::None;
+        if (!made.changed) return TransferFailure::None;
         const std::size_t changed = made.written.size() + made.removed.size();
         view_.GitStatus("Sending " + Plural(changed, "changed file", "changed files") + " (" +
                         std::to_string(made.unchanged.size()) + " unchanged)");
-        GitFailure failure = GitFailure::None;
+        TransferFailure failure = TransferFailure::None;
         OffThread([&] { failure = run.copy.Push(run.target.branch, made.commit, run.state); });
-        if (cancel_) return GitFailure::Cancelled;
-        if (failure != GitFailure::BranchMoved) return failure;
+        if (cancel_) return TransferFailure::Cancelled;
+        if (failure != TransferFailure::BranchMoved) return failure;
         // Someone else moved the branch: fetch it and make the commit again on top.
         view_.GitStatus("The branch " + run.target.branch + " changed on the host: sending on top of it");
-        if (const GitFailure again = Connect(run, outcome, false, tip); again != GitFailure::None) return again;
+        if (const TransferFailure again = Connect(run, outcome, false, tip); again != TransferFailure::None) return again;
     }
     run.state.detail.clear();
-    return GitFailure::BranchMoved;
+    return TransferFailure::BranchMoved;
 }
 
-GitOutcome GitPublisher::Publish(const GitTarget& target, const GitPage& page)
+void GitPublisher::Finish(const Run& run, const GitBuild& made, GitOutcome& outcome)
 {
-    GitOutcome outcome;
-    if (busy_) { // asked again from an event handler while a call waits
-        outcome.failure.kind = GitFailure::Busy;
-        return outcome;
-    }
-    busy_ = true;
-    cancel_ = false;
-    struct Done {
-        GitPublisher& self;
-        ~Done()
-        {
-            self.copy_ = nullptr;
-            self.busy_ = false;
-        }
-    } done{*this};
-    Run run;
-    if (!Prepare(target, run, outcome)) return outcome;
-    copy_ = &run.copy;
-
-    std::vector<GitFile> files;
-    const std::string pagePath = InFolder(run.folder, page.name);
-    for (const auto& [local, name] : page.pictures) {
-        const std::optional<std::string> path = CleanFolder(InFolder(run.folder, name));
-        if (!path) return Fail(outcome, run, GitFailure::BadFolder, name);
-        files.push_back({*path, local, std::nullopt});
-    }
-    files.push_back({pagePath, {}, page.bytes});
-
-    std::optional<git_oid> tip;
-    if (GitFailure failure = Connect(run, outcome, false, tip); failure != GitFailure::None)
-        return Fail(outcome, run, failure, run.state.detail);
-    if (!tip) {
-        if (!view_.GitMakeBranch(run.target.branch)) return Fail(outcome, run, GitFailure::BranchMissing);
-        outcome.branchMade = true;
-    }
-    GitBuild made;
-    const std::string message = PublishMessage(page.name);
-    const auto build = [&](const std::optional<git_oid>& base) {
-        return run.copy.BuildPublish(base, pagePath, files, run.record, message, target.authorName, target.authorEmail);
-    };
-    if (GitFailure failure = PushWithRetries(run, outcome, tip, build, made); failure != GitFailure::None)
-        return Fail(outcome, run, failure, run.state.detail);
     outcome.written = made.written;
+    outcome.replaced = made.replaced;
     outcome.unchanged = made.unchanged;
     outcome.removed = made.removed;
     outcome.committed = made.changed;
@@ -303,83 +271,112 @@ GitOutcome GitPublisher::Publish(const GitTarget& target, const GitPage& page)
         char hex[GIT_OID_HEXSZ + 1] = {};
         git_oid_tostr(hex, sizeof hex, &made.commit);
         outcome.commit = hex;
-    } else {
-        view_.GitStatus("Nothing changed: the branch " + run.target.branch + " already holds this page");
     }
     outcome.recordSaved = SaveGitRecord(run.recordFile, made.record);
-    return outcome;
+}
+
+bool GitPublisher::Reach(Run& run, GitOutcome& outcome, bool push, std::optional<git_oid>& tip)
+{
+    const TransferFailure failure = Connect(run, outcome, push, tip);
+    if (failure != TransferFailure::None) Fail(outcome, run, failure, run.state.detail);
+    return failure == TransferFailure::None;
+}
+
+bool GitPublisher::FilesOf(const Run& run, const GitPage& page, std::vector<GitFile>& files, GitOutcome& outcome)
+{
+    for (const auto& [local, name] : page.pictures) {
+        const std::optional<std::string> path = CleanFolder(InFolder(run.folder, name));
+        if (!path) {
+            Fail(outcome, run, TransferFailure::Directory, name);
+            return false;
+        }
+        files.push_back({*path, local, std::nullopt});
+    }
+    files.push_back({InFolder(run.folder, page.name), {}, page.bytes});
+    return true;
+}
+
+GitOutcome GitPublisher::Publish(const GitTarget& target, const GitPage& page)
+{
+    return Call(target, [&](Run& run, GitOutcome& outcome) {
+        std::vector<GitFile> files;
+        std::optional<git_oid> tip;
+        if (!FilesOf(run, page, files, outcome) || !Reach(run, outcome, false, tip)) return;
+        if (!tip) {
+            if (!view_.GitMakeBranch(run.target.branch)) {
+                Fail(outcome, run, TransferFailure::BranchMissing);
+                return;
+            }
+            outcome.branchMade = true;
+        }
+        GitBuild made;
+        const std::string message = PublishMessage(page.name);
+        const auto build = [&](const std::optional<git_oid>& base) {
+            return run.copy.BuildPublish(base, files.back().path, files, run.record, message, target.authorName,
+                                         target.authorEmail);
+        };
+        if (TransferFailure failure = PushWithRetries(run, outcome, tip, build, made); failure != TransferFailure::None) {
+            Fail(outcome, run, failure, run.state.detail);
+            return;
+        }
+        if (!made.changed) view_.GitStatus("Nothing changed: the branch " + run.target.branch + " already holds this page");
+        Finish(run, made, outcome);
+    });
+}
+
+GitOutcome GitPublisher::Plan(const GitTarget& target, const GitPage& page)
+{
+    return Call(target, [&](Run& run, GitOutcome& outcome) {
+        std::vector<GitFile> files;
+        std::optional<git_oid> tip;
+        if (!FilesOf(run, page, files, outcome) || !Reach(run, outcome, false, tip)) return;
+        outcome.branchMade = !tip; // the publish would make the branch, holding just this page
+        GitBuild made;
+        OffThread([&] { made = run.copy.PlanPublish(tip, files.back().path, files, run.record); });
+        if (made.failure != TransferFailure::None) {
+            Fail(outcome, run, made.failure, made.detail);
+            return;
+        }
+        outcome.written = made.written;
+        outcome.replaced = made.replaced;
+        outcome.unchanged = made.unchanged;
+        outcome.removed = made.removed;
+    });
 }
 
 GitOutcome GitPublisher::Undo(const GitTarget& target)
 {
-    GitOutcome outcome;
-    if (busy_) { // asked again from an event handler while a call waits
-        outcome.failure.kind = GitFailure::Busy;
-        return outcome;
-    }
-    busy_ = true;
-    cancel_ = false;
-    struct Done {
-        GitPublisher& self;
-        ~Done()
-        {
-            self.copy_ = nullptr;
-            self.busy_ = false;
+    return Call(target, [&](Run& run, GitOutcome& outcome) {
+        if (run.record.publishes.empty()) {
+            Fail(outcome, run, TransferFailure::NothingToUndo);
+            return;
         }
-    } done{*this};
-    Run run;
-    if (!Prepare(target, run, outcome)) return outcome;
-    if (run.record.publishes.empty()) return Fail(outcome, run, GitFailure::NothingToUndo);
-    copy_ = &run.copy;
-
-    std::optional<git_oid> tip;
-    if (GitFailure failure = Connect(run, outcome, false, tip); failure != GitFailure::None)
-        return Fail(outcome, run, failure, run.state.detail);
-    if (!tip) return Fail(outcome, run, GitFailure::BranchMissing);
-    GitBuild made;
-    const std::string message = UndoMessage(run.record.publishes.back().commit);
-    const auto build = [&](const std::optional<git_oid>& base) {
-        return run.copy.BuildUndo(*base, run.record, message, target.authorName, target.authorEmail);
-    };
-    if (GitFailure failure = PushWithRetries(run, outcome, tip, build, made); failure != GitFailure::None)
-        return Fail(outcome, run, failure, run.state.detail);
-    outcome.written = made.written;
-    outcome.removed = made.removed;
-    outcome.committed = made.changed;
-    if (made.changed) {
-        char hex[GIT_OID_HEXSZ + 1] = {};
-        git_oid_tostr(hex, sizeof hex, &made.commit);
-        outcome.commit = hex;
-    }
-    outcome.recordSaved = SaveGitRecord(run.recordFile, made.record);
-    return outcome;
+        std::optional<git_oid> tip;
+        if (!Reach(run, outcome, false, tip)) return;
+        if (!tip) {
+            Fail(outcome, run, TransferFailure::BranchMissing);
+            return;
+        }
+        GitBuild made;
+        const std::string message = UndoMessage(run.record.publishes.back().commit);
+        const auto build = [&](const std::optional<git_oid>& base) {
+            return run.copy.BuildUndo(*base, run.record, message, target.authorName, target.authorEmail);
+        };
+        if (TransferFailure failure = PushWithRetries(run, outcome, tip, build, made); failure != TransferFailure::None) {
+            Fail(outcome, run, failure, run.state.detail);
+            return;
+        }
+        Finish(run, made, outcome);
+    });
 }
 
 GitOutcome GitPublisher::Test(const GitTarget& target)
 {
-    GitOutcome outcome;
-    if (busy_) { // asked again from an event handler while a call waits
-        outcome.failure.kind = GitFailure::Busy;
-        return outcome;
-    }
-    busy_ = true;
-    cancel_ = false;
-    struct Done {
-        GitPublisher& self;
-        ~Done()
-        {
-            self.copy_ = nullptr;
-            self.busy_ = false;
-        }
-    } done{*this};
-    Run run;
-    if (!Prepare(target, run, outcome)) return outcome;
-    copy_ = &run.copy;
-    std::optional<git_oid> tip;
-    if (GitFailure failure = Connect(run, outcome, true, tip); failure != GitFailure::None)
-        return Fail(outcome, run, failure, run.state.detail);
-    outcome.branchExists = tip.has_value();
-    return outcome;
+    return Call(target, [&](Run& run, GitOutcome& outcome) {
+        std::optional<git_oid> tip;
+        if (!Reach(run, outcome, true, tip)) return;
+        outcome.branchExists = tip.has_value();
+    });
 }
 
 } // namespace vantor

@@ -12,7 +12,7 @@
 // seen for the first time, an unencrypted http:// address, a branch that does not exist) are put
 // to the view on the caller's thread before anything is sent.
 
-#include "publish/GitFailure.h"
+#include "publish/FailureText.h"
 #include "publish/GitWorkingCopy.h"
 
 #include <atomic>
@@ -65,17 +65,19 @@ public:
 };
 
 struct GitOutcome {
-    GitFailureInfo failure;      // kind None: it worked
+    TransferResult failure;      // done: it worked
+    FailurePlace place;          // where a failure happened, for its second line (ExplainFailure)
     bool committed = false;      // a commit went to the host
     std::string commit;          // its hash
     bool branchMade = false;     // the branch was made by this publish
     bool branchExists = false;   // Test: the host has the branch
     std::vector<std::string> written, unchanged, removed; // paths in the repository
+    std::vector<std::string> replaced; // of `written`, those the branch held before
     std::string trustedFingerprint; // a host key the user trusted during the call
     bool plainHttpAllowed = false;  // the user agreed to http:// during the call
     bool recordSaved = true;        // false: published, but this computer's record could not be written
 
-    bool ok() const { return failure.kind == GitFailure::None; }
+    bool ok() const { return failure.Done(); }
 };
 
 class GitPublisher {
@@ -89,6 +91,10 @@ public:
     static constexpr int kAttempts = 3;     // commits redone on a moved branch before giving up
 
     GitOutcome Publish(const GitTarget& target, const GitPage& page);
+    // What Publish would write, replace, remove and keep (the outcome's lists), changing
+    // nothing: the branch is fetched into the copy on this computer, no commit is made and
+    // nothing is pushed. branchMade: the host has no such branch, which the publish would make.
+    GitOutcome Plan(const GitTarget& target, const GitPage& page);
     // "Undo this publish": a new commit that gives back what the last publish from this
     // computer changed; undoing again goes one publish further back.
     GitOutcome Undo(const GitTarget& target);
@@ -107,11 +113,23 @@ public:
 
 private:
     struct Run;
+    // One call: refused while another waits; the target checked and the working copy opened,
+    // locked and read; then `work` (run, outcome).
+    template <typename Work>
+    GitOutcome Call(const GitTarget& target, Work&& work);
     bool Prepare(const GitTarget& target, Run& run, GitOutcome& outcome);
-    GitFailure Connect(Run& run, GitOutcome& outcome, bool push, std::optional<git_oid>& tip);
-    GitFailure PushWithRetries(Run& run, GitOutcome& outcome, std::optional<git_oid>& tip,
-                               const std::function<GitBuild(const std::optional<git_oid>&)>& build, GitBuild& made);
-    GitOutcome& Fail(GitOutcome& outcome, const Run& run, GitFailure kind, std::string detail = {});
+    // The files of the page in the repository, the page last.
+    bool FilesOf(const Run& run, const GitPage& page, std::vector<GitFile>& files, GitOutcome& outcome);
+    TransferFailure Connect(Run& run, GitOutcome& outcome, bool push, std::optional<git_oid>& tip);
+    // Connect, with a failure put in the outcome; whether it worked.
+    bool Reach(Run& run, GitOutcome& outcome, bool push, std::optional<git_oid>& tip);
+    // Builds the commit on the tip, pushes it, and on a branch moved meanwhile fetches it and
+    // builds again on top; `made` is what went to the host.
+    TransferFailure PushWithRetries(Run& run, GitOutcome& outcome, std::optional<git_oid>& tip,
+                                    const std::function<GitBuild(const std::optional<git_oid>&)>& build, GitBuild& made);
+    // What a pushed build changed, in the outcome, and the record kept.
+    void Finish(const Run& run, const GitBuild& made, GitOutcome& outcome);
+    GitOutcome& Fail(GitOutcome& outcome, const Run& run, TransferFailure kind, std::string detail = {});
     template <typename Work>
     void OffThread(Work&& work);
 

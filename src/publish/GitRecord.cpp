@@ -1,15 +1,14 @@
 #include "publish/GitRecord.h"
 
 #include "core/Files.h"
+#include "core/Folders.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cctype>
-#include <cstdlib>
 
 namespace vantor {
 
@@ -59,12 +58,6 @@ bool ReadWritten(const QJsonValue& value, GitPublishRecord::Written& ours)
     return true;
 }
 
-std::string StateHome()
-{
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') return xdg;
-    return QDir::homePath().toStdString() + "/.local/state";
-}
-
 } // namespace
 
 std::string GitWorkFolder(const std::string& host, const std::string& address, const std::string& branch)
@@ -73,7 +66,7 @@ std::string GitWorkFolder(const std::string& host, const std::string& address, c
         QCryptographicHash::hash(QByteArray::fromStdString(address + '\n' + branch), QCryptographicHash::Sha256).toHex().left(16);
     std::string safeHost;
     for (char c : host) safeHost += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') ? c : '_';
-    return StateHome() + "/Vantor Express/git/" + safeHost + "-" + hash.toStdString();
+    return ProgramStateFolder() + "/git/" + safeHost + "-" + hash.toStdString();
 }
 
 std::optional<GitPublishRecord> LoadGitRecord(const std::string& file)
@@ -92,6 +85,7 @@ std::optional<GitPublishRecord> LoadGitRecord(const std::string& file)
         const QJsonObject object = value.toObject();
         GitPublishRecord::Publish publish;
         publish.commit = object["commit"].toString().toStdString();
+        publish.page = object["page"].toString().toStdString();
         if (publish.commit.empty() || !ReadPages(object["pages"], publish.pages) || !ReadWritten(object["ours"], publish.ours))
             return std::nullopt;
         record.publishes.push_back(std::move(publish));
@@ -108,6 +102,7 @@ bool SaveGitRecord(const std::string& file, const GitPublishRecord& record)
     for (const GitPublishRecord::Publish& publish : record.publishes) {
         QJsonObject object;
         object["commit"] = QString::fromStdString(publish.commit);
+        if (!publish.page.empty()) object["page"] = QString::fromStdString(publish.page);
         object["pages"] = PagesJson(publish.pages);
         object["ours"] = WrittenJson(publish.ours);
         publishes.append(object);

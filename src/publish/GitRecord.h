@@ -17,6 +17,7 @@ struct GitPublishRecord {
 
     struct Publish {
         std::string commit; // the commit that publish made
+        std::string page;   // the page it published, as a path in the repository ("" in older records)
         PageFiles pages;    // the record as it was before that publish
         Written ours;
 

@@ -7,9 +7,6 @@
 #include "core/uRegistry.h"
 
 #include <algorithm>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace vantor {
 
@@ -23,16 +20,25 @@ std::string Setting(std::string_view name)
     return value == "ERROR" ? std::string() : value;
 }
 
-// Whether the file, with every link followed, lies inside the folder.
-bool InsideFolder(const std::string& file, const std::string& folder)
+// Whether a failure came before the host's repository was reached: the message then begins with
+// the login's line, as over FTP.
+bool BeforeTheRepository(TransferFailure kind)
 {
-    std::error_code error;
-    const fs::path real = fs::canonical(file, error);
-    if (error) return false;
-    const fs::path root = fs::canonical(folder, error);
-    if (error) return false;
-    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    return mismatch.first == root.end();
+    switch (kind) {
+    case TransferFailure::BadAddress:
+    case TransferFailure::HostNotFound:
+    case TransferFailure::ConnectionRefused:
+    case TransferFailure::TimedOut:
+    case TransferFailure::LoginRefused:
+    case TransferFailure::KeyRefused:
+    case TransferFailure::RsaKeyRefused:
+    case TransferFailure::KeyUnreadable:
+    case TransferFailure::NoAgent:
+    case TransferFailure::KeyNotTrusted:
+    case TransferFailure::KeyChanged:
+    case TransferFailure::Unverifiable: return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -50,15 +56,49 @@ GitAuthor GitAuthorFor(const tWWWServerType& server)
     return author;
 }
 
+namespace {
+
+// The copy of the server's repository on this computer and what it records.
+struct GitCopyOf {
+    std::string folder;
+    std::string inRepository; // the server's folder in the repository, "" for its top
+    GitPublishRecord record;
+
+    explicit GitCopyOf(const tWWWServerType& server)
+    {
+        const std::optional<GitAddress> address = ParseGitAddress(server.Repository);
+        if (!address) return;
+        folder = GitWorkFolder(address->host, server.Repository, server.Branch);
+        inRepository = GitPublisher::CleanFolder(server.Directory).value_or(std::string());
+        record = LoadGitRecord(folder + "/published.json").value_or(GitPublishRecord{});
+    }
+    std::string InFolder(const std::string& name) const { return inRepository.empty() ? name : inRepository + "/" + name; }
+};
+
+} // namespace
+
+std::string LastGitPublishOf(const tWWWServerType& server)
+{
+    const GitCopyOf copy(server);
+    if (copy.record.publishes.empty()) return {};
+    std::string page = copy.record.publishes.back().page;
+    if (page.empty() && !copy.record.pages.empty()) page = copy.record.pages.begin()->first; // an older record
+    const std::string prefix = copy.InFolder("");
+    return !copy.inRepository.empty() && page.rfind(prefix, 0) == 0 ? page.substr(prefix.size()) : page;
+}
+
+std::string GitBytesBeforeLastPublish(const tWWWServerType& server, const std::string& remote)
+{
+    const GitCopyOf copy(server);
+    if (copy.record.publishes.empty()) return {};
+    return FileBeforeCommit(copy.folder, copy.record.publishes.back().commit, copy.InFolder(remote)).value_or(std::string());
+}
+
 GitUploadSession::GitUploadSession(UploadSessionView& view) : view_(view) {}
 
 void GitUploadSession::SetStatus(std::string_view text)
 {
-    std::string line;
-    line.reserve(text.size() + 1);
-    line.push_back(' ');
-    line.append(text);
-    view_.ShowStatus(line);
+    view_.ShowStatus(StatusLine(text));
 }
 
 GitTarget GitUploadSession::Target() const
@@ -90,27 +130,23 @@ void GitUploadSession::Learn(const GitOutcome& outcome)
         Server.AllowPlainHttp = true;
         TrustChanged = true;
     }
-    if (outcome.failure.kind == GitFailure::Cancelled) Cancelled = true;
+    if (outcome.failure.Is(TransferFailure::Cancelled)) Cancelled = true;
 }
 
 void GitUploadSession::Report(const GitOutcome& outcome)
 {
-    if (outcome.ok() || outcome.failure.kind == GitFailure::Cancelled) return;
-    const int first = IsConnectionFailure(outcome.failure.kind) && outcome.failure.kind != GitFailure::RepositoryNotFound
-                          ? kLoginFailedText
-                          : kUploadErrorText;
-    view_.ShowMessage(LoadStr(first) + "\r\n" + ExplainGitFailure(outcome.failure));
+    if (outcome.ok() || outcome.failure.Is(TransferFailure::Cancelled)) return;
+    const int first = BeforeTheRepository(outcome.failure.failure) ? kLoginFailedText : kUploadErrorText;
+    view_.ShowMessage(LoadStr(first) + "\r\n" + ExplainFailure(outcome.failure, outcome.place));
 }
 
-void GitUploadSession::RunUpload()
+std::optional<GitPage> GitUploadSession::PageToSend()
 {
-    UploadSucceeded = false;
-    Cancelled = false;
-    const std::string pageFile = UploadSession::RemotePageName(StripExtension(ExtractFileName(DocumentPath)) + ".html");
-    const std::string source = JoinPath(HtmlFolder, StripExtension(ExtractFileName(DocumentPath)) + ".html");
-    const std::optional<std::string> html = ReadWholeFile(source);
+    const std::string name = StripExtension(ExtractFileName(DocumentPath)) + ".html";
+    const std::string source = JoinPath(HtmlFolder, name);
+    const std::optional<std::string> html = PageText ? PageText : ReadWholeFile(source);
     GitPage page;
-    page.name = pageFile;
+    page.name = UploadSession::RemotePageName(name);
     std::vector<std::string> missing;
     if (html) page.bytes = Server.FlatDir ? UploadSession::FlatPageText(*html) : *html;
     else missing.push_back(source);
@@ -118,7 +154,7 @@ void GitUploadSession::RunUpload()
         const std::string local = UploadLocalFile(HtmlFolder, entry);
         const std::string remote = UploadSession::RemoteFileName(entry, Server.FlatDir);
         // A link out of the site folder is never followed; a missing file is never half sent.
-        if (!InsideFolder(local, HtmlFolder)) {
+        if (PlaceOfFile(local, HtmlFolder) != FileInSite::Inside) {
             view_.FileFailed(remote, local + " is missing, or lies outside the site folder.");
             missing.push_back(local);
             continue;
@@ -126,19 +162,58 @@ void GitUploadSession::RunUpload()
         if (std::none_of(page.pictures.begin(), page.pictures.end(), [&](const auto& p) { return p.second == remote; }))
             page.pictures.emplace_back(local, remote);
     }
-    if (!missing.empty()) {
-        view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + "The file " + missing.front() +
-                          " is missing from the site folder: nothing was sent. Place the picture again, save the page and publish it again.");
-        return;
-    }
+    if (missing.empty()) return page;
+    view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + "The file " + missing.front() +
+                      " is missing from the site folder: nothing was sent. Place the picture again, save the page and publish it again.");
+    return std::nullopt;
+}
+
+void GitUploadSession::RunUpload()
+{
+    UploadSucceeded = false;
+    Cancelled = false;
+    const std::optional<GitPage> page = PageToSend();
+    if (!page) return;
     view_.ShowProgress(0, 1);
-    const GitOutcome outcome = publisher_.Publish(Target(), page);
+    const GitOutcome outcome = publisher_.Publish(Target(), *page);
     Learn(outcome);
     Report(outcome);
     if (!outcome.ok()) return;
     view_.ShowProgress(1, 1);
     SetStatus(LoadStr(kCompletedText));
     UploadSucceeded = !Cancelled;
+}
+
+std::optional<PublishPlan> GitUploadSession::PlanUpload()
+{
+    Cancelled = false;
+    const std::optional<GitPage> page = PageToSend();
+    if (!page) return std::nullopt;
+    const GitOutcome outcome = publisher_.Plan(Target(), *page);
+    Learn(outcome);
+    Report(outcome);
+    if (!outcome.ok()) return std::nullopt;
+    if (outcome.branchMade)
+        SetStatus("The repository has no branch \"" + Server.Branch + "\" yet: the publish would make it, holding just your page and its pictures.");
+    // The paths below the server's folder, as an FTP upload names them.
+    const std::string folder = GitPublisher::CleanFolder(Server.Directory).value_or(std::string());
+    const auto below = [&](const std::string& path) {
+        return !folder.empty() && path.rfind(folder + "/", 0) == 0 ? path.substr(folder.size() + 1) : path;
+    };
+    PublishPlan plan;
+    for (const std::string& path : outcome.written) {
+        SiteFile file;
+        file.remote = below(path);
+        plan.send.push_back(file);
+    }
+    for (const std::string& path : outcome.replaced) plan.replaced.insert(below(path));
+    for (const std::string& path : outcome.removed) plan.remove.push_back(below(path));
+    for (const std::string& path : outcome.unchanged) {
+        SiteFile file;
+        file.remote = below(path);
+        plan.unchanged.push_back(file);
+    }
+    return plan;
 }
 
 bool GitUploadSession::Undo()
@@ -159,7 +234,7 @@ ConnectionTestResult GitUploadSession::TestConnection()
     const GitOutcome outcome = publisher_.Test(Target());
     testing_ = false;
     Learn(outcome);
-    if (outcome.failure.kind == GitFailure::Cancelled) {
+    if (outcome.failure.Is(TransferFailure::Cancelled)) {
         result.cancelled = true;
         return result;
     }
@@ -167,7 +242,7 @@ ConnectionTestResult GitUploadSession::TestConnection()
     const std::string host = address ? address->host : Server.Repository;
     if (!outcome.ok()) {
         result.lines = {"The connection does not work yet.", "Could not connect and log in to " + host + ".",
-                        ExplainGitFailure(outcome.failure)};
+                        ExplainFailure(outcome.failure, outcome.place)};
         return result;
     }
     result.works = true;

@@ -12,6 +12,7 @@
 #include "publish/UploadSession.h"
 #include "publish/WWWServer.h"
 
+#include <optional>
 #include <string>
 
 namespace vantor {
@@ -27,25 +28,25 @@ struct GitAuthor {
 // (or LOGIN@HOST on a host we do not know).
 GitAuthor GitAuthorFor(const tWWWServerType& server);
 
-class GitUploadSession : private GitPublishView {
+// The last publish from this computer to the git server that can be undone: its page, below the
+// server's folder ("" when there is none), and the bytes `remote` (below the folder) held before
+// it ("" when it was not there). Read from this computer's copy alone.
+std::string LastGitPublishOf(const tWWWServerType& server);
+std::string GitBytesBeforeLastPublish(const tWWWServerType& server, const std::string& remote);
+
+class GitUploadSession : public UploadJob, private GitPublishView {
 public:
     explicit GitUploadSession(UploadSessionView& view);
 
-    tWWWServerType Server;    // a copy of the chosen server (connection type Git)
-    std::string DocumentPath; // the page document; the page is its base name + ".html"
-    std::string HtmlFolder;   // the site folder
-    UploadList Files;         // the files the page uses
-    GitAuthor Author;         // the commit's author; empty: GitAuthorFor(Server)
-    std::string WorkFolder;   // the working copy; empty: the one in the state folder
-
-    bool Cancelled = false;
-    bool UploadSucceeded = false;
-    // The user trusted the host's key (Server.Fingerprint) or agreed to http://
-    // (Server.AllowPlainHttp) during the call: the caller stores both in the server's record.
-    bool TrustChanged = false;
+    GitAuthor Author;       // the commit's author; empty: GitAuthorFor(Server)
+    std::string WorkFolder; // the working copy; empty: the one in the state folder
 
     // Publishes the page; UploadSucceeded tells whether the branch now holds it.
     void RunUpload();
+    // What a publish would send, replace, delete and keep, in the FTP upload's terms (paths below
+    // the server's folder); changes nothing but the copy of the branch on this computer. Nothing
+    // when it could not be worked out (the message was shown) or was cancelled.
+    std::optional<PublishPlan> PlanUpload();
     // "Undo this publish": the branch gets the files of the publish before the last one back.
     bool Undo();
     // Connects as a publish would, logs in and looks for the branch; sends nothing.
@@ -57,6 +58,8 @@ public:
     GitTarget Target() const;
 
 private:
+    // The page and its pictures as they are to be sent; nothing when a file is missing (said).
+    std::optional<GitPage> PageToSend();
     void SetStatus(std::string_view text);
     void Learn(const GitOutcome& outcome);
     void Report(const GitOutcome& outcome);

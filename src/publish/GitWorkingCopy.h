@@ -4,8 +4,8 @@
 // builds a publish (or the undoing of one) as a commit on top of it, and pushes that commit
 // without force. Used by GitPublisher, which runs the network steps off the window's thread.
 
-#include "publish/GitFailure.h"
 #include "publish/GitRecord.h"
+#include "publish/TransferResult.h"
 
 #include <atomic>
 #include <functional>
@@ -16,6 +16,8 @@
 
 #include <git2/oid.h>
 
+struct git_commit;
+struct git_index;
 struct git_repository;
 struct git_remote;
 
@@ -32,7 +34,7 @@ struct GitCallbackState {
     // Called on the working thread while a push sends its objects; may set `cancel`.
     std::function<void(unsigned current, unsigned total)> pushProgress;
 
-    GitFailure failure = GitFailure::None; // set by a callback that refused to go on
+    TransferFailure failure = TransferFailure::None; // set by a callback that refused to go on
     std::string detail;
     std::string seenFingerprint; // the host key the host showed
     int passwordAttempts = 0;
@@ -50,11 +52,12 @@ struct GitFile {
 
 // A commit built on the branch.
 struct GitBuild {
-    GitFailure failure = GitFailure::None;
+    TransferFailure failure = TransferFailure::None;
     std::string detail;
     bool changed = false; // false: the tree is the branch's own; nothing to commit
     git_oid commit{};
     std::vector<std::string> written;   // paths whose contents change
+    std::vector<std::string> replaced;  // of those, the paths the branch holds now
     std::vector<std::string> unchanged; // paths of ours that already held our bytes
     std::vector<std::string> removed;   // paths removed
     GitPublishRecord record;            // the record once this commit is on the branch
@@ -73,10 +76,10 @@ public:
     // Connects, looks for the branch and fetches its newest commit; `tip` is empty when the
     // host has no such branch. `push` connects as a push would (the login's right to write
     // is checked by the host) and fetches nothing.
-    GitFailure Look(const std::string& branch, GitCallbackState& state, std::optional<git_oid>& tip, bool push = false);
+    TransferFailure Look(const std::string& branch, GitCallbackState& state, std::optional<git_oid>& tip, bool push = false);
     // Sends the commit as the branch's new tip; never forced. BranchMoved when the host's
     // branch is no longer the commit's parent.
-    GitFailure Push(const std::string& branch, const git_oid& commit, GitCallbackState& state);
+    TransferFailure Push(const std::string& branch, const git_oid& commit, GitCallbackState& state);
     // Stops the network step in progress; safe from any thread.
     void Stop();
 
@@ -85,12 +88,27 @@ public:
     GitBuild BuildPublish(const std::optional<git_oid>& base, const std::string& pagePath, const std::vector<GitFile>& files,
                           const GitPublishRecord& record, const std::string& message, const std::string& authorName,
                           const std::string& authorEmail);
+    // What BuildPublish would write, replace, remove and keep, without writing anything: no
+    // object is stored and no commit made.
+    GitBuild PlanPublish(const std::optional<git_oid>& base, const std::string& pagePath, const std::vector<GitFile>& files,
+                         const GitPublishRecord& record);
     // A commit on top of `tip` that gives the files the last recorded publish changed their
     // earlier contents back (files changed since by someone else are left alone).
     GitBuild BuildUndo(const git_oid& tip, const GitPublishRecord& record, const std::string& message,
                        const std::string& authorName, const std::string& authorEmail);
 
 private:
+    // Runs a network step over the remote "origin", which Stop() can stop meanwhile.
+    template <typename Step>
+    TransferFailure OnRemote(GitCallbackState& state, Step&& step);
+    TransferFailure Fetch(git_remote* remote, const std::string& branch, GitCallbackState& state,
+                          std::optional<git_oid>& tip, bool push);
+    TransferFailure Send(git_remote* remote, const std::string& branch, GitCallbackState& state);
+    // The index of a publish on top of `base` (its commit in `parent`), and in `build` what it
+    // changes and the record after it; `write` stores the files' bytes in the copy.
+    bool StagePublish(const std::optional<git_oid>& base, const std::string& pagePath, const std::vector<GitFile>& files,
+                      const GitPublishRecord& record, bool write, git_commit** parent, git_index** staged, GitBuild& build);
+
     git_repository* repo_ = nullptr;
     std::mutex remoteMutex_;
     git_remote* remote_ = nullptr; // the remote of the network step in progress
@@ -100,6 +118,9 @@ private:
 void InitialiseGit();
 // "SHA256:<base64 without padding>" of 32 hash bytes.
 std::string Sha256Fingerprint(const unsigned char* hash);
+// The bytes `path` held in the parent of `commit`, read from the copy in `folder` alone (nothing
+// is fetched); nothing when it was not there or cannot be read.
+std::optional<std::string> FileBeforeCommit(const std::string& folder, const std::string& commit, const std::string& path);
 // Whether a private key file (or the ".pub" beside it) holds an RSA key.
 bool IsRsaKeyFile(const std::string& keyFile);
 

@@ -4,10 +4,8 @@
 #include "core/Files.h"
 #include "core/Paths.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QMetaObject>
-#include <QThread>
+#include "publish/WaitingWork.h"
+
 
 #include <curl/curl.h>
 
@@ -151,16 +149,9 @@ std::string UnreachableText(const LiveCheck& check)
 LiveCheck CheckPageLiveWaiting(const std::string& address, const std::string& sent, int timeoutSeconds,
                                const std::atomic<bool>* stop)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) return CheckPageLive(address, sent, timeoutSeconds, stop);
     LiveCheck check;
-    QEventLoop loop;
-    std::thread worker([&] {
-        check = CheckPageLive(address, sent, timeoutSeconds, stop);
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
+    // The fetch has its own time-out: when the program quits it is waited for.
+    RunKeepingEventsGoing([&] { check = CheckPageLive(address, sent, timeoutSeconds, stop); }, [] {});
     return check;
 }
 

@@ -1,5 +1,6 @@
 #include "publish/PublishRecord.h"
 
+#include "core/Folders.h"
 #include "core/Paths.h"
 
 #include <QCryptographicHash>
@@ -11,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -69,13 +69,6 @@ PublishedFiles FilesFromJson(const QJsonObject& object)
     return files;
 }
 
-std::string StateHome()
-{
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/state";
-}
-
 } // namespace
 
 std::string Sha256Hex(std::string_view bytes)
@@ -88,7 +81,7 @@ std::string Sha256Hex(std::string_view bytes)
 
 std::string PublishRecord::DefaultRoot()
 {
-    return StateHome() + "/Vantor Express/published";
+    return ProgramStateFolder() + "/published";
 }
 
 std::string PublishRecord::ServerFolderName(const std::string& name, const std::string& address,
@@ -265,6 +258,42 @@ void PublishRecord::Prune()
     for (fs::directory_iterator it(folder_ + "/objects", error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (!needed.count(name)) fs::remove(it->path(), error);
+    }
+}
+
+BackgroundKeeper::BackgroundKeeper(PublishRecord& record) : record_(record), thread_([this] { Run(); }) {}
+
+BackgroundKeeper::~BackgroundKeeper() { Finish(); }
+
+void BackgroundKeeper::Keep(std::string localFile, std::string sha256)
+{
+    std::lock_guard lock(mutex_);
+    queue_.emplace_back(std::move(localFile), std::move(sha256));
+    wake_.notify_one();
+}
+
+void BackgroundKeeper::Finish()
+{
+    {
+        std::lock_guard lock(mutex_);
+        finishing_ = true;
+        wake_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundKeeper::Run()
+{
+    for (;;) {
+        std::pair<std::string, std::string> file;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return finishing_ || !queue_.empty(); });
+            if (queue_.empty()) return; // finishing, and all is kept
+            file = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        static_cast<void>(record_.Keep(file.first, file.second)); // at worst this file's undo is lost
     }
 }
 

@@ -10,10 +10,15 @@
 
 #include "core/Files.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace vantor {
@@ -100,5 +105,31 @@ private:
 
 // The SHA-256 of bytes, in lower-case hexadecimal.
 std::string Sha256Hex(std::string_view bytes);
+
+// Keeps the bytes of files sent (PublishRecord::Keep) on a thread of its own, so that a publish
+// of many files does not wait for the copies between its requests. Only Keep runs there: the
+// record's other members stay the caller's, and Prune waits until Finish.
+class BackgroundKeeper {
+public:
+    explicit BackgroundKeeper(PublishRecord& record);
+    ~BackgroundKeeper(); // Finish
+    BackgroundKeeper(const BackgroundKeeper&) = delete;
+    BackgroundKeeper& operator=(const BackgroundKeeper&) = delete;
+
+    void Keep(std::string localFile, std::string sha256);
+    // Returns once every file given is kept (or could not be: that file's undo is then not
+    // possible, the publish itself is whole).
+    void Finish();
+
+private:
+    void Run();
+
+    PublishRecord& record_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<std::string, std::string>> queue_;
+    bool finishing_ = false;
+    std::thread thread_;
+};
 
 } // namespace vantor

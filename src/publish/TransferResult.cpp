@@ -28,6 +28,17 @@ std::string_view TransferFailureName(TransferFailure failure)
     case TransferFailure::BadName: return "bad name";
     case TransferFailure::Busy: return "busy";
     case TransferFailure::NotConnected: return "not connected";
+    case TransferFailure::BadBranch: return "bad branch";
+    case TransferFailure::KeyRefused: return "key refused";
+    case TransferFailure::RsaKeyRefused: return "RSA key refused";
+    case TransferFailure::KeyUnreadable: return "key unreadable";
+    case TransferFailure::NoAgent: return "no SSH agent";
+    case TransferFailure::RepositoryNotFound: return "repository not found";
+    case TransferFailure::BranchMissing: return "branch missing";
+    case TransferFailure::PushRefused: return "push refused";
+    case TransferFailure::BranchMoved: return "branch moved";
+    case TransferFailure::NothingToUndo: return "nothing to undo";
+    case TransferFailure::WorkingCopy: return "working copy";
     case TransferFailure::Other: return "other";
     }
     return "other";

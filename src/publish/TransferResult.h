@@ -1,15 +1,17 @@
 #pragma once
-// What one operation of the transfer client came to: done, or a failure of a named kind with the
-// server's own words. The kinds say what happened in terms a message can explain (host not found,
-// login refused, file refused ...); the transfer library's codes and texts are turned into them
-// inside the client and go no further.
+// What one operation of a transfer came to: done, or a failure of a named kind with the server's
+// own words. The kinds say what happened in terms a message can explain (host not found, login
+// refused, file refused ...), for every way of publishing: FTP, FTP with TLS and SFTP through
+// FtpClient, git through GitPublisher. The transfer libraries' codes and texts are turned into
+// kinds inside the transfer code (FtpClient for libcurl, GitWorkingCopy for libgit2) and go no
+// further; ExplainFailure turns a kind into the line that says what to try.
 
 #include <string>
 #include <string_view>
 
 namespace vantor {
 
-// The list grows with what the client learns to do; callers switch on it with a default.
+// The list grows with what publishing learns to do; callers switch on it with a default.
 enum class TransferFailure {
     None,
     HostNotFound,      // the host name has no address
@@ -18,11 +20,13 @@ enum class TransferFailure {
     BadAddress,        // the server address is not a host name or a host and port
     WrongProtocol,     // something answered on the port, but not in the connection type's protocol
     LoginRefused,      // the login name or password was refused
-    Directory,         // a directory that does not exist or may not be entered or made
+    Directory,         // a directory that does not exist or may not be entered or made (git: a
+                       // folder in the repository that climbs out of it; `subject` names it)
     FileRefused,       // the server would not store the file under that name
     DiskFull,          // the server's disk or the user's space there is full
     TlsRefused,        // the server would not agree to an encrypted connection
-    Unverifiable,      // the certificate or host key could not be checked
+    Unverifiable,      // the certificate or host key could not be checked (git over HTTPS: the
+                       // system's trust store does not vouch for the certificate)
     KeyNotTrusted,     // a certificate or host key not trusted yet (seenKey tells which)
     KeyChanged,        // not the trusted key (seenKey tells which)
     ConnectionLost,    // the connection broke off in the middle
@@ -32,8 +36,21 @@ enum class TransferFailure {
     Cancelled,         // stopped by Cancel
     LocalFile,         // a file of this computer could not be read, or may not be sent
     BadName,           // a remote name that cannot be sent (a control character, empty)
-    Busy,              // another operation of the same client is waiting
+    Busy,              // another operation of the same client is waiting (git: another publish to
+                       // the same repository runs on this computer)
     NotConnected,      // no connection: Connect first
+    // Git hosts.
+    BadBranch,          // not a name a branch can have
+    KeyRefused,         // SSH: the key (or every key of the agent) was refused
+    RsaKeyRefused,      // SSH: an RSA key was refused (libssh2 signs only the old way)
+    KeyUnreadable,      // SSH: the key file cannot be read
+    NoAgent,            // SSH: no key file chosen and no SSH agent runs
+    RepositoryNotFound, // no repository at the address, or the login may not see it
+    BranchMissing,      // the branch does not exist and was not to be made
+    PushRefused,        // the host declined the branch's update (a protected branch)
+    BranchMoved,        // the branch kept moving on the host while we published
+    NothingToUndo,      // no publish from this computer to take back
+    WorkingCopy,        // the copy of the repository on this computer cannot be read or written
     Other,
 };
 

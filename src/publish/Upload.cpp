@@ -5,9 +5,11 @@
 #include "core/Paths.h"
 #include "core/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <unordered_set>
 
 #include <sys/stat.h>
@@ -282,6 +284,18 @@ std::string UploadRemoteName(const ResourceDetail& entry)
 std::string UploadLocalFile(std::string_view htmlFolder, const ResourceDetail& entry)
 {
     return FindFileNoCase(htmlFolder, LowerCase(ToNativeSeparators(entry.RelativePath)));
+}
+
+FileInSite PlaceOfFile(std::string_view file, std::string_view htmlFolder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path real = fs::canonical(fs::path(std::string(file)), error);
+    if (error) return FileInSite::Missing;
+    const fs::path root = fs::canonical(fs::path(std::string(htmlFolder)), error);
+    if (error) return FileInSite::Missing;
+    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return mismatch.first == root.end() ? FileInSite::Inside : FileInSite::Outside;
 }
 
 } // namespace vantor

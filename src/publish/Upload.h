@@ -61,4 +61,9 @@ bool IsSafeRelativeReference(std::string_view relativePath);
 std::string UploadRemoteName(const ResourceDetail& entry);
 std::string UploadLocalFile(std::string_view htmlFolder, const ResourceDetail& entry);
 
+// Where a local file lies, with every link followed: inside the site folder, outside it (a link
+// out of it, which an upload never follows), or nowhere (it, or the site folder, is missing).
+enum class FileInSite { Inside, Outside, Missing };
+FileInSite PlaceOfFile(std::string_view file, std::string_view htmlFolder);
+
 } // namespace vantor

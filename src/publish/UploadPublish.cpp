@@ -3,6 +3,8 @@
 // more deleted; and the way back, Undo this publish.
 #include "publish/UploadSession.h"
 
+#include "publish/FailureText.h"
+#include "publish/GitUploadSession.h"
 #include "publish/WholeFileSender.h"
 
 #include "core/Files.h"
@@ -12,9 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-
-namespace fs = std::filesystem;
+#include <map>
 
 namespace vantor {
 
@@ -24,20 +24,6 @@ constexpr int kUploadingText = 207;
 constexpr int kUploadErrorText = 208;
 constexpr int kDisconnectingText = 209;
 constexpr int kCompletedText = 211;
-
-// Whether the file, with every link followed, lies inside the site folder.
-bool InsideFolder(const std::string& file, const std::string& folder)
-{
-    std::error_code error;
-    const fs::path real = fs::canonical(file, error);
-    if (error) return true; // a missing file fails when it is read
-    const fs::path root = fs::canonical(folder, error);
-    if (error) return false;
-    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    return mismatch.first == root.end();
-}
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string FileCount(size_t count, const char* what)
 {
@@ -80,7 +66,7 @@ std::vector<SiteFile> UploadSession::CollectSiteFiles(PublishRecord& record, con
         file.local = local;
         file.remote = remote;
         file.page = page;
-        if (InsideFolder(local, HtmlFolder)) file.sha256 = record.Sha256Of(local, file.size);
+        if (PlaceOfFile(local, HtmlFolder) == FileInSite::Inside) file.sha256 = record.Sha256Of(local, file.size);
         files.push_back(std::move(file));
     };
     for (const ResourceDetail& entry : Files) add(UploadLocalFile(HtmlFolder, entry), RemoteFileName(entry, Server.FlatDir), false);
@@ -112,19 +98,16 @@ TransferResult UploadSession::ListFolders(const std::set<std::string>& folders, 
     return TransferResult::Success();
 }
 
-TransferResult UploadSession::SendOne(WholeFileSender& sender, const SiteFile& file, bool exists)
+void UploadSession::SendOne(WholeFileSender& sender, const SiteFile& file, bool exists, std::vector<PutDone>& done)
 {
     view_.FileStarted(file.local, file.remote);
-    TransferResult result;
-    if (!InsideFolder(file.local, HtmlFolder)) { // a link out of the site folder is never followed
-        result = TransferResult::Failure(TransferFailure::LocalFile, file.local + " lies outside the site folder", file.remote);
-    } else if (file.size < 0) {
-        result = TransferResult::Failure(TransferFailure::LocalFile, "Cannot read " + file.local, file.remote);
-    } else {
-        result = sender.Put(file.local, file.size, file.remote, exists);
-    }
-    if (!result && !Stopped(result)) view_.FileFailed(file.remote, ExplainFtpFailure(result, Server, Server.Directory));
-    return result;
+    if (PlaceOfFile(file.local, HtmlFolder) == FileInSite::Outside) // a link out of the site folder is never followed
+        done.push_back({file.remote, TransferResult::Failure(TransferFailure::LocalFile,
+                                                             file.local + " lies outside the site folder", file.remote)});
+    else if (file.size < 0)
+        done.push_back({file.remote, TransferResult::Failure(TransferFailure::LocalFile, "Cannot read " + file.local, file.remote)});
+    else
+        sender.Send(file.local, file.size, file.remote, exists, done);
 }
 
 bool UploadSession::SendFiles()
@@ -178,35 +161,54 @@ bool UploadSession::SendFiles()
     std::vector<std::string> notSent;
     TransferResult firstFailure;
     bool pageSent = false;
-    for (const SiteFile& file : plan.send) {
-        if (Cancelled) break;
-        // The page goes up only when every file it shows is there.
-        if (file.page && !notSent.empty()) {
-            notSent.push_back(file.remote);
-            break;
+    bool over = false; // stopped, or the connection is gone: nothing more is sent
+    std::map<std::string, const SiteFile*> sending;
+    for (const SiteFile& file : plan.send) sending[file.remote] = &file;
+    BackgroundKeeper keeper(record); // the bytes of what was sent, kept for a later undo
+    // What happened to each file whose putting ended (a file's rename goes with the next request).
+    const auto account = [&](std::vector<PutDone>& done) {
+        for (const PutDone& put : done) {
+            const SiteFile& file = *sending.at(put.remote);
+            if (Stopped(put.result)) {
+                over = true;
+                continue;
+            }
+            if (!put.result) {
+                view_.FileFailed(file.remote, ExplainFailure(put.result, Server, Server.Directory));
+                if (firstFailure.Done()) firstFailure = put.result;
+                notSent.push_back(file.remote);
+                over = over || put.result.Is(TransferFailure::ConnectionLost) || put.result.Is(TransferFailure::TimedOut);
+                continue;
+            }
+            const auto before = record.files.find(file.remote);
+            step.changes.push_back({file.remote, before == record.files.end() ? "" : before->second.sha256, file.sha256});
+            record.files[file.remote] = plan.after.at(file.remote);
+            keeper.Keep(file.local, file.sha256);
+            if (std::chrono::steady_clock::now() - lastSave > std::chrono::seconds(1)) {
+                static_cast<void>(record.Save(false)); // now and then: a publish killed midway resends less
+                lastSave = std::chrono::steady_clock::now();
+            }
+            pageSent = pageSent || file.page;
         }
+        done.clear();
+    };
+    std::vector<PutDone> done;
+    for (const SiteFile& file : plan.send) {
+        if (file.page) { // the page goes up only when every file it shows is in place
+            sender.Finish(done);
+            account(done);
+            if (!notSent.empty()) notSent.push_back(file.remote);
+        }
+        if (Cancelled || over || (file.page && !notSent.empty())) break;
         view_.ShowProgress(++position, total);
         if (plan.replaced.count(file.remote)) SetStatus("Replacing " + file.remote);
-        const TransferResult sent = SendOne(sender, file, plan.replaced.count(file.remote) != 0);
-        if (Stopped(sent)) break;
-        if (!sent) {
-            if (firstFailure.Done()) firstFailure = sent;
-            notSent.push_back(file.remote);
-            if (sent.Is(TransferFailure::ConnectionLost) || sent.Is(TransferFailure::TimedOut)) break;
-            continue;
-        }
-        const auto before = record.files.find(file.remote);
-        step.changes.push_back({file.remote, before == record.files.end() ? "" : before->second.sha256, file.sha256});
-        record.files[file.remote] = plan.after.at(file.remote);
-        // Bytes not kept only make this file's undo impossible; the publish itself is whole.
-        static_cast<void>(record.Keep(file.local, file.sha256));
-        if (std::chrono::steady_clock::now() - lastSave > std::chrono::seconds(1)) {
-            static_cast<void>(record.Save(false)); // now and then: a publish killed midway resends less
-            lastSave = std::chrono::steady_clock::now();
-        }
-        pageSent = pageSent || file.page;
+        SendOne(sender, file, plan.replaced.count(file.remote) != 0, done);
+        account(done);
     }
-    const bool complete = !Cancelled && notSent.empty() && position == total;
+    if (!Cancelled && !over) sender.Finish(done); // else the last file stays under its temporary name
+    account(done);
+    keeper.Finish();
+    const bool complete = !Cancelled && !over && notSent.empty() && position == total;
     if (complete) {
         // The files as they are now, with the pages that use them (this page no longer uses some).
         for (const auto& [remote, file] : plan.after) record.files[remote] = file;
@@ -229,7 +231,7 @@ bool UploadSession::SendFiles()
                                             : "Your site shows no page here yet.";
         // What went wrong, what is missing and what visitors see now; the last line says what to try.
         view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + "Not sent: " + JoinedNames(notSent) + ". " + shows +
-                          "\r\n" + ExplainFtpFailure(outcome_, Server, Server.Directory));
+                          "\r\n" + ExplainFailure(outcome_, Server, Server.Directory));
     }
     SetStatus(LoadStr(kDisconnectingText));
     Disconnect();
@@ -271,6 +273,7 @@ std::optional<PublishPlan> UploadSession::PlanUpload()
 
 std::string LastPublishOf(const tWWWServerType& server, const std::string& recordFolder)
 {
+    if (IsGitServer(server)) return LastGitPublishOf(server);
     PublishRecord record(recordFolder.empty() ? UploadSession::RecordFolderOf(server) : recordFolder);
     record.Load();
     return record.history.empty() ? std::string() : record.history.back().page;
@@ -279,6 +282,7 @@ std::string LastPublishOf(const tWWWServerType& server, const std::string& recor
 std::string BytesBeforeLastPublishOf(const tWWWServerType& server, const std::string& remote,
                                      const std::string& recordFolder)
 {
+    if (IsGitServer(server)) return GitBytesBeforeLastPublish(server, remote);
     PublishRecord record(recordFolder.empty() ? UploadSession::RecordFolderOf(server) : recordFolder);
     record.Load();
     if (record.history.empty()) return {};
@@ -328,7 +332,7 @@ bool UploadSession::RunRollback()
         if (Stopped(put)) return false;
         if (!put) {
             outcome_ = put;
-            view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFtpFailure(put, Server, Server.Directory));
+            view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFailure(put, Server, Server.Directory));
             Disconnect();
             return false;
         }
@@ -338,7 +342,7 @@ bool UploadSession::RunRollback()
         SetStatus("Deleting " + change.remote);
         if (const TransferResult removed = sender.Remove(change.remote); !removed) {
             outcome_ = removed;
-            view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFtpFailure(removed, Server, Server.Directory));
+            view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFailure(removed, Server, Server.Directory));
             Disconnect();
             return false;
         }

@@ -1,5 +1,6 @@
 #include "publish/UploadSession.h"
 
+#include "publish/FailureText.h"
 #include "publish/LiveCheck.h"
 
 #include "core/StringTable.h"
@@ -43,6 +44,15 @@ std::string ExtensionOf(std::string_view path)
 
 } // namespace
 
+std::string StatusLine(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size() + 1);
+    line.push_back(' ');
+    line.append(text);
+    return line;
+}
+
 UploadSession::UploadSession(FtpClient& ftp, UploadSessionView& view) : ftp_(ftp), view_(view) {}
 
 void UploadSession::Disconnect()
@@ -52,11 +62,7 @@ void UploadSession::Disconnect()
 
 void UploadSession::SetStatus(std::string_view text)
 {
-    std::string line;
-    line.reserve(text.size() + 1);
-    line.push_back(' ');
-    line.append(text);
-    view_.ShowStatus(line);
+    view_.ShowStatus(StatusLine(text));
 }
 
 void UploadSession::SetTransferType(std::string_view extension)
@@ -112,20 +118,6 @@ std::string UploadSession::FlatPageText(std::string_view html)
     return ReplaceAllNoCase(ReplaceAllNoCase(html, "graphics/", ""), "backgrnd/", "");
 }
 
-namespace {
-
-std::string Quoted(std::string_view text)
-{
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '"';
-    quoted.append(text);
-    quoted += '"';
-    return quoted;
-}
-
-} // namespace
-
 constexpr int kAutomaticTimeoutSeconds = 5;
 
 namespace {
@@ -144,69 +136,6 @@ FtpProtocol ProtocolOf(ConnectionType type)
 }
 
 } // namespace
-
-std::string ExplainFtpFailure(const TransferResult& failure, const tWWWServerType& server, std::string_view directory)
-{
-    const ConnectionType type = ServerConnectionType(server);
-    const std::optional<FtpHostPort> hostPort = ParseFtpAddress(server.Address, DefaultPort(ProtocolOf(type)));
-    const std::string host = hostPort ? hostPort->host : server.Address;
-    const std::string port = hostPort ? std::to_string(hostPort->port) : std::string("?");
-    const std::string typeName = ConnectionTypeName(type);
-    const std::string dir = directory.empty() ? std::string("the login directory") : Quoted(directory);
-    switch (failure.failure) {
-    case TransferFailure::KeyChanged:
-        return failure.text + " Nothing was sent: someone may be posing as your server. Ask your host whether it changed its key.";
-    case TransferFailure::KeyNotTrusted:
-        return failure.text + " Trust it only if your host shows you the same fingerprint.";
-    case TransferFailure::Cancelled: return "The upload was cancelled.";
-    case TransferFailure::BadAddress:
-        return "The address " + Quoted(server.Address) + " is not a host name or a host and port: check it in the server details.";
-    case TransferFailure::Directory:
-        return "The server has no directory " + dir + ", or does not let you use it: check the directory on the Advanced page.";
-    case TransferFailure::CommandRefused: return "The server refused a command (" + failure.text + ").";
-    case TransferFailure::HostNotFound:
-        return "No server called " + Quoted(host) + " was found: check the spelling of the address, and that you are online.";
-    case TransferFailure::ConnectionRefused:
-        return "The server " + host + " did not accept a connection on port " + port +
-               ": check the address and the connection type (" + typeName + ").";
-    case TransferFailure::TimedOut:
-        return "The server " + host + " did not answer on port " + port +
-               " in time: check the address and the connection type (" + typeName + ").";
-    case TransferFailure::WrongProtocol:
-        return "The server " + host + " answered on port " + port + ", but not over " + typeName +
-               ": check the address and the connection type on the Advanced page.";
-    case TransferFailure::LoginRefused:
-        return "The server refused the login name or password: check both in the server details (letter case counts).";
-    case TransferFailure::TlsRefused:
-        return "The server did not agree to an encrypted connection: choose another connection type on the Advanced page.";
-    case TransferFailure::Unverifiable:
-        return "The server's certificate or host key could not be checked: choose another connection type on the Advanced page.";
-    case TransferFailure::DiskFull:
-        return "The server's disk is full or your space there is used up: delete old files there or ask your host for more space.";
-    case TransferFailure::FileRefused:
-        return "The server refused the file " + Quoted(failure.subject) + " (" + failure.text +
-               "): check that the directory " + dir + " can be written and that such a name is allowed there.";
-    case TransferFailure::ConnectionLost:
-        return "The connection to " + host + " was lost: check that you are online, then try again.";
-    case TransferFailure::RenameRefused:
-        return "The server would not put the file " + Quoted(failure.subject) + " in place (" + failure.text +
-               "): check that the directory " + dir + " can be written.";
-    case TransferFailure::SizeMismatch:
-        return "The file " + Quoted(failure.subject) + " did not arrive whole (" + failure.text +
-               "): check that you are online and that the server has room, then try again.";
-    case TransferFailure::LocalFile:
-        return "The file " + Quoted(failure.subject) + " could not be read on this computer (" + failure.text +
-               "): save the page again, and check that its pictures are still in the site folder.";
-    case TransferFailure::BadName:
-        return "The name " + Quoted(failure.subject) + " cannot be sent to a server (" + failure.text +
-               "): rename the file.";
-    case TransferFailure::None:
-    case TransferFailure::Busy:
-    case TransferFailure::NotConnected:
-    case TransferFailure::Other: break;
-    }
-    return "The server said: " + failure.text + ". Check the server details and try again.";
-}
 
 TransferResult UploadSession::ConnectOver(FtpProtocol protocol)
 {
@@ -348,7 +277,7 @@ bool UploadSession::ConnectToServer()
     const TransferResult login = LogIn();
     if (Stopped(login)) return false;
     if (!login) {
-        view_.ShowMessage(LoadStr(kLoginFailedText) + "\r\n" + ExplainFtpFailure(login, Server));
+        view_.ShowMessage(LoadStr(kLoginFailedText) + "\r\n" + ExplainFailure(login, Server));
         return false;
     }
     SetStatus(LoadStr(kConnectingText) + Server.Address);
@@ -368,7 +297,7 @@ bool UploadSession::ConnectToServer()
     if (!entered) {
         outcome_ = entered;
         view_.ShowMessage(LoadStr(kDirectoryFailedText) + "\r\n" + LoadStr(kCheckDirectoryText) + "\r\n" +
-                          ExplainFtpFailure(entered, Server, Server.Directory));
+                          ExplainFailure(entered, Server, Server.Directory));
         ftp_.Cancel();
         return false;
     }
@@ -435,7 +364,7 @@ bool UploadSession::TestDirectory(ConnectionTestResult& result)
         }
     }
     result.lines.push_back("Could not enter the directory " + dir + ".");
-    result.lines.push_back(ExplainFtpFailure(entered, Server, Server.Directory));
+    result.lines.push_back(ExplainFailure(entered, Server, Server.Directory));
     return false;
 }
 
@@ -454,7 +383,7 @@ bool UploadSession::TestProbeFile(ConnectionTestResult& result)
     if (const TransferResult stored = ftp_.Store(); !stored) {
         if (Stopped(stored)) return false;
         result.lines.push_back("Could not store a small test file in " + where + ".");
-        result.lines.push_back(ExplainFtpFailure(stored, Server, Server.Directory));
+        result.lines.push_back(ExplainFailure(stored, Server, Server.Directory));
         return false;
     }
     if (const TransferResult deleted = ftp_.DeleteFile(kProbeName); !deleted) {
@@ -503,7 +432,7 @@ ConnectionTestResult UploadSession::TestConnection()
     }
     if (!login) {
         result.lines.push_back("Could not connect and log in to " + Server.Address + ".");
-        result.lines.push_back(ExplainFtpFailure(login, Server));
+        result.lines.push_back(ExplainFailure(login, Server));
     } else {
         const ConnectionType used = ServerConnectionType(Server);
         result.lines.push_back("Connected to " + Server.Address + " over " + ConnectionTypeName(used) +

@@ -13,6 +13,7 @@
 #include "publish/PublishPlan.h"
 #include "publish/Upload.h"
 #include "publish/WWWServer.h"
+#include "publish/WholeFileSender.h"
 
 #include <atomic>
 #include <optional>
@@ -23,17 +24,20 @@
 
 namespace vantor {
 
+// A status line as the upload window shows it: one space in front of the text.
+std::string StatusLine(std::string_view text);
+
 class UploadSessionView {
 public:
     virtual ~UploadSessionView() = default;
-    // The status line (the text already has its leading space).
+    // The status line (the text already has its leading space: StatusLine).
     virtual void ShowStatus(const std::string& text) = 0;
     // A message box with an OK button.
     virtual void ShowMessage(const std::string& text) = 0;
     virtual void ShowProgress(int position, int maximum) = 0;
     // A file is about to be sent (for progress lines); `local` is the file read.
     virtual void FileStarted(const std::string& local, const std::string& remote) { (void)local, (void)remote; }
-    // A file could not be sent: `explanation` says why and what to try (ExplainFtpFailure).
+    // A file could not be sent: `explanation` says why and what to try (ExplainFailure).
     virtual void FileFailed(const std::string& remote, const std::string& explanation) { (void)remote, (void)explanation; }
     // The server's certificate or host key is not trusted yet: whether to trust it from now on
     // (`question` names its fingerprint). No by default.
@@ -45,10 +49,6 @@ public:
     virtual bool AskMakeBranch(const std::string& question) { (void)question; return false; }
 };
 
-// The second line of a failure message: what happened, in plain words, and what to try.
-// `directory` is the remote directory in question, if any.
-std::string ExplainFtpFailure(const TransferResult& failure, const tWWWServerType& server, std::string_view directory = {});
-
 // What a test of the connection found: a first line that says whether it works, then one line
 // for each step tried (a failed step is followed by the line that says what to try).
 struct ConnectionTestResult {
@@ -59,30 +59,36 @@ struct ConnectionTestResult {
 
 // The remote name of the page of the last publish to the server that can be undone ("" when
 // none), and the bytes a remote file held before it (what an undo puts back; "" when unknown).
-// `recordFolder` empty: the server's record below $XDG_STATE_HOME.
+// `recordFolder` empty: the server's record below $XDG_STATE_HOME. A git server's last publish
+// is read from the copy of its repository on this computer.
 std::string LastPublishOf(const tWWWServerType& server, const std::string& recordFolder = {});
 std::string BytesBeforeLastPublishOf(const tWWWServerType& server, const std::string& remote,
                                      const std::string& recordFolder = {});
 
-class UploadSession {
-public:
-    UploadSession(FtpClient& ftp, UploadSessionView& view);
-
+// What an upload is given, and what it tells when it is over: the same for every way of
+// publishing (UploadSession over FTP, GitUploadSession to a git host).
+struct UploadJob {
     tWWWServerType Server;    // a copy of the chosen server
     std::string DocumentPath; // the page document; the page is its base name + ".html"
     std::string HtmlFolder;   // the site folder
     UploadList Files;         // the files the page uses
-    // The folder of the server's publish record; empty: the one below $XDG_STATE_HOME.
-    std::string RecordFolder;
     // The page's bytes when they are not to be read from the site folder (a dry run).
     std::optional<std::string> PageText;
 
     bool Cancelled = false;
     bool UploadSucceeded = false;
-    // The user trusted the server's key during this upload (Server.Fingerprint holds it), or
-    // Automatic found the connection type that works (Server.Protocol): the caller stores both
-    // in the server's record.
+    // During the call the user trusted the server's key (Server.Fingerprint, Server.Certificate)
+    // or agreed to send unencrypted to a git host (Server.AllowPlainHttp), or Automatic found
+    // the connection type that works (Server.Protocol): the caller stores them in the record.
     bool TrustChanged = false;
+};
+
+class UploadSession : public UploadJob {
+public:
+    UploadSession(FtpClient& ftp, UploadSessionView& view);
+
+    // The folder of the server's publish record; empty: the one below $XDG_STATE_HOME.
+    std::string RecordFolder;
 
     // Connects, sends what changed (pictures first, the page last, each file whole), deletes what
     // no page uses any more, disconnects; UploadSucceeded tells whether everything was sent.
@@ -153,7 +159,8 @@ private:
     std::vector<SiteFile> CollectSiteFiles(PublishRecord& record, const std::string& pageSource) const;
     // One listing per folder; a folder that is not there holds nothing.
     TransferResult ListFolders(const std::set<std::string>& folders, RemoteSizes& sizes);
-    TransferResult SendOne(class WholeFileSender& sender, const SiteFile& file, bool exists);
+    // Starts putting a file; `done` gets the files whose putting ended (WholeFileSender::Send).
+    void SendOne(WholeFileSender& sender, const SiteFile& file, bool exists, std::vector<PutDone>& done);
 
     FtpClient& ftp_;
     UploadSessionView& view_;

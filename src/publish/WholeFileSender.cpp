@@ -1,6 +1,7 @@
 #include "publish/WholeFileSender.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vantor {
 
@@ -44,6 +45,17 @@ void WholeFileSender::Forget(const std::string& remote)
 
 TransferResult WholeFileSender::Put(const std::string& local, long long size, const std::string& remote, bool exists)
 {
+    std::vector<PutDone> done;
+    Send(local, size, remote, exists, done);
+    Finish(done);
+    for (const PutDone& put : done)
+        if (put.remote == remote) return put.result;
+    return TransferResult::Success();
+}
+
+void WholeFileSender::Send(const std::string& local, long long size, const std::string& remote, bool exists,
+                           std::vector<PutDone>& done)
+{
     const PendingName names{remote, TemporaryName(remote), AsideName(remote)};
     // Normally named in the record before the publish began (Expect); a file put on its own is
     // named now.
@@ -51,22 +63,59 @@ TransferResult WholeFileSender::Put(const std::string& local, long long size, co
         record_.pending.push_back(names);
         static_cast<void>(record_.Save()); // at worst the next publish does not know what to clean up
     }
+    // A replacement may have to move the old file aside: its own requests, after what waits.
+    if (exists) Finish(done);
 
     ftp_.LocalFile = local;
     ftp_.RemoteFile = names.temp;
     ftp_.Binary = true; // every file byte for byte, so sizes can be compared
     long long arrived = -1;
-    if (TransferResult stored = ftp_.Store(arrived); !stored) {
+    TransferResult stored;
+    if (waiting_) {
+        TransferResult renamed;
+        stored = ftp_.RenameThenStore(waiting_->temp, waiting_->final, renamed, arrived);
+        Renamed(*std::exchange(waiting_, std::nullopt), renamed, done);
+    } else {
+        stored = ftp_.Store(arrived);
+    }
+    if (!stored) {
         if (!Fatal(stored) && ftp_.DeleteFile(names.temp)) Forget(remote);
-        return About(stored, remote);
+        done.push_back({remote, About(stored, remote)});
+        return;
     }
     if (arrived >= 0 && size >= 0 && arrived != size) {
         if (ftp_.DeleteFile(names.temp)) Forget(remote);
-        return TransferResult::Failure(TransferFailure::SizeMismatch,
-                                       std::to_string(arrived) + " of " + std::to_string(size) + " bytes arrived", remote);
+        done.push_back({remote, TransferResult::Failure(TransferFailure::SizeMismatch,
+                                                        std::to_string(arrived) + " of " + std::to_string(size) + " bytes arrived",
+                                                        remote)});
+        return;
     }
+    if (!exists) {
+        waiting_ = names; // whole on the server: renamed into place with the next request
+        return;
+    }
+    done.push_back({remote, PlaceOver(names)});
+}
+
+void WholeFileSender::Finish(std::vector<PutDone>& done)
+{
+    if (!waiting_) return;
+    const PendingName names = *std::exchange(waiting_, std::nullopt);
+    Renamed(names, ftp_.Rename(names.temp, names.final), done);
+}
+
+void WholeFileSender::Renamed(const PendingName& names, const TransferResult& renamed, std::vector<PutDone>& done)
+{
+    // A refused rename leaves the file under its temporary name, for the next publish to clean up.
+    if (renamed) Forget(names.final);
+    done.push_back({names.final, renamed ? TransferResult::Success() : About(renamed, names.final)});
+}
+
+TransferResult WholeFileSender::PlaceOver(const PendingName& names)
+{
+    const std::string& remote = names.final;
     TransferResult renamed = ftp_.Rename(names.temp, remote);
-    if (renamed.Is(TransferFailure::RenameRefused) && exists) {
+    if (renamed.Is(TransferFailure::RenameRefused)) {
         // No replacing rename here: the old file aside, the new one in, the old one away.
         if (TransferResult aside = ftp_.Rename(remote, names.aside); !aside) return About(aside, remote);
         renamed = ftp_.Rename(names.temp, remote);

@@ -6,12 +6,14 @@
 // renamed into place and the old one deleted: the final name is then missing only between two
 // renames, and the next publish puts the aside file back if a fault fell just there. The names
 // in use are kept in the publish record, so what an interrupted publish left is cleaned up by
-// name (some servers leave dot-files out of listings).
+// name (some servers leave dot-files out of listings). A file left under its temporary name
+// because the publish stopped before its rename is such a file: sent again next time.
 
 #include "publish/FtpClient.h"
 #include "publish/PublishPlan.h"
 #include "publish/PublishRecord.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,12 @@ namespace vantor {
 std::string TemporaryName(const std::string& remote);
 std::string AsideName(const std::string& remote);
 
+// A file whose putting ended, and how.
+struct PutDone {
+    std::string remote;
+    TransferResult result;
+};
+
 class WholeFileSender {
 public:
     WholeFileSender(FtpClient& ftp, PublishRecord& record) : ftp_(ftp), record_(record) {}
@@ -28,6 +36,12 @@ public:
     // Puts `local` (of `size` bytes) under `remote`; `exists`: the server holds that name now.
     // A failure names `remote`.
     TransferResult Put(const std::string& local, long long size, const std::string& remote, bool exists);
+    // The same for one file of many. A new file's last step, its rename into place, goes with
+    // the next request (the next file's store, or Finish), which saves a request a file: `done`
+    // gets each file whose putting ended, this one or the one before, with how it ended.
+    void Send(const std::string& local, long long size, const std::string& remote, bool exists, std::vector<PutDone>& done);
+    // Ends what waits: the rename of the last new file sent.
+    void Finish(std::vector<PutDone>& done);
     // Names in the record, before anything is sent, the temporary and aside names the files will
     // use, so that a publish killed midway leaves nothing the next one cannot find.
     FileResult Expect(const std::vector<std::string>& remotes);
@@ -41,9 +55,15 @@ private:
     // Whether a failure is the end of the connection (nothing more can be done over it).
     static bool Fatal(const TransferResult& result);
     void Forget(const std::string& remote);
+    // A file stored whole under its temporary name, renamed into place: `renamed` is how that went.
+    void Renamed(const PendingName& names, const TransferResult& renamed, std::vector<PutDone>& done);
+    // Renames a stored file over the server's file of that name (moving it aside first where the
+    // server will not rename over it).
+    TransferResult PlaceOver(const PendingName& names);
 
     FtpClient& ftp_;
     PublishRecord& record_;
+    std::optional<PendingName> waiting_; // a new file stored whole, its rename still to go
 };
 
 } // namespace vantor

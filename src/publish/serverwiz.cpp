@@ -403,29 +403,18 @@ void TfrmServerWizard::butTestClick()
         return;
     }
     if (!FieldsComplete()) return;
+    ConnectionTestResult result;
     if (rules_.IsGit()) {
-        const ConnectionTestResult result = TestGitConnection();
-        if (closeAfterTest_) {
-            QDialog::reject();
-            return;
-        }
-        if (result.cancelled) return;
-        std::string report;
-        for (const std::string& line : result.lines) report += (report.empty() ? "" : "\r\n") + line;
-        dialogs_.Message({result.works ? MessageIcon::Information : MessageIcon::Warning, report, Answer::Ok, kTestCaption});
-        return;
+        GitUploadSession session(*this);
+        session.Server = rules_.ServerToTest();
+        session.Author = {rules_.Boxes.authorName, rules_.Boxes.authorEmail};
+        result = RunTest(session, gitTestSession_);
+    } else {
+        FtpClient ftp;
+        UploadSession session(ftp, *this);
+        session.Server = rules_.ServerToTest();
+        result = RunTest(session, testSession_);
     }
-    FtpClient ftp;
-    UploadSession session(ftp, *this);
-    session.Server = rules_.ServerToTest();
-    testSession_ = &session;
-    Refresh();
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    const ConnectionTestResult result = session.TestConnection(); // the window's events keep running
-    QApplication::restoreOverrideCursor();
-    testSession_ = nullptr;
-    if (session.TrustChanged) rules_.LearnFromTest(session.Server);
-    Refresh();
     if (closeAfterTest_) {
         QDialog::reject();
         return;
@@ -436,17 +425,15 @@ void TfrmServerWizard::butTestClick()
     dialogs_.Message({result.works ? MessageIcon::Information : MessageIcon::Warning, report, Answer::Ok, kTestCaption});
 }
 
-ConnectionTestResult TfrmServerWizard::TestGitConnection()
+template <typename Session>
+ConnectionTestResult TfrmServerWizard::RunTest(Session& session, Session*& running)
 {
-    GitUploadSession session(*this);
-    session.Server = rules_.ServerToTest();
-    session.Author = {rules_.Boxes.authorName, rules_.Boxes.authorEmail};
-    gitTestSession_ = &session;
+    running = &session;
     Refresh();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const ConnectionTestResult result = session.TestConnection(); // the window's events keep running
     QApplication::restoreOverrideCursor();
-    gitTestSession_ = nullptr;
+    running = nullptr;
     if (session.TrustChanged) rules_.LearnFromTest(session.Server);
     Refresh();
     return result;

@@ -67,7 +67,10 @@ private:
     // CheckFields' complaint, if any, in a message box; whether the fields are complete.
     bool FieldsComplete();
     void RefreshGitPages();
-    ConnectionTestResult TestGitConnection();
+    // Tests the connection with `session` (an FTP or a git one), known as `running` meanwhile
+    // so that Stop and closing the window reach it; keeps what the user trusted during it.
+    template <typename Session>
+    ConnectionTestResult RunTest(Session& session, Session*& running);
 
     // UploadSessionView, for the questions of a test of the connection.
     void ShowStatus(const std::string& text) override;

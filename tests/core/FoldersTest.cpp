@@ -124,6 +124,12 @@ TEST(ProgramFolderPlaces, SharedContentsBesideBinAndPerUserFolder)
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         EXPECT_EQ(UserProgramFolder(), c.expected) << (c.xdg ? c.xdg : "(unset)");
     }
+    // The state (recovery copies, publish records) follows the same rule below its own folder.
+    for (const Case& c : {Case{"/srv/state", "/srv/state/Vantor Express"}, Case{nullptr, "/home/ann/.local/state/Vantor Express"},
+                          Case{"relative/state", "/home/ann/.local/state/Vantor Express"}}) {
+        ScopedEnv xdg("XDG_STATE_HOME", c.xdg);
+        EXPECT_EQ(ProgramStateFolder(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
 }
 
 TEST_F(ProgramFolderSetup, CompleteMeansEveryFolderAndTheStylesFile)

@@ -84,7 +84,8 @@ TEST(GitRecordTest, RoundTripsAndRefusesADamagedFile)
     GitPublishRecord record;
     record.pages["site/MyPage.html"] = {"site/graphics/a.jpg", "site/MyPage.html"};
     record.ours["site/graphics/a.jpg"] = "0123abcd";
-    record.publishes.push_back({"feedbeef", {{"site/MyPage.html", {"site/MyPage.html"}}}, {{"site/MyPage.html", "99"}}});
+    record.publishes.push_back({"feedbeef", "site/MyPage.html", {{"site/MyPage.html", {"site/MyPage.html"}}}, {{"site/MyPage.html", "99"}}});
+    record.publishes.push_back({"decaf", "", {}, {}}); // a record written before publishes named their page
     ASSERT_TRUE(SaveGitRecord(file, record));
     EXPECT_EQ(LoadGitRecord(file), record);
     EXPECT_EQ(QFile::permissions(QString::fromStdString(file)) & (QFile::ReadOther | QFile::ReadGroup), 0);

@@ -1,21 +1,13 @@
 // vantor-page with git servers: servers add --protocol git, publish and rollback, against the
 // loopback git server over HTTP and SSH, with the settings and state in temporary folders.
 #include "GitServerFixture.h"
-#include "TempSettings.h"
-#include "app/PageTool.h"
-#include "document/PageDocument.h"
-#include "model/WebBlocks.h"
+#include "PageToolFixture.h"
 #include "publish/WWWServer.h"
-#include "styles/StyleList.h"
+#include "core/StringTable.h"
 
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
+#include <QProcess>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace vantor;
 using vantor::test::GitServer;
@@ -24,62 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-class GitCommandTest : public testing::Test {
-protected:
-    QTemporaryDir dir;
-    std::string root = dir.path().toStdString();
-    TempSettings settings{false};
-
-    void SetUp() override
-    {
-        fs::create_directories(root + "/HTMLFiles/graphics");
-        fs::create_directories(root + "/HTMLFiles/backgrnd");
-        fs::create_directories(root + "/save");
-        TStyleChunk clouds;
-        clouds.Name = "Clouds";
-        clouds.BackImage = "backgrnd\\Clouds.JPG";
-        ASSERT_TRUE(WriteStylesToFile(root + "/Styles.data", {clouds}));
-        writeFile("HTMLFiles/graphics/cat.gif", "GIF89a-cat");
-        writeFile("HTMLFiles/graphics/button.gif", "GIF89a-logo");
-        writeFile("HTMLFiles/backgrnd/clouds.jpg", "JFIF-clouds");
-    }
-
-    void writeFile(const std::string& relative, const std::string& bytes)
-    {
-        std::ofstream(root + "/" + relative, std::ios::binary | std::ios::trunc) << bytes;
-    }
-
-    std::string readFile(const std::string& relative)
-    {
-        std::ifstream in(root + "/" + relative, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    std::string writeDocument(const std::string& name)
-    {
-        Page page;
-        page.PageTitle = "My Page";
-        auto image = CreateBlock(kBlockImage);
-        image->As<TBlockImage>().FileName = "graphics\\cat.gif";
-        page.AppendBlock(std::move(*image));
-        const std::string path = root + "/save/" + name;
-        EXPECT_TRUE(WritePageDocument(path, page, "Clouds"));
-        return path;
-    }
-
-    ToolRun run(std::vector<std::string> args, const std::string& input = "")
-    {
-        std::istringstream in(input);
-        std::ostringstream out, err;
-        const int status = RunPageTool(args, root, in, out, err);
-        return {status, out.str(), err.str()};
-    }
-};
+using GitCommandTest = vantor::test::PageToolTest;
+using vantor::test::ToolRun;
 
 TEST_F(GitCommandTest, PublishesOverHttpAndRollsBackByteForByte)
 {
@@ -132,6 +70,86 @@ TEST_F(GitCommandTest, PublishesOverHttpAndRollsBackByteForByte)
     r = run({"rollback", "--server", "Pages"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no publish from this computer to this repository left to undo"), std::string::npos) << r.err;
+}
+
+// --dry-run on a git server lists what the commit would send, replace, delete and keep, below
+// the server's folder as over FTP, and neither commits nor pushes.
+TEST_F(GitCommandTest, DryRunListsWhatTheCommitWouldChangeAndChangesNothing)
+{
+    GitServerOptions options;
+    options.seedBranch = "main";
+    options.seedFiles = {{"README.md", "the host's own\n"}};
+    GitServer server(options);
+    ASSERT_TRUE(server.Running());
+    const std::string doc = writeDocument("My Page.wpx");
+    ASSERT_EQ(run({"servers", "add", "Pages", "--protocol", "git", "--address", server.HttpUrl(), "--user", GitServer::kLogin,
+                   "--branch", "main", "--directory", "site"},
+                  std::string(GitServer::kToken) + "\n")
+                  .status,
+              0);
+    const auto dryRun = [&] {
+        const std::string head = server.Head("main");
+        const ToolRun r = run({"publish", doc, "--server", "Pages", "--dry-run", "--allow-plain-ftp"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(server.Head("main"), head) << "a dry run neither commits nor pushes";
+        return r;
+    };
+
+    ToolRun r = dryRun();
+    EXPECT_EQ(r.out, "send\tgraphics/cat.gif\nsend\tgraphics/button.gif\nsend\tbackgrnd/clouds.jpg\nsend\tMyPage.html\n");
+    EXPECT_NE(r.err.find("would send 4 changed files (0 unchanged) and delete 0; nothing was changed"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(root + "/HTMLFiles/My Page.html")) << "not even the page's HTML file is written";
+    ASSERT_EQ(run({"publish", doc, "--server", "Pages", "--allow-plain-ftp"}).status, 0);
+
+    writeFile("HTMLFiles/graphics/cat.gif", "GIF89a-dog"); // the same size
+    r = dryRun();
+    EXPECT_EQ(r.out, "replace\tgraphics/cat.gif\nkeep\tgraphics/button.gif\nkeep\tbackgrnd/clouds.jpg\nkeep\tMyPage.html\n");
+
+    // The page without its picture: the page is replaced and the picture deleted.
+    Page page;
+    page.PageTitle = "My Page";
+    ASSERT_TRUE(WritePageDocument(doc, page, "Clouds"));
+    r = dryRun();
+    EXPECT_EQ(r.out, "replace\tMyPage.html\ndelete\tgraphics/cat.gif\nkeep\tgraphics/button.gif\nkeep\tbackgrnd/clouds.jpg\n");
+    EXPECT_EQ(server.BranchFiles("main").at("site/graphics/cat.gif"), "GIF89a-cat");
+    EXPECT_EQ(server.Log("main").size(), 2u);
+}
+
+// Over HTTPS the system's trust store is what counts: a certificate it does not vouch for is
+// refused with the certificate's line before anything is sent; one it holds is accepted.
+TEST_F(GitCommandTest, HttpsTrustsWhatTheSystemsTrustStoreVouchesFor)
+{
+    GitServerOptions options;
+    options.https = true;
+    GitServer server(options);
+    ASSERT_TRUE(server.Running());
+    const std::string doc = writeDocument("My Page.wpx");
+    ASSERT_EQ(run({"servers", "add", "Secure", "--protocol", "git", "--address", server.HttpUrl(), "--user",
+                   GitServer::kLogin, "--branch", "main"},
+                  std::string(GitServer::kToken) + "\n")
+                  .status,
+              0);
+    ToolRun r = run({"publish", doc, "--server", "Secure", "--make-branch"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("vantor-page: " + LoadStr(212) + "\nvantor-page: The certificate of localhost could not be checked "
+                         "against the certificates this computer trusts: check the repository's address, or ask your host.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(server.HttpRequests(), 0) << "not even a request, let alone the token";
+    EXPECT_EQ(server.Head("main"), "");
+
+    // A trust store that holds the certificate, named as OpenSSL reads it (the program reads it
+    // once, so it runs on its own here).
+    QProcess publish;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SSL_CERT_FILE", QString::fromStdString(server.Certificate()));
+    publish.setProcessEnvironment(environment);
+    publish.start(VANTOR_PAGE_TOOL, {"publish", QString::fromStdString(doc), "--server", "Secure", "--make-branch",
+                                     "--program-folder", QString::fromStdString(root)});
+    ASSERT_TRUE(publish.waitForFinished(60000));
+    EXPECT_EQ(publish.exitCode(), 0) << publish.readAllStandardError().toStdString();
+    EXPECT_EQ(server.BranchFiles("main").at("graphics/cat.gif"), "GIF89a-cat");
+    EXPECT_GT(server.HttpRequests(), 0) << "the requests are counted";
 }
 
 TEST_F(GitCommandTest, PublishesTheFlatLayoutOverSshOnceTheHostKeyIsTrusted)

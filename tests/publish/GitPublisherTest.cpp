@@ -115,7 +115,7 @@ TEST_F(GitPublisherTest, FirstPublishMakesTheBranchHoldingExactlyThePageAndItsPi
     View view;
     GitPublisher publisher(view);
     const GitOutcome outcome = publisher.Publish(HttpTarget(server), Page("<HTML>page</HTML>\r\n", kPictures));
-    ASSERT_TRUE(outcome.ok()) << ExplainGitFailure(outcome.failure);
+    ASSERT_TRUE(outcome.ok()) << ExplainFailure(outcome.failure, outcome.place);
     EXPECT_TRUE(outcome.committed);
     EXPECT_TRUE(outcome.branchMade);
     EXPECT_EQ(view.asked, (std::vector<std::string>{"branch main"}));
@@ -143,7 +143,7 @@ TEST_F(GitPublisherTest, RepublishingSendsOnlyWhatChangedAndNothingWhenNothingDi
     std::map<std::string, std::string> changed = kPictures;
     changed["graphics/cat.jpg"] = "JPEG dog \r\n\x01\x02";
     const GitOutcome second = publisher.Publish(target, Page("<HTML>page</HTML>", changed));
-    ASSERT_TRUE(second.ok()) << ExplainGitFailure(second.failure);
+    ASSERT_TRUE(second.ok()) << ExplainFailure(second.failure, second.place);
     EXPECT_EQ(second.written, (std::vector<std::string>{"graphics/cat.jpg"}));
     EXPECT_EQ(server.Log("main").size(), 2u);
     EXPECT_EQ(server.Git({"diff", "--name-only", "main~1", "main"}), "graphics/cat.jpg\n");
@@ -151,7 +151,7 @@ TEST_F(GitPublisherTest, RepublishingSendsOnlyWhatChangedAndNothingWhenNothingDi
     // The same again: no commit.
     const std::string head = server.Head("main");
     const GitOutcome third = publisher.Publish(target, Page("<HTML>page</HTML>", changed));
-    ASSERT_TRUE(third.ok()) << ExplainGitFailure(third.failure);
+    ASSERT_TRUE(third.ok()) << ExplainFailure(third.failure, third.place);
     EXPECT_FALSE(third.committed);
     EXPECT_EQ(server.Head("main"), head);
     EXPECT_EQ(view.statuses.back(), "Nothing changed: the branch main already holds this page");
@@ -180,7 +180,7 @@ TEST_F(GitPublisherTest, ABranchMovedOnTheHostIsPublishedOnTopKeepingItsFiles)
             moved = server.CommitFromElsewhere("main", {{"notes.txt", "a note\n"}}, "Note from another computer");
     };
     const GitOutcome outcome = publisher.Publish(target, Page("v2", kPictures));
-    ASSERT_TRUE(outcome.ok()) << ExplainGitFailure(outcome.failure);
+    ASSERT_TRUE(outcome.ok()) << ExplainFailure(outcome.failure, outcome.place);
     ASSERT_FALSE(moved.empty());
     EXPECT_NE(std::find(view.statuses.begin(), view.statuses.end(), "The branch main changed on the host: sending on top of it"),
               view.statuses.end());
@@ -213,7 +213,7 @@ TEST_F(GitPublisherTest, OnlyOurFilesThatNoPageUsesAreRemoved)
     // The first page drops both pictures: the cat stays for the second page, the sky goes, the
     // file put there by hand stays.
     const GitOutcome outcome = publisher.Publish(target, Page("one, no pictures", {}, "one.html"));
-    ASSERT_TRUE(outcome.ok()) << ExplainGitFailure(outcome.failure);
+    ASSERT_TRUE(outcome.ok()) << ExplainFailure(outcome.failure, outcome.place);
     EXPECT_EQ(outcome.removed, (std::vector<std::string>{"backgrnd/sky.gif"}));
     const std::map<std::string, std::string> files = server.BranchFiles("main");
     EXPECT_EQ(files.count("backgrnd/sky.gif"), 0u);
@@ -239,13 +239,13 @@ TEST_F(GitPublisherTest, UndoGivesBackThePreviousFilesByteForByteStepByStep)
     ASSERT_NE(server.BranchFiles("pages"), afterFirst);
 
     const GitOutcome undo = publisher.Undo(target);
-    ASSERT_TRUE(undo.ok()) << ExplainGitFailure(undo.failure);
+    ASSERT_TRUE(undo.ok()) << ExplainFailure(undo.failure, undo.place);
     EXPECT_TRUE(undo.committed);
     EXPECT_EQ(server.BranchFiles("pages"), afterFirst);
 
     ASSERT_TRUE(publisher.Undo(target).ok());
     EXPECT_EQ(server.BranchFiles("pages"), (std::map<std::string, std::string>{{"site/index.txt", "host's file\n"}}));
-    EXPECT_EQ(publisher.Undo(target).failure.kind, GitFailure::NothingToUndo);
+    EXPECT_EQ(publisher.Undo(target).failure.failure, TransferFailure::NothingToUndo);
     EXPECT_TRUE(server.Linear("pages"));
     EXPECT_EQ(server.Log("pages").size(), 5u); // the host's, two publishes, two undoings
 }
@@ -261,27 +261,27 @@ TEST_F(GitPublisherTest, FailuresSayWhatToDoAndSendNothing)
     struct Case {
         const char* name;
         std::function<void(GitTarget&, View&)> change;
-        GitFailure kind;
+        TransferFailure kind;
         const char* says;
     };
     const std::vector<Case> cases = {
-        {"wrong token", [](GitTarget& t, View&) { t.token = "wrong"; }, GitFailure::LoginRefused,
+        {"wrong token", [](GitTarget& t, View&) { t.token = "wrong"; }, TransferFailure::LoginRefused,
          "Personal access tokens, with \"Contents: Read and write\""},
         {"missing repository", [&](GitTarget& t, View&) { t.address = server.HttpUrl("missing.git"); },
-         GitFailure::RepositoryNotFound, "The host has no repository at"},
+         TransferFailure::RepositoryNotFound, "The host has no repository at"},
         {"missing branch, not to be made", [](GitTarget& t, View& v) { t.branch = "gh-pages"; v.makeBranch = false; },
-         GitFailure::BranchMissing, "The repository has no branch \"gh-pages\": nothing was sent."},
-        {"protected branch", [](GitTarget&, View&) {}, GitFailure::PushRefused, "the branch may be protected"},
+         TransferFailure::BranchMissing, "The repository has no branch \"gh-pages\": nothing was sent."},
+        {"protected branch", [](GitTarget&, View&) {}, TransferFailure::PushRefused, "the branch may be protected"},
         {"plain http refused", [](GitTarget& t, View& v) { t.plainHttpAllowed = false; v.sendUnencrypted = false; },
-         GitFailure::Cancelled, "cancelled"},
+         TransferFailure::Cancelled, "cancelled"},
         {"nothing listens", [](GitTarget& t, View&) { t.address = "http://127.0.0.1:1/git/site.git"; },
-         GitFailure::HostUnreachable, "did not answer on port 1"},
+         TransferFailure::ConnectionRefused, "did not answer on port 1"},
         {"unknown host", [](GitTarget& t, View&) { t.address = "https://no-such-host.invalid/site.git"; },
-         GitFailure::HostNotFound, "No host called \"no-such-host.invalid\""},
-        {"folder out of the repository", [](GitTarget& t, View&) { t.folder = "site/../.."; }, GitFailure::BadFolder,
+         TransferFailure::HostNotFound, "No host called \"no-such-host.invalid\""},
+        {"folder out of the repository", [](GitTarget& t, View&) { t.folder = "site/../.."; }, TransferFailure::Directory,
          "cannot be used"},
-        {"no branch named", [](GitTarget& t, View&) { t.branch = ""; }, GitFailure::BadBranch, "The branch name \"\" cannot be used"},
-        {"branch name with a space", [](GitTarget& t, View&) { t.branch = "my pages"; }, GitFailure::BadBranch,
+        {"no branch named", [](GitTarget& t, View&) { t.branch = ""; }, TransferFailure::BadBranch, "The branch name \"\" cannot be used"},
+        {"branch name with a space", [](GitTarget& t, View&) { t.branch = "my pages"; }, TransferFailure::BadBranch,
          "such as main, gh-pages or pages"},
     };
     for (const Case& c : cases) {
@@ -291,8 +291,8 @@ TEST_F(GitPublisherTest, FailuresSayWhatToDoAndSendNothing)
         GitTarget target = HttpTarget(server);
         c.change(target, view);
         const GitOutcome outcome = publisher.Publish(target, Page("page", kPictures));
-        EXPECT_EQ(outcome.failure.kind, c.kind) << outcome.failure.detail;
-        EXPECT_NE(ExplainGitFailure(outcome.failure).find(c.says), std::string::npos) << ExplainGitFailure(outcome.failure);
+        EXPECT_EQ(outcome.failure.failure, c.kind) << outcome.failure.text;
+        EXPECT_NE(ExplainFailure(outcome.failure, outcome.place).find(c.says), std::string::npos) << ExplainFailure(outcome.failure, outcome.place);
         EXPECT_EQ(server.Head("main"), head);
         EXPECT_EQ(server.Head("gh-pages"), "");
     }
@@ -313,14 +313,14 @@ TEST_F(GitPublisherTest, CancelDuringThePushLeavesTheBranchAsItWas)
     };
     const GitTarget target = HttpTarget(server);
     const GitOutcome outcome = publisher.Publish(target, Page("page", {{"graphics/big.jpg", RandomBytes(4 << 20, 7)}}));
-    EXPECT_EQ(outcome.failure.kind, GitFailure::Cancelled);
+    EXPECT_EQ(outcome.failure.failure, TransferFailure::Cancelled);
     EXPECT_GE(progress, 1);
     EXPECT_EQ(server.Head("main"), head);
 
     // The next publish is not troubled by the cancelled one.
     view.onProgress = nullptr;
     const GitOutcome again = publisher.Publish(target, Page("page", {{"graphics/big.jpg", "small now"}}));
-    ASSERT_TRUE(again.ok()) << ExplainGitFailure(again.failure);
+    ASSERT_TRUE(again.ok()) << ExplainFailure(again.failure, again.place);
     EXPECT_EQ(server.BranchFiles("main").at("graphics/big.jpg"), "small now");
 }
 
@@ -348,7 +348,7 @@ TEST_F(GitOverSshTest, PublishesWithAnEd25519KeyTrustingTheHostKeyOnFirstUse)
     GitPublisher publisher(view);
     GitTarget target = SshTarget(server, server.Ed25519Key());
     const GitOutcome outcome = publisher.Publish(target, Page("over ssh", kPictures));
-    ASSERT_TRUE(outcome.ok()) << ExplainGitFailure(outcome.failure);
+    ASSERT_TRUE(outcome.ok()) << ExplainFailure(outcome.failure, outcome.place);
     EXPECT_EQ(outcome.trustedFingerprint, server.HostKeyFingerprint());
     EXPECT_EQ(view.asked, (std::vector<std::string>{"trust " + server.HostKeyFingerprint(), "branch main"}));
     std::map<std::string, std::string> expected = kPictures;
@@ -363,7 +363,7 @@ TEST_F(GitOverSshTest, PublishesWithAnEd25519KeyTrustingTheHostKeyOnFirstUse)
     EXPECT_TRUE(quiet.asked.empty());
     target.fingerprint = "SHA256:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
     const GitOutcome changed = again.Publish(target, Page("changed key", kPictures));
-    EXPECT_EQ(changed.failure.kind, GitFailure::ChangedHostKey);
+    EXPECT_EQ(changed.failure.failure, TransferFailure::KeyChanged);
     EXPECT_EQ(server.BranchFiles("main").at("MyPage.html"), "over ssh");
 }
 
@@ -376,13 +376,13 @@ TEST_F(GitOverSshTest, KeyFailuresNameTheKeyAndRsaGetsItsOwnAdvice)
     ASSERT_TRUE(server.Running());
     struct Case {
         std::string key;
-        GitFailure kind;
+        TransferFailure kind;
         const char* says;
     };
     const std::vector<Case> cases = {
-        {server.RsaKey(), GitFailure::RsaKeyRefused, "Debian's libssh2 cannot sign with RSA the way current servers require"},
-        {Folder() + "/no-such-key", GitFailure::KeyUnreadable, "cannot be read"},
-        {"", GitFailure::NoAgent, "No SSH agent is running"},
+        {server.RsaKey(), TransferFailure::RsaKeyRefused, "Debian's libssh2 cannot sign with RSA the way current servers require"},
+        {Folder() + "/no-such-key", TransferFailure::KeyUnreadable, "cannot be read"},
+        {"", TransferFailure::NoAgent, "No SSH agent is running"},
     };
     qunsetenv("SSH_AUTH_SOCK");
     for (const Case& c : cases) {
@@ -392,8 +392,8 @@ TEST_F(GitOverSshTest, KeyFailuresNameTheKeyAndRsaGetsItsOwnAdvice)
         GitTarget target = SshTarget(server, c.key);
         target.fingerprint = server.HostKeyFingerprint();
         const GitOutcome outcome = publisher.Publish(target, Page("page", kPictures));
-        EXPECT_EQ(outcome.failure.kind, c.kind) << outcome.failure.detail;
-        EXPECT_NE(ExplainGitFailure(outcome.failure).find(c.says), std::string::npos) << ExplainGitFailure(outcome.failure);
+        EXPECT_EQ(outcome.failure.failure, c.kind) << outcome.failure.text;
+        EXPECT_NE(ExplainFailure(outcome.failure, outcome.place).find(c.says), std::string::npos) << ExplainFailure(outcome.failure, outcome.place);
         EXPECT_EQ(server.Head("main"), "");
     }
 }

@@ -112,7 +112,8 @@ QStringList Arguments(const std::vector<std::string>& args)
 
 } // namespace
 
-GitServer::GitServer(const GitServerOptions& options) : wantHttp_(options.http), wantSsh_(options.ssh)
+GitServer::GitServer(const GitServerOptions& options)
+    : wantHttp_(options.http || options.https), https_(options.https), wantSsh_(options.ssh)
 {
     const QString root = dir_.path();
     QDir().mkpath(root + "/repos");
@@ -159,15 +160,30 @@ bool GitServer::StartHttp()
 {
     const std::string root = dir_.path().toStdString();
     WriteText(dir_.path() + "/users", std::string(kLogin) + ":" + kToken + "\n");
+    std::string tls;
+    if (https_) {
+        bool ok = false;
+        Run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "30", "-subj", "/CN=localhost", "-addext",
+                        "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", dir_.path() + "/key.pem", "-out",
+                        QString::fromStdString(Certificate())},
+            {}, &ok);
+        if (!ok) return false;
+        tls = "server.modules += (\"mod_openssl\")\n"
+              "ssl.engine = \"enable\"\n"
+              "ssl.pemfile = \"" + Certificate() + "\"\n"
+              "ssl.privkey = \"" + root + "/key.pem\"\n";
+    }
     for (int attempt = 0; attempt < 5 && httpPort_ == 0; ++attempt) {
         const int port = FreePort();
         const std::string config =
             "server.document-root = \"" + root + "/www\"\n"
             "server.bind = \"127.0.0.1\"\n"
             "server.port = " + std::to_string(port) + "\n"
-            "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_alias\", \"mod_setenv\", \"mod_cgi\")\n"
+            "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_alias\", \"mod_setenv\", \"mod_cgi\", \"mod_accesslog\")\n"
             "server.errorlog = \"" + root + "/lighttpd.log\"\n"
+            "accesslog.filename = \"" + root + "/access.log\"\n"
             "server.upload-dirs = (\"" + root + "\")\n"
+            + tls +
             "alias.url = (\"/git\" => \"/usr/lib/git-core/git-http-backend\")\n"
             "$HTTP[\"url\"] =~ \"^/git\" {\n"
             "  cgi.assign = (\"\" => \"\")\n"
@@ -228,8 +244,17 @@ bool GitServer::StartSsh()
 
 std::string GitServer::HttpUrl(const std::string& repository) const
 {
-    return "http://127.0.0.1:" + std::to_string(httpPort_) + "/git/" + repository;
+    return (https_ ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(httpPort_) + "/git/" + repository;
 }
+
+int GitServer::HttpRequests() const
+{
+    QFile log(dir_.path() + "/access.log");
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    return int(log.readAll().count('\n'));
+}
+
+std::string GitServer::Certificate() const { return dir_.path().toStdString() + "/certificate.pem"; }
 
 std::string GitServer::SshUrl(const std::string& repository) const
 {

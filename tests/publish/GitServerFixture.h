@@ -1,7 +1,7 @@
 #pragma once
 // A real git server on loopback for the publishing tests, in a temporary folder of its own:
-//  - over HTTP: Debian's lighttpd runs git's `git-http-backend` as a CGI program behind HTTP
-//    basic authentication (one login, kLogin, with an access token, kToken, as its password);
+//  - over HTTP (or HTTPS): Debian's lighttpd runs git's `git-http-backend` as a CGI program behind
+//    HTTP basic authentication (one login, kLogin, with an access token, kToken, as its password);
 //  - over SSH: the system's sshd, a child process with its own configuration, ed25519 host key
 //    and authorized_keys, which knows two client keys: an ed25519 key and an RSA key.
 // Both serve the bare repositories below one folder ("site.git" is made at start). Ports are
@@ -20,6 +20,9 @@ namespace vantor::test {
 
 struct GitServerOptions {
     bool http = true;
+    // HTTPS in place of HTTP, with a new self-signed certificate for "localhost" and 127.0.0.1
+    // (Certificate() names its file), which no trust store vouches for.
+    bool https = false;
     bool ssh = false;
     // The branch made at start with one commit holding `seedFiles`; empty: the repository
     // starts empty.
@@ -45,8 +48,13 @@ public:
     bool Running() const;
     int HttpPort() const { return httpPort_; }
     int SshPort() const { return sshPort_; }
-    // "http://127.0.0.1:PORT/git/site.git" (or another repository's name).
+    // "http://127.0.0.1:PORT/git/site.git" (or another repository's name); with https,
+    // "https://localhost:PORT/git/site.git".
     std::string HttpUrl(const std::string& repository = kRepository) const;
+    // The https server's certificate (PEM).
+    std::string Certificate() const;
+    // The HTTP(S) requests the server has answered so far (its access log's lines).
+    int HttpRequests() const;
     // "ssh://USER@127.0.0.1:PORT/.../site.git".
     std::string SshUrl(const std::string& repository = kRepository) const;
     // The client keys sshd accepts (private key files; the ".pub" files lie beside them).
@@ -82,6 +90,7 @@ private:
     int httpPort_ = 0;
     int sshPort_ = 0;
     bool wantHttp_ = false;
+    bool https_ = false;
     bool wantSsh_ = false;
 };
 

@@ -2,6 +2,7 @@
 #include "GitServerFixture.h"
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
+#include "publish/FailureText.h"
 #include "publish/GitAddress.h"
 #include "publish/GitUploadSession.h"
 #include "publish/fUpload.h"
@@ -96,9 +97,7 @@ TEST(GitUploadWindow, PublishesAfterTheTwoQuestionsAndNamesAWrongToken)
     form.SetPage(site.document, site.htmlFolder, CollectUploadFiles(site.document, site.htmlFolder));
     EXPECT_EQ(RunUpload(form), QDialog::Rejected);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    GitFailureInfo refused;
-    refused.kind = GitFailure::LoginRefused;
-    EXPECT_EQ(dialogs.messages[0].text, LoadStr(212) + "\r\n" + ExplainGitFailure(refused));
+    EXPECT_EQ(dialogs.messages[0].text, LoadStr(212) + "\r\n" + ExplainFailure(TransferResult::Failure(TransferFailure::LoginRefused, ""), wrong));
     EXPECT_EQ(server.Head("main"), head);
 }
 

@@ -1,14 +1,10 @@
 // vantor-page servers add/list/remove and publish, against the loopback FTP server, with the
 // settings file in a temporary XDG_CONFIG_HOME.
 #include "FtpServerFixture.h"
-#include "TempSettings.h"
-#include "app/PageTool.h"
-#include "document/PageDocument.h"
-#include "model/WebBlocks.h"
+#include "PageToolFixture.h"
 #include "publish/UploadSession.h"
 #include "publish/WWWServer.h"
 #include "core/StringTable.h"
-#include "styles/StyleList.h"
 
 #include <gtest/gtest.h>
 
@@ -30,53 +26,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
+using vantor::test::ToolRun;
 
-class PublishCommandTest : public testing::Test {
+class PublishCommandTest : public vantor::test::PageToolTest {
 protected:
-    QTemporaryDir dir;
-    std::string root = dir.path().toStdString();
-    TempSettings settings{false}; // the user's settings file, empty as before the first start
-
     void SetUp() override
     {
-        fs::create_directories(root + "/HTMLFiles/graphics");
-        fs::create_directories(root + "/HTMLFiles/backgrnd");
-        fs::create_directories(root + "/save");
+        PageToolTest::SetUp();
         fs::create_directories(root + "/servers");
-        TStyleChunk clouds;
-        clouds.Name = "Clouds";
-        clouds.BackImage = "backgrnd\\Clouds.JPG";
-        ASSERT_TRUE(WriteStylesToFile(root + "/Styles.data", {clouds}));
-        std::ofstream(root + "/HTMLFiles/graphics/cat.gif", std::ios::binary) << "GIF89a-cat";
-        std::ofstream(root + "/HTMLFiles/graphics/button.gif", std::ios::binary) << "GIF89a-logo";
-        std::ofstream(root + "/HTMLFiles/backgrnd/clouds.jpg", std::ios::binary) << "JFIF-clouds";
         std::ofstream(root + "/servers/example.inf") << "[Server Options]\nCreateDir=0\nLogin=1\n"
                                                          "[Server Details]\nName=Example ISP\nAddress=ftp.example.net\n"
                                                          "Directory=htdocs\nURL=http://example.net/~%LOGIN%/\n";
-    }
-
-    std::string writeDocument(const std::string& name)
-    {
-        Page page;
-        page.PageTitle = "My Page";
-        auto image = CreateBlock(kBlockImage);
-        image->As<TBlockImage>().FileName = "graphics\\cat.gif";
-        page.AppendBlock(std::move(*image));
-        const std::string path = root + "/save/" + name;
-        EXPECT_TRUE(WritePageDocument(path, page, "Clouds"));
-        return path;
-    }
-
-    ToolRun run(std::vector<std::string> args, const std::string& input = "")
-    {
-        std::istringstream in(input);
-        std::ostringstream out, err;
-        const int status = RunPageTool(args, root, in, out, err);
-        return {status, out.str(), err.str()};
     }
 };
 

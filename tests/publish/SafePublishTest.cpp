@@ -195,6 +195,63 @@ TEST(SafePublish, FaultsLeaveEveryFileWholeOldOrNew)
     }
 }
 
+// A new file's rename into place goes with the next file's request. A refusal there, or the
+// connection lost right after it, is found all the same: the page waits until every picture is
+// in place, nothing partial stands under a final name, and the next publish completes.
+TEST(SafePublish, ARenameMadeWithTheNextRequestIsCheckedToo)
+{
+    struct Case {
+        const char* what;
+        FtpServerOptions fault;
+        bool folderInTheWay; // a folder on the server bears the name of the second picture
+        const char* says;
+    };
+    FtpServerOptions lost;
+    lost.dropAfterRenameTo = "graphics/a.gif";
+    const Case cases[] = {
+        {"a folder in the way of a picture", {}, true, "The server would not put the file \"graphics/b.gif\" in place"},
+        {"the connection lost right after a picture's rename", lost, false, "The connection to 127.0.0.1 was lost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir served;
+        const std::string root = served.path().toStdString() + "/root";
+        SafeSite site;
+        std::map<std::string, std::string> pictures;
+        for (const char* name : {"a.gif", "b.gif", "c.gif"}) {
+            pictures[name] = Bytes(5000, static_cast<unsigned>(pictures.size() + 1));
+            site.Write(std::string("graphics/") + name, pictures[name]);
+        }
+        const std::string page = site.Page("page", {"a.gif", "b.gif", "c.gif"});
+        if (c.folderInTheWay) fs::create_directories(root + "/www/graphics/b.gif");
+        {
+            FtpServerOptions faulty = c.fault;
+            faulty.root = root;
+            FtpServer server(faulty);
+            ASSERT_TRUE(server.Running());
+            const QuietView view = site.Publish(server.Address(), "page");
+            EXPECT_FALSE(site.succeeded);
+            ASSERT_EQ(view.messages.size(), 1u);
+            EXPECT_NE(view.messages[0].find(c.says), std::string::npos) << view.messages[0];
+            EXPECT_FALSE(server.Exists("www/page.html")) << "the page waits for its pictures";
+            EXPECT_TRUE(server.FileBytes("www/graphics/a.gif") == pictures["a.gif"]) << "the first picture is in place";
+            for (const auto& [name, bytes] : Tree(root)) { // under a final name, a whole picture
+                if (name.find("/.") != std::string::npos) continue;
+                EXPECT_TRUE(bytes == pictures[name.substr(name.rfind('/') + 1)]) << name;
+            }
+        }
+        if (c.folderInTheWay) fs::remove(root + "/www/graphics/b.gif");
+        FtpServerOptions plain;
+        plain.root = root;
+        FtpServer server(plain);
+        site.Publish(server.Address(), "page");
+        EXPECT_TRUE(site.succeeded);
+        EXPECT_TRUE(server.FileBytes("www/page.html") == page);
+        for (const auto& [name, bytes] : pictures) EXPECT_TRUE(server.FileBytes("www/graphics/" + name) == bytes) << name;
+        for (const auto& [name, bytes] : Tree(root)) EXPECT_EQ(name.find("/."), std::string::npos) << name;
+    }
+}
+
 // Only what changed goes up; a file deleted or cut short on the server by hand is sent again; a
 // picture changed without changing its size is sent again.
 TEST(SafePublish, OnlyWhatChangedGoesUp)

@@ -2,8 +2,10 @@
 // road of a page from Build through View and Send to Published, the guards, the logo box, the
 // server combo; and the server wizard driven through its widgets.
 #include "FtpServerFixture.h"
+#include "GitServerFixture.h"
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
+#include "publish/LiveCheck.h"
 #include "publish/SendScreen.h"
 #include "shell/ProgramHelp.h"
 #include "shell/SendHost.h"
@@ -142,6 +144,17 @@ protected:
         page.PageChanged = true;
         dialogs->saveNames = {folder + "save/My Page.wpx"};
     }
+    // Closes the "Upload Successful" form whenever it comes up, counting it in joyShown.
+    void AnswerUploadSuccessful(QTimer& watch)
+    {
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (auto* joy = qobject_cast<TfrmJoy*>(QApplication::activeModalWidget())) {
+                ++joyShown;
+                joy->btnJoy()->click();
+            }
+        });
+        watch.start(20);
+    }
     void Click(QWidget* widget)
     {
         const QPoint at(5, 5);
@@ -198,13 +211,7 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
 
     // The "Upload Successful" form comes up after the upload: answer it.
     QTimer joyWatch;
-    QObject::connect(&joyWatch, &QTimer::timeout, [&] {
-        if (auto* joy = qobject_cast<TfrmJoy*>(QApplication::activeModalWidget())) {
-            ++joyShown;
-            joy->btnJoy()->click();
-        }
-    });
-    joyWatch.start(20);
+    AnswerUploadSuccessful(joyWatch);
     Click(ui().imgUpload);
     ASSERT_TRUE(WaitFor([&] { return window->State() == Published; })) << "messages: " << dialogs->messages.size();
     EXPECT_TRUE(dialogs->messages.empty());
@@ -283,10 +290,7 @@ TEST_F(SendScreenTest, ThePublishedScreenSaysWhetherThePageIsLive)
     window->ShowRedPill(Send);
     ASSERT_EQ(window->State(), Send);
     QTimer joyWatch;
-    QObject::connect(&joyWatch, &QTimer::timeout, [&] {
-        if (auto* joy = qobject_cast<TfrmJoy*>(QApplication::activeModalWidget())) joy->btnJoy()->click();
-    });
-    joyWatch.start(20);
+    AnswerUploadSuccessful(joyWatch);
     auto* live = window->findChild<QLabel*>("lblLive");
     ASSERT_NE(live, nullptr);
     EXPECT_FALSE(live->isVisible());
@@ -312,6 +316,70 @@ TEST_F(SendScreenTest, ThePublishedScreenSaysWhetherThePageIsLive)
         EXPECT_EQ(live->toolTip().toStdString(), c.said);
         EXPECT_TRUE(dialogs->messages.empty());
     }
+}
+
+// A git server's last publish lives in the record of its repository's copy: Undo this publish
+// shows for it too, asks the same question, makes a commit that gives the files back, and the
+// live check then looks for the page as it was before.
+TEST_F(SendScreenTest, UndoThisPublishTakesBackAPublishToAGitServer)
+{
+    vantor::test::GitServer git;
+    ASSERT_TRUE(git.Running());
+    QTemporaryDir hostPages; // what the host serves, as it publishes the branch (by hand here)
+    vantor::test::HttpServer web(hostPages.path().toStdString());
+    ASSERT_GT(web.Port(), 0);
+    tWWWServerType pages;
+    pages.Name = "Pages";
+    pages.Protocol = "git";
+    pages.Repository = git.HttpUrl();
+    pages.Branch = "main";
+    pages.UserName = vantor::test::GitServer::kLogin;
+    pages.Token = vantor::test::GitServer::kToken;
+    pages.AllowPlainHttp = true;
+    pages.URL = web.Url();
+    ASSERT_TRUE(SaveServerList(*reg, {pages}));
+    Open();
+    BuildAndSave();
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    QTimer joyWatch;
+    AnswerUploadSuccessful(joyWatch);
+    auto* undo = ui().pnlSend->findChild<QPushButton*>("butUndoPublish");
+    auto* live = window->findChild<QLabel*>("lblLive");
+    ASSERT_TRUE(undo && live);
+
+    dialogs->answers = {Answer::Yes}; // make the branch
+    Click(ui().imgUpload);
+    ASSERT_TRUE(WaitFor([&] { return window->State() == Published; }));
+    const std::map<std::string, std::string> first = git.BranchFiles("main");
+    ASSERT_EQ(first.count("graphics/cat.gif"), 1u);
+    EXPECT_TRUE(undo->isVisible());
+    std::ofstream(folder + "HTMLFiles/graphics/cat.gif", std::ios::binary | std::ios::trunc) << "GIF89a-dog";
+    window->ShowRedPill(Send);
+    Click(ui().imgUpload);
+    const std::string address = web.Url() + "MyPage.html";
+    ASSERT_TRUE(WaitFor([&] { return window->State() == Published && live->toolTip().toStdString() == LiveWaitText(address); }));
+    EXPECT_EQ(git.BranchFiles("main").at("graphics/cat.gif"), "GIF89a-dog");
+
+    // The host shows the page; the undo gives the first publish's files back and looks there.
+    std::ofstream(hostPages.path().toStdString() + "/MyPage.html", std::ios::binary) << first.at("MyPage.html");
+    dialogs->messages.clear();
+    dialogs->answers = {Answer::Yes};
+    undo->click();
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_EQ(dialogs->messages[0].text, "Undo the last publish of MyPage.html to Pages? Every file it changed gets its "
+                                         "earlier bytes back, and what it added is deleted.");
+    EXPECT_EQ(dialogs->messages.size(), 1u) << dialogs->messages.back().text;
+    EXPECT_EQ(git.BranchFiles("main"), first);
+    EXPECT_TRUE(git.Linear("main"));
+    ASSERT_TRUE(WaitFor([&] { return live->isVisible() && live->toolTip().toStdString() == "Your page is on the web at " + address; }));
+    EXPECT_TRUE(undo->isVisible()) << "the first publish can be undone too";
+
+    dialogs->answers = {Answer::Yes};
+    undo->click();
+    EXPECT_TRUE(git.BranchFiles("main").empty());
+    EXPECT_FALSE(undo->isVisible());
 }
 
 TEST_F(SendScreenTest, GuardsLogoAndLastServer)
