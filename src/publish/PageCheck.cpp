@@ -248,9 +248,31 @@ int MaxPictureSizeSetting()
     return value >= 16 ? value : kDefaultMaxPictureSize;
 }
 
+PageCheckOptions CheckOptionsFor(const TStyleChunk* style, std::string htmlFolder, bool handEdited)
+{
+    PageCheckOptions options;
+    options.Style = style;
+    options.HtmlFolder = std::move(htmlFolder);
+    options.HandEdited = handEdited;
+    options.MaxPictureSize = MaxPictureSizeSetting();
+    options.Measure = MeasurePictureFiles();
+    return options;
+}
+
 std::vector<PageFinding> CheckPage(const Page& page, const PageCheckOptions& options)
 {
     return Checker(page, options).Run();
+}
+
+void ApplyColourFix(TStyleChunk& style, const PageFinding& finding)
+{
+    if (finding.Action != FindingAction::FixColour) return;
+    switch (finding.Colour) {
+    case StyleColour::Text: style.DocTextColour = finding.Suggested; break;
+    case StyleColour::Link: style.StandardLinkColour = finding.Suggested; break;
+    case StyleColour::VisitedLink: style.VisitedLinkColour = finding.Suggested; break;
+    case StyleColour::ActiveLink: style.ActiveLinkColour = finding.Suggested; break;
+    }
 }
 
 bool HasErrors(const std::vector<PageFinding>& findings)

@@ -64,8 +64,15 @@ struct PageCheckOptions {
 // The setting "MaxPictureSize" when it is a whole number of at least 16, else 1600.
 int MaxPictureSizeSetting();
 
+// How the program and vantor-page check a page: with `style`, the pictures of `htmlFolder`
+// measured, the setting "MaxPictureSize".
+PageCheckOptions CheckOptionsFor(const TStyleChunk* style, std::string htmlFolder, bool handEdited = false);
+
 // The findings in page order, errors before warnings before notes.
 std::vector<PageFinding> CheckPage(const Page& page, const PageCheckOptions& options);
+
+// A FixColour finding's one-click fix: its colour of `style` becomes the suggested one.
+void ApplyColourFix(TStyleChunk& style, const PageFinding& finding);
 
 bool HasErrors(const std::vector<PageFinding>& findings);
 // "Error", "Warning" or "Note".

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -102,6 +103,10 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
                              static_cast<QObject*>(imgUpload_)})
         watched->installEventFilter(this);
     for (QLabel* partner : partners_) partner->installEventFilter(this);
+    // The keyboard reaches the flashing page too: Tab to it, Enter or Space uploads.
+    imgUpload_->setFocusPolicy(Qt::StrongFocus);
+    imgUpload_->setAccessibleName(QStringLiteral("Upload the page"));
+    imgUpload_->setStyleSheet(QStringLiteral("QLabel:focus { border: 2px dotted black; }"));
     // The right button's "What's This?" on the screen's controls is the main window's.
 
     connect(cmbServers_, &QComboBox::activated, this, [this] { cmbServersChange(); });
@@ -214,6 +219,7 @@ void SendScreen::imgUploadClick()
         ShowStringMessage(host_.Dialogs(), MessageIcon::Information, kNotSavedText, Answer::Ok);
         return;
     }
+    if (!host_.CheckBeforeSending()) return;
     flash_ = true;
     ++uploads_;
     lblLive_->hide();
@@ -391,6 +397,12 @@ void SendScreen::imgYourPageClick()
 
 bool SendScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == imgUpload_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+        imgUploadClick();
+        return true;
+    }
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if (!press && !release) return QObject::eventFilter(watched, event);

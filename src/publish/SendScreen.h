@@ -53,6 +53,8 @@ public:
     // the button that follows it.
     virtual void ShowUploadSuccessful() = 0;
     virtual void AdvanceProPrompt() = 0;
+    // The page check before the upload: true when the page is to go out.
+    virtual bool CheckBeforeSending() = 0;
 };
 
 // The partner pages under the glass: web addresses of our own choosing.

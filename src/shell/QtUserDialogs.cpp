@@ -1,6 +1,7 @@
 #include "shell/QtUserDialogs.h"
 
 #include "images/DialogFilter.h"
+#include "shell/FindingsList.h"
 #include "images/frmImagedlg.h"
 #include "images/frmOpenDlg.h"
 #include "shell/HtmlWarning.h"
@@ -129,6 +130,13 @@ void QtUserDialogs::SaveInformation()
 {
     TfrmSaveInfo info(parent_, help_);
     info.exec();
+}
+
+FindingsChoice QtUserDialogs::ShowFindings(const FindingsRequest& request)
+{
+    FindingsList list(request, parent_);
+    list.exec();
+    return list.Choice();
 }
 
 } // namespace vantor

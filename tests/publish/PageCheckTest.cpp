@@ -149,6 +149,16 @@ TEST(PageCheck, ColoursAgainstTheBackground)
     EXPECT_EQ(findings[1].Colour, StyleColour::ActiveLink);
     EXPECT_TRUE(HasErrors(findings));
 
+    // Their one-click fixes leave nothing to find, and touch no other colour.
+    TStyleChunk fixed = grey;
+    for (const PageFinding& f : findings) ApplyColourFix(fixed, f);
+    EXPECT_EQ(fixed.DocTextColour, findings[0].Suggested);
+    EXPECT_EQ(fixed.ActiveLinkColour, findings[1].Suggested);
+    EXPECT_EQ(fixed.StandardLinkColour, grey.StandardLinkColour);
+    options.Style = &fixed;
+    EXPECT_TRUE(CheckPage(page, options).empty());
+    options.Style = &grey;
+
     // A background picture adds a note to check by eye.
     grey.DocTextColour = 0;
     grey.BackImage = "backgrnd\\clouds.jpg";

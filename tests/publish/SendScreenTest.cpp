@@ -95,6 +95,14 @@ protected:
             fs::create_directories(folder + sub);
         std::ofstream(folder + "HTMLFiles/graphics/cat.gif", std::ios::binary) << "GIF89a-cat";
         std::ofstream(folder + "HTMLFiles/graphics/button.gif", std::ios::binary) << "GIF89a-logo";
+        // A style whose colours all read well, so that the page check finds nothing.
+        TStyleChunk readable;
+        readable.Name = "Readable";
+        readable.BackColour = 0xFFFFFF;
+        readable.StandardLinkColour = 0xEE0000;
+        readable.VisitedLinkColour = 0x8B1A55;
+        readable.ActiveLinkColour = 0x0000C0;
+        ASSERT_TRUE(WriteStylesToFile(folder + "Styles.data", {readable}));
         SetProgramFolder(folder);
         reg = std::make_unique<TVantorReg>();
         previousPlayer = platform::InstallWavePlayer(soundLog);
@@ -130,14 +138,17 @@ protected:
         window->show();
     }
     Ui::frmMain& ui() { return window->Form(); }
-    // A page with a paragraph and the picture, saved as "My Page" through the save dialog.
+    // A page with a paragraph and the picture with its description, in the readable style, saved
+    // as "My Page" through the save dialog.
     void BuildAndSave()
     {
+        window->TheDocument().SetStyleName("Readable");
         Page& page = window->TheDocument().ThePage();
         page.PageTitle = "My Page";
         page.AppendBlock(TWebChunk(TBlockPara{"Hello"}));
         auto image = CreateBlock(kBlockImage);
         image->As<TBlockImage>().FileName = "graphics\\cat.gif";
+        image->As<TBlockImage>().AltText = "A black cat";
         page.AppendBlock(std::move(*image));
         page.PageChanged = true;
         dialogs->saveNames = {folder + "save/My Page.wpx"};
@@ -205,9 +216,17 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
         }
     });
     joyWatch.start(20);
+    // The style's link colours are hard to read on silver: the check lists them, and the page goes
+    // out anyway.
+    dialogs->findingChoices = {{FindingsChoice::Kind::GoOn}};
     Click(ui().imgUpload);
     ASSERT_TRUE(WaitFor([&] { return window->State() == Published; })) << "messages: " << dialogs->messages.size();
     EXPECT_TRUE(dialogs->messages.empty());
+    ASSERT_EQ(dialogs->findingLists.size(), 1u);
+    EXPECT_EQ(dialogs->findingLists[0].GoOn, "Send anyway");
+    std::vector<std::string> levels;
+    for (const FindingsEntry& entry : dialogs->findingLists[0].Entries) levels.push_back(entry.Level + " " + entry.Action);
+    EXPECT_EQ(levels, (std::vector<std::string>{"Warning Fix", "Warning Fix", "Note "}));
     EXPECT_EQ(joyShown, 1);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "wavUpload"), sounds.end()) << "the upload animation's sound";
     EXPECT_TRUE(ui().pnlSend->isVisible());
