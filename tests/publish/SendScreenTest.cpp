@@ -16,6 +16,10 @@
 #include "publish/serverwiz.h"
 #include "shell/Main.h"
 #include "shell/joy.h"
+#include "shell/PageChecker.h"
+#include "shell/ViewScreen.h"
+#include "publish/PageCheck.h"
+#include "core/Colours.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/StringTable.h"
@@ -31,6 +35,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -140,15 +145,15 @@ protected:
     Ui::frmMain& ui() { return window->Form(); }
     // A page with a paragraph and the picture with its description, in the readable style, saved
     // as "My Page" through the save dialog.
-    void BuildAndSave()
+    void BuildAndSave(const std::string& style = "Readable", const std::string& description = "A black cat")
     {
-        window->TheDocument().SetStyleName("Readable");
+        window->TheDocument().SetStyleName(style);
         Page& page = window->TheDocument().ThePage();
         page.PageTitle = "My Page";
         page.AppendBlock(TWebChunk(TBlockPara{"Hello"}));
         auto image = CreateBlock(kBlockImage);
         image->As<TBlockImage>().FileName = "graphics\\cat.gif";
-        image->As<TBlockImage>().AltText = "A black cat";
+        image->As<TBlockImage>().AltText = description;
         page.AppendBlock(std::move(*image));
         page.PageChanged = true;
         dialogs->saveNames = {folder + "save/My Page.wpx"};
@@ -570,4 +575,112 @@ TEST_F(SendScreenTest, ServerWizardClosesPromptlyWhileATestWaits)
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_TRUE(asked.messages.empty());
     EXPECT_TRUE(list.empty());
+}
+
+// Grey text on silver and a picture without a description: the check before the upload lists
+// what vantor-page check finds; Go to block opens the picture's panel at its description, Fix
+// puts the readable grey into the style, its file and the page; the keyboard starts it too.
+TEST_F(SendScreenTest, ThePageCheckBeforeTheUploadGoesToTheBlockAndFixesTheStyle)
+{
+    AddServer("Never reached", "127.0.0.1:1");
+    TStyleChunk grey;
+    grey.Name = "Grey";
+    grey.DocTextColour = 0x808080; // on silver
+    grey.VisitedLinkColour = 0x8B1A55;
+    grey.ActiveLinkColour = 0x0000A0;
+    ASSERT_TRUE(WriteStylesToFile(folder + "Styles.data", {grey}));
+    Open();
+    BuildAndSave("Grey", "");
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    dialogs->messages.clear();
+
+    const std::vector<PageFinding> expected =
+        CheckPage(window->TheDocument().ThePage(), CheckOptionsFor(&grey, folder + "HTMLFiles"));
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_EQ(expected[0].Rule, "image-alt");
+    ASSERT_EQ(expected[1].Rule, "contrast");
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 0}};
+    Click(ui().imgUpload);
+    ASSERT_EQ(dialogs->findingLists.size(), 1u);
+    const FindingsRequest& list = dialogs->findingLists[0];
+    ASSERT_EQ(list.Entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(list.Entries[i].Text, expected[i].Text);
+    EXPECT_EQ(list.Entries[0].Action, "Go to block");
+    EXPECT_EQ(list.Entries[1].Action, "Fix");
+
+    // Go to block: the Build screen, the picture selected, its description to type.
+    ASSERT_EQ(window->State(), Build);
+    EXPECT_EQ(window->TheDocument().ThePage().SelectedIndex(), 1);
+    EXPECT_TRUE(window->findChild<QWidget*>("pnlImage")->isVisible());
+    EXPECT_EQ(window->focusWidget(), window->findChild<QWidget*>("txtImgDesc"));
+    EXPECT_FALSE(send->Rules.UploadDone);
+
+    // Fix: the readable grey goes into "Styles.data", the page's text and its HTML file; the list
+    // comes back without it, and Cancel sends nothing.
+    dialogs->usualAnswer = Answer::Ok;
+    dialogs->saveNames = {folder + "save/My Page.wpx"};
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    dialogs->messages.clear();
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 1}, {FindingsChoice::Kind::Close}};
+    Click(ui().imgUpload);
+    ASSERT_EQ(dialogs->findingLists.size(), 3u);
+    ASSERT_EQ(dialogs->findingLists[2].Entries.size(), 1u);
+    EXPECT_EQ(dialogs->findingLists[2].Entries[0].Text, expected[0].Text);
+    const StyleList saved = LoadStyles(folder + "Styles.data").styles;
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].DocTextColour, expected[1].Suggested);
+    EXPECT_EQ(saved[0].ActiveLinkColour, grey.ActiveLinkColour);
+    const std::string body = "TEXT=\"#" + ColourToHTML(expected[1].Suggested) + "\"";
+    EXPECT_NE(window->HTMLText().find(body), std::string::npos);
+    EXPECT_NE(ReadWholeFile(folder + "HTMLFiles/My Page.html")->find(body), std::string::npos);
+    EXPECT_EQ(window->State(), Send);
+    EXPECT_TRUE(ui().imgUpload->isVisible());
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_FALSE(send->Rules.UploadDone);
+
+    // The keyboard reaches the flashing page: Enter runs the check as a click does.
+    ui().imgUpload->setFocus();
+    QTest::keyClick(ui().imgUpload, Qt::Key_Return);
+    EXPECT_EQ(dialogs->findingLists.size(), 4u);
+    QTest::keyClick(ui().imgUpload, Qt::Key_Space);
+    EXPECT_EQ(dialogs->findingLists.size(), 5u);
+    EXPECT_EQ(window->State(), Send);
+}
+
+// "Check the Page" in the File menu: not on the Choose screen; a page with nothing to fix is told
+// so; the list has no "Send anyway", and Go to block works from it.
+TEST_F(SendScreenTest, CheckThePageFromTheFileMenu)
+{
+    Open();
+    QAction* command = window->Checker().MenuCommand();
+    const QList<QAction*> file = ui().mnuFile->actions();
+    const auto at = file.indexOf(command);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(file[at - 1], ui().mnuExternalPreview);
+    EXPECT_EQ(command->text(), "&Check the Page...");
+    EXPECT_FALSE(command->isEnabled());
+
+    BuildAndSave();
+    window->ShowRedPill(Build);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    EXPECT_TRUE(dialogs->findingLists.empty());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "The page check found nothing to fix on this page.");
+
+    window->TheDocument().ThePage().AppendBlock(TWebChunk(TBlockLink{"", "next.html", "click here", "", kAlignNone, false}));
+    window->ShowRedPill(View);
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 0}};
+    command->trigger();
+    ASSERT_EQ(dialogs->findingLists.size(), 1u);
+    EXPECT_EQ(dialogs->findingLists[0].GoOn, "");
+    EXPECT_EQ(dialogs->findingLists[0].Close, "Close");
+    ASSERT_EQ(dialogs->findingLists[0].Entries.size(), 1u);
+    EXPECT_EQ(dialogs->findingLists[0].Entries[0].Level, "Warning");
+    ASSERT_EQ(window->State(), Build);
+    EXPECT_EQ(window->TheDocument().ThePage().SelectedIndex(), 2);
+    EXPECT_EQ(window->focusWidget(), window->findChild<QWidget*>("txtLinkLink"));
 }
