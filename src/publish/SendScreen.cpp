@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -106,7 +107,12 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
     // The keyboard reaches the flashing page too: Tab to it, Enter or Space uploads.
     imgUpload_->setFocusPolicy(Qt::StrongFocus);
     imgUpload_->setAccessibleName(QStringLiteral("Upload the page"));
-    imgUpload_->setStyleSheet(QStringLiteral("QLabel:focus { border: 2px dotted black; }"));
+    focusRing_ = new QFrame(panel);
+    focusRing_->setObjectName(QStringLiteral("imgUploadFocus"));
+    focusRing_->setStyleSheet(QStringLiteral("QFrame { border: 2px dotted black; background: transparent; }"));
+    focusRing_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    focusRing_->setGeometry(imgUpload_->geometry().adjusted(-3, -3, 3, 3));
+    focusRing_->hide();
     // The right button's "What's This?" on the screen's controls is the main window's.
 
     connect(cmbServers_, &QComboBox::activated, this, [this] { cmbServersChange(); });
@@ -397,6 +403,10 @@ void SendScreen::imgYourPageClick()
 
 bool SendScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == imgUpload_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        focusRing_->setVisible(event->type() == QEvent::FocusIn);
+        focusRing_->raise();
+    }
     if (watched == imgUpload_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;

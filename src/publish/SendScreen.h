@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QListWidget;
 class QTimer;
@@ -135,6 +136,7 @@ private:
     QLabel* imgUploadLeft_;
     QLabel* imgUploadRight_;
     QLabel* imgUpload_;
+    QFrame* focusRing_; // round the flashing page while it has the keyboard
     QLabel* partners_[5];
     QLabel* lblMag_;
     QLabel* lblLive_;

@@ -641,8 +641,14 @@ TEST_F(SendScreenTest, ThePageCheckBeforeTheUploadGoesToTheBlockAndFixesTheStyle
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_FALSE(send->Rules.UploadDone);
 
-    // The keyboard reaches the flashing page: Enter runs the check as a click does.
+    // The keyboard reaches the flashing page, framed while it has the focus: Enter runs the check
+    // as a click does.
+    auto* frame = window->findChild<QWidget*>("imgUploadFocus");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    window->activateWindow();
     ui().imgUpload->setFocus();
+    EXPECT_TRUE(frame->isVisible());
     QTest::keyClick(ui().imgUpload, Qt::Key_Return);
     EXPECT_EQ(dialogs->findingLists.size(), 4u);
     QTest::keyClick(ui().imgUpload, Qt::Key_Space);
