@@ -4,9 +4,17 @@
 // the medians, the spreads (fastest and slowest run), the ratio of the medians, and the slowest
 // single file of our client (a stalled data connection would show there as a second or more).
 //
+// Publishing, side by side against the same server: the first publish of a page with 200
+// pictures of 20 KB (every file under a temporary name, its size checked, renamed into place)
+// against lftp's "mirror -R" with "set xfer:use-temp-file yes" (the same files, also through
+// temporary names) and curl sending them over one connection; and, to a server that takes
+// uploads at about 2 MB/s, the re-publish of a page with 200 pictures of 100 KB after one picture
+// changed against its first publish.
+//
 //   upload_bench [--benchmark_repetitions=N]   (default 9)
 #include "FtpServerFixture.h"
 #include "publish/FtpClient.h"
+#include "publish/UploadSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -109,6 +118,139 @@ void Run(benchmark::State& state, const char* name, bool ours, bool big)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (big ? 50LL << 20 : 200LL * 20 * 1024));
 }
 
+// A page with its pictures in a site folder, published by UploadSession.
+struct PublishSite {
+    QTemporaryDir dir;
+    std::string html = dir.path().toStdString() + "/HTMLFiles";
+    std::string document = dir.path().toStdString() + "/save/bench.wpx";
+    std::vector<std::string> files; // the pictures and the page
+
+    PublishSite(int pictures, size_t size)
+    {
+        std::filesystem::create_directories(html + "/graphics");
+        std::string page = "<HTML>\r\n<BODY>\r\n";
+        for (int i = 0; i < pictures; ++i) {
+            const std::string name = "graphics/p" + std::to_string(i) + ".gif";
+            Picture(i, size, 0);
+            page += "<IMG SRC=\"" + name + "\">\r\n";
+            files.push_back(html + "/" + name);
+        }
+        page += "</BODY>\r\n</HTML>\r\n";
+        std::ofstream(html + "/bench.html", std::ios::binary) << page;
+        files.push_back(html + "/bench.html");
+    }
+    void Picture(int i, size_t size, int version) const
+    {
+        std::string bytes(size, '\0');
+        for (size_t k = 0; k < size; ++k) bytes[k] = static_cast<char>(k * 31 + i * 7 + version * 13);
+        std::ofstream(html + "/graphics/p" + std::to_string(i) + ".gif", std::ios::binary | std::ios::trunc) << bytes;
+    }
+};
+
+struct SilentView : UploadSessionView {
+    void ShowStatus(const std::string&) override {}
+    void ShowMessage(const std::string& text) override { std::fprintf(stderr, "upload_bench: %s\n", text.c_str()); }
+    void ShowProgress(int, int) override {}
+};
+
+bool OursPublish(const PublishSite& site, const test::FtpServer& server, const std::string& folder,
+                 const std::string& record)
+{
+    FtpClient ftp;
+    SilentView view;
+    UploadSession session(ftp, view);
+    session.Server.Name = "bench";
+    session.Server.Address = server.Address();
+    session.Server.UserName = test::FtpServer::kUser;
+    session.Server.Password = test::FtpServer::kPassword;
+    session.Server.Directory = folder;
+    session.DocumentPath = site.document;
+    session.HtmlFolder = site.html;
+    session.Files = CollectUploadFiles(site.document, site.html);
+    session.RecordFolder = record;
+    session.RunUpload();
+    return session.UploadSucceeded;
+}
+
+bool LftpMirror(const PublishSite& site, const std::string& folder)
+{
+    QProcess lftp;
+    const std::string script = "set xfer:use-temp-file yes; set ftp:passive-mode yes; open -u " +
+                               std::string(test::FtpServer::kUser) + "," + test::FtpServer::kPassword + " ftp://" +
+                               fixture->server.Address() + "; mirror -R --no-perms " + site.html + " " + folder;
+    lftp.start("lftp", {"-c", QString::fromStdString(script)});
+    return lftp.waitForFinished(120000) && lftp.exitStatus() == QProcess::NormalExit && lftp.exitCode() == 0;
+}
+
+PublishSite* publishSite = nullptr;
+QTemporaryDir* records = nullptr;
+
+void BM_OursFirstPublish(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string folder = fixture->NextFolder();
+        const auto start = Clock::now();
+        const bool ok = OursPublish(*publishSite, fixture->server, folder, records->path().toStdString() + "/" + folder);
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!ok) return state.SkipWithError("publish failed");
+        state.SetIterationTime(elapsed);
+        seconds["publish: ours first"].push_back(elapsed);
+    }
+}
+
+void BM_LftpMirror(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string folder = fixture->NextFolder();
+        const auto start = Clock::now();
+        const bool ok = LftpMirror(*publishSite, folder);
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!ok) return state.SkipWithError("lftp mirror failed");
+        state.SetIterationTime(elapsed);
+        seconds["publish: lftp mirror -R"].push_back(elapsed);
+    }
+}
+
+void BM_CurlPublish(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string folder = fixture->NextFolder();
+        const auto start = Clock::now();
+        const bool ok = CurlUpload(publishSite->files, folder);
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!ok) return state.SkipWithError("curl failed");
+        state.SetIterationTime(elapsed);
+        seconds["publish: curl"].push_back(elapsed);
+    }
+}
+
+// To a server taking about 2 MB/s: a first publish, then re-publishes after one picture changed.
+void BM_SlowRepublish(benchmark::State& state)
+{
+    test::FtpServerOptions slow;
+    slow.throttle = 2000000;
+    test::FtpServer server(slow);
+    PublishSite site(200, 100 * 1024);
+    QTemporaryDir record;
+    int version = 0, run = 0;
+    for (auto _ : state) {
+        const std::string folder = "slow" + std::to_string(++run);
+        auto start = Clock::now();
+        if (!OursPublish(site, server, folder, record.path().toStdString() + "/" + folder))
+            return state.SkipWithError("first publish failed");
+        const double first = std::chrono::duration<double>(Clock::now() - start).count();
+        seconds["slow: first publish"].push_back(first);
+        for (int again = 0; again < 3; ++again) {
+            site.Picture(again * 17 % 200, 100 * 1024, ++version);
+            start = Clock::now();
+            if (!OursPublish(site, server, folder, record.path().toStdString() + "/" + folder))
+                return state.SkipWithError("re-publish failed");
+            seconds["slow: re-publish, 1 changed"].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        state.SetIterationTime(first);
+    }
+}
+
 void BM_Ours200(benchmark::State& s) { Run(s, "ours 200 x 20 KB", true, false); }
 void BM_Curl200(benchmark::State& s) { Run(s, "curl 200 x 20 KB", false, false); }
 void BM_Ours50MB(benchmark::State& s) { Run(s, "ours 50 MB", true, true); }
@@ -134,10 +276,22 @@ void Summary()
                 ratio("ours 200 x 20 KB", "curl 200 x 20 KB"));
     std::printf("50 MB: ours / curl throughput = %.3f (target >= 0.90)\n", ratio("curl 50 MB", "ours 50 MB"));
     std::printf("slowest single file of ours: %.4f s\n", slowestFile);
+    if (!seconds["publish: ours first"].empty()) {
+        std::printf("first publish, 200 x 20 KB: ours / lftp mirror -R = %.3f (target <= 1.0), ours / curl = %.3f\n",
+                    ratio("publish: ours first", "publish: lftp mirror -R"), ratio("publish: ours first", "publish: curl"));
+    }
+    if (!seconds["slow: first publish"].empty()) {
+        std::printf("at 2 MB/s, 200 x 100 KB: re-publish with 1 changed / first publish = %.3f (target <= 0.15)\n",
+                    ratio("slow: re-publish, 1 changed", "slow: first publish"));
+    }
 }
 
 } // namespace
 
+BENCHMARK(BM_OursFirstPublish)->Iterations(1)->Repetitions(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LftpMirror)->Iterations(1)->Repetitions(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurlPublish)->Iterations(1)->Repetitions(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlowRepublish)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours200)->Iterations(1)->Repetitions(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Curl200)->Iterations(1)->Repetitions(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours50MB)->Iterations(1)->Repetitions(9)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -153,6 +307,10 @@ int main(int argc, char** argv)
         return 1;
     }
     fixture = &f;
+    PublishSite site(200, 20 * 1024);
+    QTemporaryDir recordFolders;
+    publishSite = &site;
+    records = &recordFolders;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Summary();

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the image library under each picture name the image dialog offers
-// (the first byte chooses the name), then writes what decoded as a JPEG. EPS is left out: it
-// starts Ghostscript, a separate process.
+// (the first byte chooses the name), then writes what decoded as a JPEG, and prepares the file
+// for the web. EPS is left out: it starts Ghostscript, a separate process.
 #include "images/ImageLibrary.h"
 
 
@@ -39,5 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             library.EncodeJpeg(decoded->picture, 75);
     }
     library.FileInfo(path);
+    library.Inspect(path);
+    vantor::PreparingOptions options;
+    options.maxPictureSize = 64;
+    library.Prepare(path, options);
     return 0;
 }

@@ -66,12 +66,16 @@ const char* const kUsage =
     "  render HTML   Render an HTML file as the program's viewer shows it, into a PNG picture.\n"
     "                Needs --width N and --out FILE.png; --height H cuts the picture (default:\n"
     "                the whole page).\n"
-    "  picture FILE  Put a picture into the site folder as the Image block's file button does\n"
-    "                (copied, or converted to JPEG; a different picture of the same name is\n"
-    "                replaced) and print its name relative to the site folder, its width and\n"
-    "                its height, separated by tabs.\n"
+    "  picture FILE [--keep-original]\n"
+    "                Put a picture into the site folder as the Image block's file button does:\n"
+    "                made ready for the web (upright, at most \"MaxPictureSize\" pixels long,\n"
+    "                without location and other metadata) unless --keep-original is given or\n"
+    "                the setting \"Keep my pictures exactly as they are\" is on. A different\n"
+    "                picture of the same name is replaced. Prints the name relative to the site\n"
+    "                folder, the width, the height, the bytes before, the bytes after and what\n"
+    "                was done, separated by tabs.\n"
     "  publish DOC --server NAME [--trust-fingerprint FINGERPRINT] [--allow-plain-ftp]\n"
-    "                [--make-branch]\n"
+    "                [--make-branch] [--dry-run]\n"
     "                Write the page's HTML file into the site folder, as the View screen does,\n"
     "                print what the page check finds (on standard error; it does not stop\n"
     "                the upload), and upload it and the files it uses to the server NAME by FTP,\n"
@@ -81,13 +85,18 @@ const char* const kUsage =
     "                the password is sent and shows its fingerprint; --trust-fingerprint with\n"
     "                that fingerprint trusts it for this server from then on (a certificate's\n"
     "                AB:CD:... pairs, with or without colons, or a host key's SHA256:...).\n"
+    "                Only what changed since the last publish to that server is sent, pictures\n"
+    "                first and the page last, each under a temporary name renamed into place;\n"
+    "                files an earlier publish sent that no page uses any more are deleted.\n"
+    "                --dry-run prints what would be sent, replaced, deleted and kept (\"send\",\n"
+    "                \"replace\", \"delete\", \"keep\", a tab, the file) and changes nothing.\n"
     "                --allow-plain-ftp also allows a git repository's http:// address;\n"
     "                --make-branch makes a git server's branch when the repository has none\n"
     "                of that name.\n"
-    "  rollback --server NAME [--trust-fingerprint SHA256:...]\n"
-    "                Undo the last publish from this computer to the git server NAME: a new\n"
-    "                commit gives the files it changed their earlier contents back. Again\n"
-    "                goes one publish further back.\n"
+    "  rollback --server NAME [--trust-fingerprint FINGERPRINT]\n"
+    "                Undo the last publish to the server NAME: every file it changed gets its\n"
+    "                earlier bytes back and what it added is deleted (on a git server, in a new\n"
+    "                commit). Again goes further back (the last five publishes are kept).\n"
     "  servers list  Print the user's WWW servers, one a line: name, address, directory, login\n"
     "                name, URL and \"flat\" or \"folders\", separated by tabs (no passwords).\n"
     "  servers add NAME --address HOST[:PORT] --user LOGIN [--directory DIR] [--url URL]\n"
@@ -128,7 +137,9 @@ struct Options {
     std::string address, user, directory, url, isp, server, protocol, trustFingerprint, branch, key;
     bool flat = false;
     bool allowPlainFtp = false;
+    bool keepOriginal = false;
     bool makeBranch = false;
+    bool dryRun = false;
     std::string programFolder;
     bool logo = true;
     bool classic = false;
@@ -192,8 +203,12 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
             options.allowPlainFtp = true;
         } else if (a == "--make-branch") {
             options.makeBranch = true;
+        } else if (a == "--dry-run") {
+            options.dryRun = true;
         } else if (a == "--flat") {
             options.flat = true;
+        } else if (a == "--keep-original") {
+            options.keepOriginal = true;
         } else if (a == "--password") {
             return "the password is read from standard input, never given as an argument";
         } else if (a == "--width" || a == "--height") {
@@ -217,7 +232,7 @@ std::string parseArgs(const std::vector<std::string>& args, Options& options)
     }
     if (positional.size() == 1 && positional[0] == "rollback") {
         options.command = "rollback";
-        return {};
+        return options.server.empty() ? "rollback needs --server NAME" : std::string();
     }
     if (positional.size() != 2) return "expected a command and one file";
     options.command = positional[0];
@@ -510,7 +525,7 @@ public:
     }
     void ShowMessage(const std::string& text) override
     {
-        // The last line, the plain explanation, on a line of its own.
+        // The last line, the plain explanation, on a line of its own; the lines before it together.
         const size_t last = text.rfind("\r\n");
         if (last == std::string::npos) {
             err_ << "vantor-page: " << text << '\n';
@@ -540,53 +555,60 @@ private:
     std::string lastStatus_;
 };
 
-// The server named by --server (exactly, else in any letter case); nothing, said on `err`, when
+// The server of that name (exactly, else in any letter case); nothing, with the message, when
 // there is none.
-const tWWWServerType* findServer(const Options& options, const TServerList& servers, std::ostream& err)
+std::optional<tWWWServerType> findServer(const Options& options, std::ostream& err)
 {
+    TVantorReg reg;
+    TServerList servers;
+    TISPProfileList profiles;
+    LoadServerList(reg, JoinPath(options.programFolder, "servers"), servers, profiles);
     const tWWWServerType* server = nullptr;
     for (const tWWWServerType& s : servers)
         if (!s.Name.empty() && s.Name == options.server) server = &s;
     if (!server)
         for (const tWWWServerType& s : servers)
             if (!server && !s.Name.empty() && LowerCase(s.Name) == LowerCase(options.server)) server = &s;
-    if (!server) err << "vantor-page: " << LoadStr(35) << " (no server named " << options.server << ")\n";
-    return server;
+    if (!server) {
+        err << "vantor-page: " << LoadStr(35) << " (no server named " << options.server << ")\n";
+        return std::nullopt;
+    }
+    return *server;
 }
 
-int rollbackCommand(const Options& options, std::ostream& err)
+// The trust a command line gives: a certificate's own fingerprint (hexadecimal pairs, with or
+// without colons), or a key's "SHA256:...".
+void applyTrust(const Options& options, tWWWServerType& server)
 {
-    if (options.server.empty()) {
-        err << "vantor-page: rollback needs --server NAME (see vantor-page --help)\n";
-        return 2;
+    if (options.trustFingerprint.empty()) return;
+    if (const std::string certificate = NormalCertificateFingerprint(options.trustFingerprint); !certificate.empty()) {
+        server.Fingerprint.clear();
+        server.Certificate = certificate;
+    } else {
+        server.Fingerprint = options.trustFingerprint;
     }
-    TVantorReg reg;
-    TServerList servers;
-    TISPProfileList profiles;
-    LoadServerList(reg, JoinPath(options.programFolder, "servers"), servers, profiles);
-    const tWWWServerType* server = findServer(options, servers, err);
-    if (!server) return 1;
-    if (!IsGitServer(*server)) {
-        err << "vantor-page: rollback works for git servers only in this version\n";
-        return 1;
-    }
-    GitPublishArguments arguments;
-    arguments.trustFingerprint = options.trustFingerprint;
-    return GitRollbackCommand(*server, arguments, err);
 }
 
-int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& err)
+// What a dry run found, one line each: "send", "replace", "delete" or "keep", a tab, the file.
+void printPlan(const PublishPlan& plan, std::ostream& out, std::ostream& err)
+{
+    for (const SiteFile& file : plan.send) out << (plan.replaced.count(file.remote) ? "replace" : "send") << '\t' << file.remote << '\n';
+    for (const std::string& remote : plan.remove) out << "delete\t" << remote << '\n';
+    for (const SiteFile& file : plan.unchanged) out << "keep\t" << file.remote << '\n';
+    err << "vantor-page: would send " << plan.send.size() << " changed file" << (plan.send.size() == 1 ? "" : "s") << " ("
+        << plan.unchanged.size() << " unchanged) and delete " << plan.remove.size() << "; nothing was changed\n";
+}
+
+int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& out, std::ostream& err)
 {
     if (options.server.empty()) {
         err << "vantor-page: publish needs --server NAME (see vantor-page --help)\n";
         return 2;
     }
     TVantorReg reg;
-    TServerList servers;
-    TISPProfileList profiles;
-    LoadServerList(reg, JoinPath(options.programFolder, "servers"), servers, profiles);
-    const tWWWServerType* server = findServer(options, servers, err);
-    if (!server) return 1;
+    const std::optional<tWWWServerType> found = findServer(options, err);
+    if (!found) return 1;
+    const tWWWServerType* server = &*found;
 
     const std::string htmlFolder = JoinPath(options.programFolder, "HTMLFiles");
     const std::string pageFile = JoinPath(htmlFolder, StripExtension(ExtractFileName(options.file)) + ".html");
@@ -596,7 +618,28 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
         const StyleList styles = loadStyles(options.programFolder, ignored);
         PrintFindings(CheckDocument(doc.page, pageStyle(doc, styles, options.style), options.programFolder), err);
     }
-    if (!WriteFileAtomically(pageFile, pageHtml(doc, options, err))) {
+    const std::string html = pageHtml(doc, options, err);
+    if (options.dryRun) {
+        if (IsGitServer(*server)) {
+            err << "vantor-page: --dry-run lists an upload by FTP, FTP with TLS or SFTP; a git server "
+                   "gets one commit of what changed, which rollback takes back\n";
+            return 2;
+        }
+        FtpClient ftp;
+        StderrUploadView view(err, options.allowPlainFtp);
+        UploadSession session(ftp, view);
+        session.Server = *server;
+        applyTrust(options, session.Server);
+        session.DocumentPath = options.file;
+        session.HtmlFolder = htmlFolder;
+        session.PageText = html;
+        session.Files = CollectUploadFilesOf(html, pageFile, htmlFolder);
+        const std::optional<PublishPlan> plan = session.PlanUpload();
+        if (!plan) return 1;
+        printPlan(*plan, out, err);
+        return 0;
+    }
+    if (!WriteFileAtomically(pageFile, html)) {
         err << "vantor-page: cannot write " << pageFile << ": " << std::strerror(errno) << "\n";
         return 1;
     }
@@ -618,16 +661,7 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
     session.DocumentPath = options.file;
     session.HtmlFolder = htmlFolder;
     session.Files = CollectUploadFiles(options.file, htmlFolder);
-    if (!options.trustFingerprint.empty()) {
-        // A certificate's own fingerprint (hexadecimal pairs, with or without colons), or a key's
-        // "SHA256:...".
-        if (const std::string certificate = NormalCertificateFingerprint(options.trustFingerprint); !certificate.empty()) {
-            session.Server.Fingerprint.clear();
-            session.Server.Certificate = certificate;
-        } else {
-            session.Server.Fingerprint = options.trustFingerprint;
-        }
-    }
+    applyTrust(options, session.Server);
     session.RunUpload();
     session.Close();
     if (view.refusedPlain) return 1;
@@ -654,6 +688,41 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& er
         }
     }
     return session.UploadSucceeded ? 0 : 1;
+}
+
+// Takes the last publish to the server back, then says what its web address shows.
+int rollbackCommand(const Options& options, std::ostream& err)
+{
+    TVantorReg reg;
+    const std::optional<tWWWServerType> server = findServer(options, err);
+    if (!server) return 1;
+    if (IsGitServer(*server)) {
+        GitPublishArguments arguments;
+        arguments.trustFingerprint = options.trustFingerprint;
+        return GitRollbackCommand(*server, arguments, err);
+    }
+    FtpClient ftp;
+    StderrUploadView view(err, options.allowPlainFtp);
+    UploadSession session(ftp, view);
+    session.Server = *server;
+    applyTrust(options, session.Server);
+    const std::string page = LastPublishOf(session.Server);
+    const std::string before = BytesBeforeLastPublishOf(session.Server, page);
+    const bool undone = session.RunRollback();
+    session.Close();
+    if (view.refusedPlain) return 1;
+    const TransferResult& outcome = session.Outcome();
+    if (outcome.Is(TransferFailure::KeyNotTrusted) || outcome.Is(TransferFailure::KeyChanged)) {
+        err << "vantor-page: nothing changed. To trust this server, run again with --trust-fingerprint "
+            << (outcome.seenCertificate.empty() ? outcome.seenKey : outcome.seenCertificate) << "\n";
+        return 1;
+    }
+    if (!undone) return 1;
+    if (const std::string address = PageWebAddress(server->URL, page); !address.empty() && !before.empty()) {
+        const std::string text = LiveCheckText(CheckPageLive(address, before));
+        if (!text.empty()) err << "vantor-page: " << text << "\n";
+    }
+    return 0;
 }
 
 int renderCommand(const Options& options, std::ostream& err)
@@ -753,14 +822,15 @@ int runCommand(const std::vector<std::string>& args, const std::string& defaultP
         return filesCommand(options.file, options.programFolder, out, err);
     }
     if (options.command == "render") return renderCommand(options, err);
-    if (options.command == "picture") return PictureCommand(options.file, options.programFolder, out, err);
+    if (options.command == "picture")
+        return PictureCommand(options.file, options.programFolder, options.keepOriginal, out, err);
     if (options.command == "publish") {
         LoadedDocument doc;
         if (std::string problem = loadDocument(options.file, doc); !problem.empty()) {
             err << "vantor-page: " << problem << "\n";
             return 1;
         }
-        return publishCommand(options, doc, err);
+        return publishCommand(options, doc, out, err);
     }
     if (options.command == "rollback") return rollbackCommand(options, err);
     if (options.command == "servers list") return serversList(out);

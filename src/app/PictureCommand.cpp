@@ -1,32 +1,56 @@
 #include "app/PictureCommand.h"
 
 #include "images/ImagePicking.h"
-#include "images/PMultiImage.h"
 #include "core/Paths.h"
 #include "core/Strings.h"
+#include "core/UserDialogs.h"
 
 #include <ostream>
 #include <vector>
 
 namespace vantor {
 
-int PictureCommand(const std::string& file, const std::string& programFolder, std::ostream& out, std::ostream& err)
-{
-    // The messages the file button would show in message boxes, one a line here.
-    std::vector<std::string> said;
-    auto tell = [&said](const std::string& text) { said.push_back(ReplaceAll(text, "\n", " ")); };
-    TPMultiImage image(tell);
-    ImagePickHooks hooks;
-    hooks.confirmReplace = [](const std::string&) { return true; };
-    hooks.showError = tell;
+namespace {
 
-    const std::optional<PickedImage> picked = PlaceChosenImage(file, JoinPath(programFolder, "HTMLFiles"), image, hooks);
-    if (!picked || picked->width <= 0 || picked->height <= 0 || !said.empty()) {
-        if (said.empty()) said.push_back("The picture could not be read (" + ExtractFileName(file) + ")");
-        for (const std::string& text : said) err << "vantor-page: " << text << "\n";
+// The file button's dialogs on a command line: every question is answered "yes", and the
+// messages are kept to be printed one a line.
+class CommandLineDialogs : public UserDialogs {
+public:
+    std::vector<std::string> said;
+
+    Answer Message(const MessageRequest& request) override
+    {
+        if (request.buttons.Has(Answer::Yes)) return Answer::Yes;
+        said.push_back(ReplaceAll(request.text, "\n", " "));
+        return Answer::Ok;
+    }
+    std::optional<std::string> SaveFileName(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> OpenFileName(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<OpenChoice> OpenDocument(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> OpenPicture(const std::string&) override { return std::nullopt; }
+    std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return std::nullopt; }
+    bool HtmlChangeAlert() override { return false; }
+    void SaveInformation() override {}
+};
+
+} // namespace
+
+int PictureCommand(const std::string& file, const std::string& programFolder, bool keepOriginal, std::ostream& out,
+                   std::ostream& err)
+{
+    CommandLineDialogs dialogs;
+    PictureSettings settings = ReadPictureSettings();
+    if (keepOriginal) settings.keepExactly = true;
+
+    const std::optional<PickedImage> picked =
+        PlaceChosenImage(file, JoinPath(programFolder, "HTMLFiles"), dialogs, settings);
+    if (!picked) {
+        if (dialogs.said.empty()) dialogs.said.push_back("The picture could not be read (" + ExtractFileName(file) + ")");
+        for (const std::string& text : dialogs.said) err << "vantor-page: " << text << "\n";
         return 1;
     }
-    out << picked->fileName << '\t' << picked->width << '\t' << picked->height << '\n';
+    out << picked->fileName << '\t' << picked->width << '\t' << picked->height << '\t' << picked->bytesBefore << '\t'
+        << picked->bytesAfter << '\t' << picked->whatWasDone << '\n';
     return 0;
 }
 

@@ -6,10 +6,12 @@
 
 namespace vantor {
 
-// Copies (or converts to JPEG) `file` into the graphics folder of the program folder's site
-// folder, answering "yes" to the question before a different picture of the same name is
-// replaced, and prints the name relative to the site folder, a tab, the width, a tab and the
-// height. A picture that is refused gives the reason on `err` and exit status 1.
-int PictureCommand(const std::string& file, const std::string& programFolder, std::ostream& out, std::ostream& err);
+// Prepares `file` into the graphics folder of the program folder's site folder under the user's
+// picture settings (`keepOriginal` keeps it exactly as it is), answering "yes" to the question
+// before a different picture of the same name is replaced, and prints the name relative to the
+// site folder, the width, the height, the bytes before, the bytes after and what was done,
+// separated by tabs. A picture that is refused gives the reason on `err` and exit status 1.
+int PictureCommand(const std::string& file, const std::string& programFolder, bool keepOriginal, std::ostream& out,
+                   std::ostream& err);
 
 } // namespace vantor

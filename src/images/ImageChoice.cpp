@@ -1,6 +1,5 @@
 #include "images/ImageChoice.h"
 
-#include "images/PMultiImage.h"
 #include "core/UserDialogs.h"
 
 #include <QCursor>
@@ -10,18 +9,37 @@ namespace vantor {
 
 namespace {
 
-// Shows the hourglass while it lives, and the normal cursor while a message box is up.
+// Shows the hourglass while it lives.
 class BusyCursor {
 public:
     BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    template <typename F> auto Pause(F&& f)
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The program's dialogs with the normal cursor while a message box is up.
+class DialogsWithoutHourglass : public UserDialogs {
+public:
+    explicit DialogsWithoutHourglass(UserDialogs& dialogs) : dialogs_(dialogs) {}
+
+    Answer Message(const MessageRequest& request) override
     {
         QGuiApplication::restoreOverrideCursor();
-        auto result = f();
+        const Answer answer = dialogs_.Message(request);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        return result;
+        return answer;
     }
+    std::optional<std::string> SaveFileName(const FileDialogRequest& r) override { return dialogs_.SaveFileName(r); }
+    std::optional<std::string> OpenFileName(const FileDialogRequest& r) override { return dialogs_.OpenFileName(r); }
+    std::optional<OpenChoice> OpenDocument(const std::string& f) override { return dialogs_.OpenDocument(f); }
+    std::optional<std::string> OpenPicture(const std::string& f) override { return dialogs_.OpenPicture(f); }
+    std::optional<std::uint32_t> ChooseColour(std::uint32_t c) override { return dialogs_.ChooseColour(c); }
+    bool HtmlChangeAlert() override { return dialogs_.HtmlChangeAlert(); }
+    void SaveInformation() override { dialogs_.SaveInformation(); }
+
+private:
+    UserDialogs& dialogs_;
 };
 
 } // namespace
@@ -31,39 +49,15 @@ void ShowImageError(UserDialogs& dialogs, const std::string& text)
     dialogs.Message({MessageIcon::Error, text, Answer::Ok});
 }
 
-bool AskReplacePicture(UserDialogs& dialogs, const std::string& fileName)
-{
-    return dialogs.Message({MessageIcon::Question, ReplacePictureQuestion(fileName), Answer::Yes | Answer::No}) ==
-           Answer::Yes;
-}
-
-std::optional<PickedImage> ChooseImageForBlock(UserDialogs& dialogs, const std::string& htmlFolder, TPMultiImage& image)
+std::optional<PickedImage> ChooseImageForBlock(UserDialogs& dialogs, const std::string& htmlFolder)
 {
     const std::optional<std::string> file = dialogs.OpenPicture(GraphicsFolderOf(htmlFolder));
     if (!file) return std::nullopt;
 
+    const PictureSettings settings = ReadPictureSettings();
     BusyCursor busy;
-    ImagePickHooks hooks;
-    hooks.confirmReplace = [&](const std::string& fileName) {
-        return busy.Pause([&] { return AskReplacePicture(dialogs, fileName); });
-    };
-    hooks.showError = [&](const std::string& text) {
-        busy.Pause([&] {
-            ShowImageError(dialogs, text);
-            return 0;
-        });
-    };
-    // The image control's own error boxes get the normal cursor too.
-    const TPMultiImage::ErrorHandler imageHandler = image.OnError();
-    image.SetOnError([&](const std::string& text) {
-        busy.Pause([&] {
-            if (imageHandler) imageHandler(text);
-            return 0;
-        });
-    });
-    auto picked = PlaceChosenImage(*file, htmlFolder, image, hooks);
-    image.SetOnError(imageHandler);
-    return picked;
+    DialogsWithoutHourglass paused(dialogs);
+    return PlaceChosenImage(*file, htmlFolder, paused, settings);
 }
 
 } // namespace vantor

@@ -1,6 +1,6 @@
 #include "images/ImageLibrary.h"
 
-#include "images/EpsRenderer.h"
+#include "images/PictureSource.h"
 #include "core/Strings.h"
 #include "core/Paths.h"
 #include "core/Files.h"
@@ -12,117 +12,15 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
-#include <mutex>
+#include <variant>
 
 namespace vantor {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Pictures larger than this are refused before any pixel is allocated, so a damaged or hostile
-// header cannot make the program claim gigabytes.
-constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
-constexpr std::uintmax_t kMaxFileBytes = 512ULL * 1024 * 1024;
-
-// Ghostscript may take this long to draw one EPS picture.
-constexpr std::chrono::seconds kEpsTimeLimit{20};
-
-// A PCD file holds several resolutions; the base one (768 x 512) is frame 3.
-constexpr unsigned kPcdBaseFrame = 3;
-
-// The library's own message texts.
-constexpr const char* kTextNoFile = "The picture file could not be found";
-constexpr const char* kTextUnreadable = "The picture file could not be read";
-constexpr const char* kTextTooLarge = "The picture file is too large";
-constexpr const char* kTextUnknownType = "This type of picture file is not supported";
-constexpr const char* kTextWrongContent = "The file is not a picture of the type its name shows";
-constexpr const char* kTextNoPicture = "There is no picture to save";
-constexpr const char* kTextNoMemory = "There is not enough memory for this picture";
-constexpr const char* kTextNotWritten = "The JPEG file could not be written";
-
-void InitialiseOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        MagickLib::ExceptionInfo exception;
-        MagickLib::GetExceptionInfo(&exception);
-        // The program's own signal handling stays as it is.
-        MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
-        MagickLib::DestroyExceptionInfo(&exception);
-        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxPixels);
-    });
-}
-
-const char* DecoderName(ImageKind kind)
-{
-    switch (kind) {
-    case ImageKind::Bmp: return "BMP";
-    case ImageKind::Gif: return "GIF";
-    case ImageKind::Png: return "PNG";
-    case ImageKind::Jpeg: return "JPEG";
-    case ImageKind::Pcx: return "PCX";
-    case ImageKind::Tga: return "TGA";
-    case ImageKind::Eps: return "EPS";
-    case ImageKind::Pcd: return "PCD";
-    case ImageKind::Tiff: return "TIFF";
-    case ImageKind::Unknown: break;
-    }
-    return "";
-}
-
 bool StartsWith(std::string_view bytes, std::string_view prefix, std::size_t at = 0)
 {
     return bytes.size() >= at + prefix.size() && bytes.substr(at, prefix.size()) == prefix;
-}
-
-// TGA has no signature; its header must at least hold a colour map type of 0 or 1 and one of
-// the image types that TGA defines.
-bool LooksLikeTga(std::string_view bytes)
-{
-    if (bytes.size() < 18) return false;
-    const auto mapType = static_cast<unsigned char>(bytes[1]);
-    const auto imageType = static_cast<unsigned char>(bytes[2]);
-    static constexpr std::array<unsigned char, 8> types{1, 2, 3, 9, 10, 11, 32, 33};
-    return mapType <= 1 && std::find(types.begin(), types.end(), imageType) != types.end();
-}
-
-// The decoder to hand the file to. The extension chooses; a file whose content shows another
-// raster format is read as what it is. PostScript runs only for an EPS name, and a file whose
-// content shows no known format is read only as TGA (which has no signature).
-ImageKind DecoderFor(ImageKind byName, std::string_view bytes)
-{
-    const ImageKind byContent = ImageKindOfContent(bytes);
-    if (byName == ImageKind::Unknown) return ImageKind::Unknown;
-    if (byContent == byName) return byName;
-    if (byContent == ImageKind::Eps) return ImageKind::Unknown;
-    if (byContent != ImageKind::Unknown) return byContent;
-    if (byName == ImageKind::Tga && LooksLikeTga(bytes)) return ImageKind::Tga;
-    return ImageKind::Unknown;
-}
-
-// A file without an extension: any raster format that its content shows, never PostScript.
-ImageKind DecoderForContent(std::string_view bytes)
-{
-    const ImageKind byContent = ImageKindOfContent(bytes);
-    return byContent == ImageKind::Eps ? ImageKind::Unknown : byContent;
-}
-
-// GraphicsMagick's texts read "Magick: Reason (name) reported by coders/x.c:12 (Fn)"; the user
-// needs only the reason.
-std::string CleanMagickText(std::string text)
-{
-    if (auto at = text.find(" reported by "); at != std::string::npos) text.erase(at);
-    if (text.rfind("Magick: ", 0) == 0) text.erase(0, 8);
-    if (auto at = text.find(" ()"); at != std::string::npos) text.erase(at, 3);
-    return Trim(text);
-}
-
-bool TurnedOnItsSide(Magick::OrientationType orientation)
-{
-    return orientation == Magick::LeftTopOrientation || orientation == Magick::RightTopOrientation ||
-           orientation == Magick::RightBottomOrientation || orientation == Magick::LeftBottomOrientation;
 }
 
 int BitsPerPixel(const Magick::Image& image)
@@ -178,7 +76,7 @@ ImageKind ImageKindOfContent(std::string_view bytes)
 
 ImageLibrary::ImageLibrary()
 {
-    InitialiseOnce();
+    InitialiseMagickOnce();
 }
 
 bool ImageLibrary::Fail(std::string text)
@@ -208,40 +106,16 @@ std::optional<DecodedImage> ImageLibrary::Decode(const std::string& fileName, bo
         return std::nullopt;
     };
 
-    // A name without an extension names no reader; such a file is read by what its content is.
-    const bool noExtension = ExtractFileName(ToNativeSeparators(fileName)).find('.') == std::string::npos;
-    const ImageKind byName = ImageKindOfFile(fileName);
-    if (byName == ImageKind::Unknown && !noExtension) return failWith(kTextUnknownType);
-
-    std::error_code ec;
-    if (!fs::is_regular_file(fileName, ec)) return failWith(kTextNoFile);
-    const auto size = fs::file_size(fileName, ec);
-    if (ec) return failWith(kTextUnreadable);
-    if (size > kMaxFileBytes) return failWith(kTextTooLarge);
-    auto bytes = ReadWholeFile(fileName);
-    if (!bytes) return failWith(kTextUnreadable);
-
-    const ImageKind decoder = noExtension ? DecoderForContent(*bytes) : DecoderFor(byName, *bytes);
-    if (decoder == ImageKind::Unknown) return failWith(kTextWrongContent);
-
-    // PostScript is drawn in a separate process; its picture is then read as the PNG it gives.
-    ImageKind reader = decoder;
-    if (decoder == ImageKind::Eps) {
-        EpsRendering drawn = RenderEps(fileName, *bytes, kMaxPixels, kEpsTimeLimit);
-        if (!drawn.png) return failWith(drawn.errorText);
-        bytes = std::move(drawn.png);
-        reader = ImageKind::Png;
-    }
+    auto loaded = LoadPictureSource(fileName);
+    if (auto* text = std::get_if<std::string>(&loaded)) return failWith(*text);
+    PictureSource& source = std::get<PictureSource>(loaded);
 
     DecodedImage result;
     try {
         Magick::Image image;
-        image.quiet(true); // warnings (a few damaged lines) still give a picture
-        image.magick(DecoderName(reader));
-        if (decoder == ImageKind::Pcd) image.subImage(kPcdBaseFrame);
-        image.subRange(1);
-        Magick::Blob blob(bytes->data(), bytes->size());
-        bytes.reset();
+        SetUpReader(image, source);
+        Magick::Blob blob(source.bytes.data(), source.bytes.size());
+        source.bytes = std::string();
         if (pixels)
             image.read(blob);
         else
@@ -250,10 +124,14 @@ std::optional<DecodedImage> ImageLibrary::Decode(const std::string& fileName, bo
 
         // A camera's picture turned by its orientation tag is measured and shown upright, as
         // browsers show it.
-        const bool turned = TurnedOnItsSide(image.orientation());
-        if (pixels && image.orientation() > Magick::TopLeftOrientation) image.autoOrient();
+        const int orientation = PictureOrientation(image);
+        const bool turned = orientation >= Magick::LeftTopOrientation;
+        if (pixels && orientation > Magick::TopLeftOrientation) {
+            image.orientation(static_cast<Magick::OrientationType>(orientation));
+            image.autoOrient();
+        }
 
-        result.info.formatName = decoder == ImageKind::Eps ? "EPS" : image.magick();
+        result.info.formatName = source.decoder == ImageKind::Eps ? "EPS" : image.magick();
         result.info.width = static_cast<int>(image.columns());
         result.info.height = static_cast<int>(image.rows());
         if (!pixels) {

@@ -4,6 +4,9 @@
 // layer picks the decoder from the file's extension, checks that the file's content fits before
 // any decoder sees it, and turns every failure into a readable last error text.
 
+#include "images/ImageKind.h"
+#include "images/PreparedPicture.h"
+
 #include <QImage>
 #include <QString>
 
@@ -13,17 +16,6 @@
 #include <string_view>
 
 namespace vantor {
-
-// The picture kinds that the image dialog offers, named after their readers.
-enum class ImageKind { Unknown, Bmp, Gif, Png, Jpeg, Pcx, Tga, Eps, Pcd, Tiff };
-
-// The kind that a file's extension names, in any letter case: .jpg and .jpeg are JPEG, .tif and
-// .tiff are TIFF, .eps and .ps are EPS. Unknown for anything else.
-ImageKind ImageKindOfFile(std::string_view fileName);
-
-// The kind that a file's first bytes show, Unknown when they match none. TGA has no signature
-// and is never found this way.
-ImageKind ImageKindOfContent(std::string_view bytes);
 
 struct ImageInfo {
     std::string formatName; // the decoder's name of the format: "PNG", "JPEG", "EPS", ...
@@ -61,12 +53,22 @@ public:
     // The bytes of that JPEG file, for a caller that compares before it writes.
     std::optional<std::string> EncodeJpeg(const QImage& picture, int quality);
 
+    // What the web sees of a picture file (its upright size, orientation, location), from its
+    // headers.
+    std::optional<WebPictureFacts> Inspect(const std::string& fileName);
+
+    // Makes the picture ready for the web (see PreparedPicture.h). The file itself is not
+    // touched. A JPEG is decoded no larger than needed. Pictures of more than 64 million pixels,
+    // and animations of more than that in all their frames together, are refused.
+    std::optional<PreparedPicture> Prepare(const std::string& fileName, const PreparingOptions& options = {});
+
     // The text of the last failure, empty after a call that succeeded.
     const std::string& LastErrorText() const { return lastErrorText_; }
 
 private:
     std::optional<DecodedImage> Decode(const std::string& fileName, bool pixels);
     bool Fail(std::string text);
+    std::nullopt_t FailFor(const std::string& fileName, const std::string& text);
 
     std::string lastErrorText_;
 };

@@ -1,11 +1,13 @@
 #include "images/ImagePicking.h"
 
 #include "images/FolderPath.h"
-#include "images/PMultiImage.h"
+#include "images/ImageLibrary.h"
+#include "images/PictureNote.h"
+#include "core/Files.h"
+#include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/Strings.h"
-#include "core/Paths.h"
-#include "core/Files.h"
+#include "core/UserDialogs.h"
 
 #include <filesystem>
 
@@ -15,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPickJpegQuality = 100;
 constexpr int kStrCopyFailed = 6101;
 constexpr int kStrReplacePicture = 6102;
 
@@ -26,21 +27,34 @@ bool SameFile(const std::string& a, const std::string& b)
     return fs::equivalent(a, b, ec);
 }
 
-// Writes `bytes` to `target` unless it already holds them; asks before replacing other bytes.
-// Returns false when the user declined or the write failed (`declined` tells which).
-bool WriteUnlessSame(const std::string& target, const std::string& bytes, const ImagePickHooks& hooks,
-                     bool& declined)
+bool HoldsBytes(const std::string& path, const std::string& bytes)
 {
-    declined = false;
-    if (FileExists(target)) {
-        auto existing = ReadWholeFile(target);
-        if (existing && *existing == bytes) return true;
-        if (hooks.confirmReplace && !hooks.confirmReplace(target)) {
-            declined = true;
-            return false;
-        }
+    if (!FileExists(path)) return false;
+    const auto existing = ReadWholeFile(path);
+    return existing && *existing == bytes;
+}
+
+void ShowError(UserDialogs& dialogs, const std::string& text)
+{
+    dialogs.Message({MessageIcon::Error, text, Answer::Ok});
+}
+
+// Writes the prepared picture to `target` unless it holds those bytes already. A different file
+// of that name is replaced only after a yes, unless it is the chosen file itself (a picture of
+// the site folder made ready in its place). False when the user declined or the write failed
+// (which is reported).
+bool WritePicture(const std::string& chosenFile, const std::string& target, const std::string& bytes,
+                  UserDialogs& dialogs)
+{
+    if (HoldsBytes(target, bytes)) return true;
+    if (FileExists(target) && !SameFile(chosenFile, target)) {
+        const Answer answer =
+            dialogs.Message({MessageIcon::Question, ReplacePictureQuestion(target), Answer::Yes | Answer::No});
+        if (answer != Answer::Yes) return false;
     }
-    return WriteFileAtomically(target, bytes).ok();
+    if (WriteFileAtomically(target, bytes).ok()) return true;
+    ShowError(dialogs, CopyFailedText(target));
+    return false;
 }
 
 } // namespace
@@ -58,22 +72,16 @@ std::string ImageCopyTarget(const std::string& graphicsFolder, const std::string
     return JoinPath(graphicsFolder, name);
 }
 
-bool BrowsersShowFormat(const std::string& fileName)
-{
-    const std::string name = ExtractFileName(ToNativeSeparators(fileName));
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string ext = UpperCase(name.substr(dot));
-    return ext == ".JPG" || ext == ".GIF";
-}
-
-std::string JpegNameFor(const std::string& target)
+std::string NameForFormat(const std::string& target, WebFormat format, bool jpegAlias)
 {
     const std::string path = ToNativeSeparators(target);
     const auto slash = path.rfind('/');
     const auto dot = path.rfind('.');
     const bool dotInName = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (dotInName ? path.substr(0, dot) : path) + ".jpg";
+    const std::string extension = dotInName ? LowerCase(path.substr(dot)) : std::string();
+    if (extension == WebExtension(format)) return target;
+    if (jpegAlias && format == WebFormat::Jpeg && extension == ".jpeg") return target;
+    return (dotInName ? path.substr(0, dot) : path) + WebExtension(format);
 }
 
 std::string SiteRelativeName(const std::string& htmlFolder, const std::string& target)
@@ -92,52 +100,54 @@ std::string CopyFailedText(const std::string& target)
 }
 
 std::optional<PickedImage> PlaceChosenImage(const std::string& chosenFile, const std::string& htmlFolder,
-                                            TPMultiImage& image, const ImagePickHooks& hooks)
+                                            UserDialogs& dialogs, const PictureSettings& settings)
 {
-    image.SetJPegSaveQuality(kPickJpegQuality);
-    auto failCopy = [&](const std::string& target) -> std::optional<PickedImage> {
-        if (hooks.showError) hooks.showError(CopyFailedText(target));
-        return std::nullopt;
-    };
-
     const std::string graphics = GraphicsFolderOf(htmlFolder);
-    std::string target = ImageCopyTarget(graphics, chosenFile);
-    if (target.empty()) return failCopy(JoinPath(graphics, ExtractFileName(chosenFile)));
+    const std::string copyName = ImageCopyTarget(graphics, chosenFile);
+    if (copyName.empty()) {
+        ShowError(dialogs, CopyFailedText(JoinPath(graphics, ExtractFileName(chosenFile))));
+        return std::nullopt;
+    }
+    // Only an ordinary file is a picture: reading a pipe would wait for ever.
+    if (!FileExists(chosenFile)) {
+        ShowError(dialogs, CopyFailedText(copyName));
+        return std::nullopt;
+    }
+
+    ImageLibrary library;
+    const PreparingOptions options = settings.ForPlacing();
+    const std::optional<PreparedPicture> prepared = library.Prepare(chosenFile, options);
+    if (!prepared) {
+        ShowError(dialogs, library.LastErrorText());
+        return std::nullopt;
+    }
+    const std::string target = NameForFormat(copyName, prepared->format);
     MakeFolderPath(graphics);
+    if (!WritePicture(chosenFile, target, prepared->bytes, dialogs)) return std::nullopt;
+    return PickedImage{SiteRelativeName(htmlFolder, target),
+                       prepared->width,
+                       prepared->height,
+                       PictureNote(chosenFile, *prepared, options.mode),
+                       prepared->before.bytes,
+                       prepared->bytes.size(),
+                       WhatWasDone(*prepared, options.mode)};
+}
 
-    if (!SameFile(chosenFile, target)) {
-        // Only an ordinary file is a picture to copy: reading a pipe would wait for ever.
-        if (!FileExists(chosenFile)) return failCopy(target);
-        auto bytes = ReadWholeFile(chosenFile);
-        bool declined = false;
-        if (!bytes) return failCopy(target);
-        if (!WriteUnlessSame(target, *bytes, hooks, declined)) {
-            if (declined) return std::nullopt;
-            return failCopy(target);
-        }
+std::string PlaceBackgroundImage(const std::string& chosenFile, const std::string& htmlFolder,
+                                 const PictureSettings& settings)
+{
+    const std::string folder = JoinPath(htmlFolder, "backgrnd");
+    std::string target = JoinPath(folder, ExtractFileName(chosenFile));
+    MakeFolderPath(folder);
+    ImageLibrary library;
+    if (const auto prepared = library.Prepare(chosenFile, settings.ForPlacing())) {
+        target = NameForFormat(target, prepared->format, true);
+        // A picture that cannot be written shows as missing in the sample; the wizard goes on.
+        if (!HoldsBytes(target, prepared->bytes)) static_cast<void>(WriteFileAtomically(target, prepared->bytes));
+    } else if (!SameFile(chosenFile, target)) {
+        static_cast<void>(CopyFileReplacing(chosenFile, target));
     }
-
-    const bool loaded = image.SetImageName(target);
-    if (!BrowsersShowFormat(target)) {
-        const std::string jpeg = JpegNameFor(target);
-        // A picture that could not be read has already been reported; there is nothing to save.
-        if (loaded) {
-            auto bytes = image.JpegBytes();
-            if (bytes) {
-                bool declined = false;
-                if (!WriteUnlessSame(jpeg, *bytes, hooks, declined)) {
-                    if (declined) return std::nullopt;
-                    return failCopy(jpeg);
-                }
-            }
-        }
-        target = jpeg;
-        // Measure the JPEG that now stands for the picture. (A target that stayed as it was is
-        // loaded already: reading it again would only repeat an error message.)
-        image.SetImageName(target);
-    }
-
-    return PickedImage{SiteRelativeName(htmlFolder, target), image.Width(), image.Height()};
+    return MakeRelativePath(JoinPath(htmlFolder, "shouser"), target);
 }
 
 } // namespace vantor

@@ -1,29 +1,27 @@
 #pragma once
-// What happens when a picture is picked for an Image block: the file is copied into the site
-// folder's graphics folder under its name without spaces in lower case, converted to JPEG when
-// browsers cannot show its format, measured, and named relative to the site folder.
+// What happens when a picture is picked for a page: the picture is made ready for the web (see
+// PreparedPicture.h) and only that file goes into the site folder, under the chosen file's name
+// without spaces in lower case with the extension of its format, and is named relative to the
+// site folder. The user's own file is never changed.
 
-#include <functional>
+#include "images/PictureSettings.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace vantor {
 
-class TPMultiImage;
-
-struct ImagePickHooks {
-    // Asked before a file of the graphics folder is replaced by different bytes; false stops the
-    // pick. Unset: the file is replaced without a question.
-    std::function<bool(const std::string& fileName)> confirmReplace;
-    // Shown when the picture cannot be copied into the graphics folder. (The image control
-    // reports the library's failures through its own handler.)
-    std::function<void(const std::string& text)> showError;
-};
+class UserDialogs;
 
 struct PickedImage {
     std::string fileName; // relative to the site folder, lower case: "graphics/seaview.jpg"
-    int width = 0;        // pixels; 0 when the picture could not be read
+    int width = 0;        // pixels
     int height = 0;
+    std::string note;     // what was done, for the line under the picture
+    std::uintmax_t bytesBefore = 0; // of the chosen file
+    std::uintmax_t bytesAfter = 0;  // of the file placed
+    std::string whatWasDone;        // "made smaller, turned upright, location removed"
 };
 
 // The graphics folder below the site folder: an existing one in any letter case, else
@@ -34,11 +32,10 @@ std::string GraphicsFolderOf(const std::string& htmlFolder);
 // lower case. Empty when nothing of the name remains.
 std::string ImageCopyTarget(const std::string& graphicsFolder, const std::string& chosenFile);
 
-// True for the formats that browsers show as they are: ".jpg" and ".gif" in any letter case.
-bool BrowsersShowFormat(const std::string& fileName);
-
-// The JPEG beside a target: its name up to the last "." of the file name, then ".jpg".
-std::string JpegNameFor(const std::string& target);
+// The target named for the format it is written in: its extension when that already names the
+// format (".jpeg" names JPEG only where `jpegAlias` allows it), else the name up to its last "."
+// followed by the format's extension.
+std::string NameForFormat(const std::string& target, WebFormat format, bool jpegAlias = false);
 
 // A file below the site folder named relative to it, in lower case, with "/" separators.
 std::string SiteRelativeName(const std::string& htmlFolder, const std::string& target);
@@ -48,10 +45,18 @@ std::string SiteRelativeName(const std::string& htmlFolder, const std::string& t
 std::string ReplacePictureQuestion(const std::string& fileName);
 std::string CopyFailedText(const std::string& target);
 
-// Puts the picked file into the graphics folder and measures it, using `image` (whose JPEG
-// quality is set to 100) for loading and converting. Nothing is returned when the pick stops:
-// an empty name, a failed copy, or a replacement that the user declined.
+// Puts the picked file into the graphics folder, prepared as `settings` say. Questions and
+// errors go to `dialogs`. Nothing is placed and nothing returned when the pick stops: an empty
+// name, a picture that cannot be read (its reason is shown) or written, or a replacement that
+// the user declined.
 std::optional<PickedImage> PlaceChosenImage(const std::string& chosenFile, const std::string& htmlFolder,
-                                            TPMultiImage& image, const ImagePickHooks& hooks = {});
+                                            UserDialogs& dialogs, const PictureSettings& settings);
+
+// The style wizard's background picture: prepared into the site folder's "backgrnd" folder under
+// the chosen file's own name (its extension changed only when the format is another), replacing
+// a file of that name. A picture that cannot be prepared is copied as it is, and a failed copy
+// is not reported. Returns the path relative to the site folder, "backgrnd/Sky.jpg".
+std::string PlaceBackgroundImage(const std::string& chosenFile, const std::string& htmlFolder,
+                                 const PictureSettings& settings);
 
 } // namespace vantor

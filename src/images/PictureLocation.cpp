@@ -1,5 +1,7 @@
 #include "images/PictureLocation.h"
 
+#include "images/PictureHeaders.h"
+
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -8,62 +10,9 @@ namespace vantor {
 
 namespace {
 
-constexpr std::uint16_t kGpsInfoTag = 0x8825;
-constexpr std::uint16_t kLastPositionTag = 0x0004; // GPSLatitudeRef 1 ... GPSLongitude 4
-
-class TiffReader {
-public:
-    explicit TiffReader(std::string_view bytes) : bytes_(bytes) {}
-
-    std::optional<std::uint32_t> u16(std::size_t at) const { return read(at, 2); }
-    std::optional<std::uint32_t> u32(std::size_t at) const { return read(at, 4); }
-    bool bigEndian = false;
-
-private:
-    std::optional<std::uint32_t> read(std::size_t at, std::size_t size) const
-    {
-        if (at > bytes_.size() || bytes_.size() - at < size) return std::nullopt;
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            const auto byte = static_cast<unsigned char>(bytes_[at + (bigEndian ? i : size - 1 - i)]);
-            value = value << 8 | byte;
-        }
-        return value;
-    }
-    std::string_view bytes_;
-};
-
-// Calls `visit` with the tag and value of every entry of the directory at `offset`; stops when
-// it returns true and gives that answer.
-template <class Visit>
-bool anyEntry(const TiffReader& tiff, std::uint32_t offset, Visit visit)
-{
-    const auto count = tiff.u16(offset);
-    if (!count) return false;
-    for (std::uint32_t i = 0; i < *count; ++i) {
-        const std::size_t entry = std::size_t(offset) + 2 + 12 * std::size_t(i);
-        const auto tag = tiff.u16(entry);
-        const auto value = tiff.u32(entry + 8);
-        if (!tag || !value) return false;
-        if (visit(*tag, *value)) return true;
-    }
-    return false;
-}
-
 bool tiffCarriesLocation(std::string_view tiffBytes)
 {
-    if (tiffBytes.size() < 8) return false;
-    TiffReader tiff(tiffBytes);
-    if (tiffBytes.substr(0, 4) == std::string_view("MM\0*", 4)) tiff.bigEndian = true;
-    else if (tiffBytes.substr(0, 4) != std::string_view("II*\0", 4)) return false;
-    const auto first = tiff.u32(4);
-    if (!first) return false;
-    return anyEntry(tiff, *first, [&](std::uint16_t tag, std::uint32_t value) {
-        if (tag != kGpsInfoTag || value == *first) return false;
-        return anyEntry(tiff, value, [](std::uint16_t gpsTag, std::uint32_t) {
-            return gpsTag >= 1 && gpsTag <= kLastPositionTag;
-        });
-    });
+    return ReadExifFacts(tiffBytes).hasLocation;
 }
 
 bool jpegCarriesLocation(std::string_view bytes)

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPainter>
@@ -35,6 +36,9 @@
 namespace vantor {
 
 namespace {
+
+// The note under the picture is set smaller than the panel's texts, to fit on its line.
+constexpr int kNotePixels = 10;
 
 constexpr int kBlankPanel = 6;
 constexpr int kHeadingSizeFirst = 23, kHeadingSizeLast = 28;
@@ -129,6 +133,20 @@ QIcon ButtonGlyph(int code)
     return QIcon(pixmap);
 }
 
+// The note under the picture on its one line: whole when it fits, else with the file name
+// shortened in its middle, else without the name (the box above names the picture).
+QString FittingNote(const QString& note, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(note) <= width) return note;
+    const qsizetype colon = note.indexOf(QStringLiteral(": "));
+    if (colon < 0) return metrics.elidedText(note, Qt::ElideRight, width);
+    const QString rest = note.mid(colon);
+    const int room = width - metrics.horizontalAdvance(rest);
+    const QString name = metrics.elidedText(note.left(colon), Qt::ElideMiddle, room);
+    if (room > metrics.horizontalAdvance(QStringLiteral("abcdef\u2026"))) return name + rest;
+    return metrics.elidedText(rest.mid(2), Qt::ElideRight, width);
+}
+
 } // namespace
 
 BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
@@ -184,6 +202,12 @@ BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
     BindText(line_->txtLineWidth, FieldOfRecord<&TBlockLine::Width>);
     BindChoice(line_->cmbLineThick, FieldOfRecord<&TBlockLine::Thickness>);
 
+    // The note under the picture follows the file name box: another name hides it.
+    QFont small = image_->lblImgNote->font();
+    small.setPixelSize(kNotePixels);
+    image_->lblImgNote->setFont(small);
+    connect(image_->txtImgFileName, &QLineEdit::textChanged, this, [this] { ShowPictureNote(noteFile_, note_); });
+
     for (QFrame* panel : panels_)
         BindWhatsThis(panel);
     NameControls();
@@ -200,6 +224,18 @@ BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
 }
 
 BlockPanels::~BlockPanels() = default;
+
+void BlockPanels::ShowPictureNote(const std::string& fileName, const std::string& note)
+{
+    noteFile_ = fileName;
+    note_ = note;
+    QLabel* line = image_->lblImgNote;
+    const bool shown = !note.empty() && FromDisplayText(image_->txtImgFileName->text()) == fileName;
+    const QString text = shown ? ToDisplayText(note) : QString();
+    line->setText(FittingNote(text, line->fontMetrics(), line->width()));
+    line->setToolTip(text);
+    line->setAccessibleName(text);
+}
 
 QFrame* BlockPanels::PanelOfKind(int kind) const
 {

@@ -64,6 +64,10 @@ public:
     // Puts the focus into the main field of the selected block's panel.
     void FocusSelectedBlock();
 
+    // The line under the picture in the Image panel: what was done to the picture `fileName`
+    // (as the file name box holds it) when it was placed. It shows while the box holds that name.
+    void ShowPictureNote(const std::string& fileName, const std::string& note);
+
     // The panel of a kind (pnlBlank for any other code).
     QFrame* PanelOfKind(int kind) const;
     QFrame* pnlBlank() const { return panels_[6]; }
@@ -120,6 +124,8 @@ private:
     std::array<AlignButtons, 5> buttons_{};    // Para, Link, Image, Heading, Email
     std::vector<TextBinding> bindings_;
     bool filling_ = false;
+    std::string noteFile_; // the picture the Image panel's note is about
+    std::string note_;
 };
 
 } // namespace vantor

@@ -11,7 +11,7 @@
 // other operations reuse it, Disconnect logs out and closes it. Passive mode is used first; when
 // the server refuses passive mode the client switches to active mode for the rest of the
 // session. Cancel, from any thread or from an event handler while an operation waits, stops it
-// within a poll interval (10 ms) and closes the connection.
+// within a poll interval (1 ms) and closes the connection.
 //
 // A client destroyed from an event handled while one of its operations waits (a window closed,
 // say) does not go away under that operation: the destructor stops the operation, and what the
@@ -41,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "publish/TransferResult.h"
 
@@ -65,6 +66,13 @@ std::string EscapeFtpPath(std::string_view path);
 // A certificate's fingerprint as the user may type it ("ab:cd:...", "ABCD...", 64 hexadecimal
 // digits with or without colons) in the form "AB:CD:..."; empty when it is not one.
 std::string NormalCertificateFingerprint(std::string_view text);
+
+// One entry of a remote folder's listing.
+struct RemoteEntry {
+    std::string name;
+    long long size = -1; // -1: not told
+    bool folder = false;
+};
 
 class FtpClient {
 public:
@@ -97,8 +105,18 @@ public:
     TransferResult ChangeDirectory(std::string_view path);
     // Stores LocalFile under RemoteFile with the current transfer type.
     TransferResult Store();
+    // The same, and then the size the server holds under RemoteFile (-1 when it does not tell).
+    TransferResult Store(long long& sizeOnServer);
     // Deletes a file relative to the current remote directory.
     TransferResult DeleteFile(std::string_view path);
+    // Lists a folder relative to the current remote directory ("" for itself): one request (FTP:
+    // MLSD, or LIST where the server has no MLSD; SFTP: the long listing and the names).
+    TransferResult List(std::string_view folder, std::vector<RemoteEntry>& entries);
+    // Renames a file; over FTP and SFTP alike a server may refuse to replace an existing file
+    // (RenameRefused).
+    TransferResult Rename(std::string_view from, std::string_view to);
+    // The size of a remote file.
+    TransferResult RemoteSize(std::string_view path, long long& size);
     // Stops the operation in progress, if any; safe from any thread.
     void Cancel();
     // Logs out and closes the connection; true when a connection was closed. While an operation

@@ -241,11 +241,7 @@ PictureMeasure MeasurePictureFiles()
 
 int MaxPictureSizeSetting()
 {
-    const std::string text = ReadSetting(kGeneralSection, "MaxPictureSize");
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
-        return kDefaultMaxPictureSize;
-    const int value = std::stoi(text);
-    return value >= 16 ? value : kDefaultMaxPictureSize;
+    return ReadPictureSettings().maxPictureSize;
 }
 
 PageCheckOptions CheckOptionsFor(const TStyleChunk* style, std::string htmlFolder, bool handEdited)

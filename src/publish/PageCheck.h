@@ -4,6 +4,7 @@
 // headings out of order, colours that are hard to read, and pictures that are slow on phones
 // or show where they were taken.
 
+#include "images/PictureSettings.h"
 #include "model/Page.h"
 #include "styles/StyleList.h"
 
@@ -50,7 +51,6 @@ using PictureMeasure = std::function<std::optional<PictureFacts>(const std::stri
 // Measures with the image library, the file's size and its Exif data.
 PictureMeasure MeasurePictureFiles();
 
-inline constexpr int kDefaultMaxPictureSize = 1600;
 inline constexpr std::uintmax_t kMaxPictureBytes = 1024 * 1024;
 
 struct PageCheckOptions {
@@ -61,7 +61,7 @@ struct PageCheckOptions {
     PictureMeasure Measure;             // empty: pictures are not looked at
 };
 
-// The setting "MaxPictureSize" when it is a whole number of at least 16, else 1600.
+// The setting "MaxPictureSize" (see images/PictureSettings.h).
 int MaxPictureSizeSetting();
 
 // How the program and vantor-page check a page: with `style`, the pictures of `htmlFolder`

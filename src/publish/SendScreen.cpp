@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
@@ -86,7 +87,8 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
       lstFiles_(Child<QListWidget>(panel, "lstFiles")), chkLogo_(Child<QCheckBox>(panel, "chkLogo")),
       imgWebBack_(Child<QLabel>(panel, "imgWebBack")), imgUploadLeft_(Child<QLabel>(panel, "imgUploadLeft")),
       imgUploadRight_(Child<QLabel>(panel, "imgUploadRight")), imgUpload_(Child<QLabel>(panel, "imgUpload")),
-      lblMag_(Child<QLabel>(panel, "lblMag")), lblLive_(Child<QLabel>(panel, "lblLive")), timFlashPage_(flashTimer),
+      lblMag_(Child<QLabel>(panel, "lblMag")), lblLive_(Child<QLabel>(panel, "lblLive")),
+      butUndoPublish_(new QPushButton(QStringLiteral("&Undo this publish"), panel)), timFlashPage_(flashTimer),
       timWebAn_(MakeTimer(this, "timWebAn", 250)), timUpload_(MakeTimer(this, "timUpload", 50))
 {
     for (int i = 0; i < 5; ++i) partners_[i] = Child<QLabel>(panel, kPartnerObjects[i]);
@@ -115,6 +117,12 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
     focusRing_->hide();
     // The right button's "What's This?" on the screen's controls is the main window's.
 
+    // Where the flashing page stands before an upload: free on the Published screen.
+    butUndoPublish_->setObjectName(QStringLiteral("butUndoPublish"));
+    butUndoPublish_->setGeometry(476, 236, 128, 24); // inside the picture of the web
+    butUndoPublish_->hide();
+    connect(butUndoPublish_, &QPushButton::clicked, this, &SendScreen::butUndoPublishClick);
+
     connect(cmbServers_, &QComboBox::activated, this, [this] { cmbServersChange(); });
     connect(spdEditWWW_, &QToolButton::clicked, this, &SendScreen::spdEditWWWClick);
     connect(chkLogo_, &QCheckBox::clicked, this, &SendScreen::chkLogoClick);
@@ -135,6 +143,7 @@ void SendScreen::Enter()
     Rules.Enter();
     ++uploads_;
     lblLive_->hide();
+    butUndoPublish_->hide();
     panel_->show();
     imgUpload_->show();
     ShowServers();
@@ -229,6 +238,7 @@ void SendScreen::imgUploadClick()
     flash_ = true;
     ++uploads_;
     lblLive_->hide();
+    butUndoPublish_->hide();
     Rules.UploadStep = 0;
     timUpload_->start();
 }
@@ -261,6 +271,7 @@ void SendScreen::timUploadTimer()
         Rules.UploadSucceeded();
         DisplayMagnifier();
         host_.AdvanceProPrompt();
+        ShowUndo();
     } else {
         imgUpload_->show();
     }
@@ -281,6 +292,7 @@ bool SendScreen::UploadFiles()
             entry.Protocol = upload.Server().Protocol;
             entry.Fingerprint = upload.Server().Fingerprint;
             entry.AllowPlainHttp = upload.Server().AllowPlainHttp;
+            entry.Certificate = upload.Server().Certificate;
         }
     return upload.UploadSucceeded();
 }
@@ -293,12 +305,48 @@ void SendScreen::StopLiveCheck()
     stopLiveCheck_ = false;
 }
 
+void SendScreen::ShowUndo()
+{
+    const tWWWServerType* server = SelectedServer();
+    const bool undoable = server && !LastPublishOf(*server).empty();
+    butUndoPublish_->setVisible(undoable);
+    if (undoable) butUndoPublish_->raise();
+}
+
+void SendScreen::butUndoPublishClick()
+{
+    const tWWWServerType* server = SelectedServer();
+    if (!server || timUpload_->isActive()) return;
+    const std::string page = LastPublishOf(*server);
+    if (page.empty()) return;
+    const std::string question = "Undo the last publish of " + page + " to " + server->Name +
+                                 "? Every file it changed gets its earlier bytes back, and what it added is deleted.";
+    if (host_.Dialogs().Message({MessageIcon::Question, question, Answer::Yes | Answer::No}) != Answer::Yes) return;
+    PublishedPage before;
+    before.address = PageWebAddress(server->URL, page);
+    before.sent = BytesBeforeLastPublishOf(*server, page);
+    ++uploads_;
+    lblLive_->hide();
+    TfrmUpload undo(host_.Dialogs(), panel_->window());
+    undo.SetServer(*server);
+    undo.SetRollback(true);
+    undo.exec();
+    if (undo.UploadSucceeded() && !before.sent.empty()) StartLiveCheck(before); // what the address shows now
+    ShowUndo();
+}
+
 void SendScreen::StartLiveCheck()
+{
+    const tWWWServerType* server = SelectedServer();
+    if (!server) return;
+    StartLiveCheck(PublishedPageOf(*server, host_.HtmlFolder(), document_.Path()));
+}
+
+void SendScreen::StartLiveCheck(PublishedPage page)
 {
     StopLiveCheck();
     const tWWWServerType* server = SelectedServer();
     if (!server) return;
-    PublishedPage page = PublishedPageOf(*server, host_.HtmlFolder(), document_.Path());
     if (page.address.empty()) return; // no web address: nothing to say
     if (IsGitServer(*server)) {
         // A git host publishes the branch after a while: say so, and look again until it does.

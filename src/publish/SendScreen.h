@@ -19,6 +19,7 @@
 #include <thread>
 
 class QCheckBox;
+class QPushButton;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -100,6 +101,8 @@ public:
     void timWebAnTimer();
     void imgPartnerClick(int partner);
     void imgYourPageClick();
+    // "Undo this publish" on the Published screen: the last publish to the server taken back.
+    void butUndoPublishClick();
 
     // The server the combo's selection stands for; null when none.
     const tWWWServerType* SelectedServer() const;
@@ -108,6 +111,7 @@ public:
     // After a successful upload: fetches the page's web address in the background and says
     // under the web whether it shows the page sent (nothing when it cannot tell).
     void StartLiveCheck();
+    void StartLiveCheck(PublishedPage page);
     // The answer, on the window's thread; an answer of an earlier upload is dropped.
     void ShowLiveCheck(const LiveCheck& check, int upload);
     void ShowLiveText(const std::string& text, int upload);
@@ -121,6 +125,8 @@ protected:
 
 private:
     void DrawWebFrame(const WebFrame& frame);
+    // Shows "Undo this publish" while the server's record has a publish to take back.
+    void ShowUndo();
 
     SendScreenHost& host_;
     Document& document_;
@@ -140,6 +146,7 @@ private:
     QLabel* partners_[5];
     QLabel* lblMag_;
     QLabel* lblLive_;
+    QPushButton* butUndoPublish_;
     QTimer* timFlashPage_;
     QTimer* timWebAn_;
     QTimer* timUpload_;

@@ -21,6 +21,8 @@ std::string_view TransferFailureName(TransferFailure failure)
     case TransferFailure::KeyChanged: return "key changed";
     case TransferFailure::ConnectionLost: return "connection lost";
     case TransferFailure::CommandRefused: return "command refused";
+    case TransferFailure::RenameRefused: return "rename refused";
+    case TransferFailure::SizeMismatch: return "size mismatch";
     case TransferFailure::Cancelled: return "cancelled";
     case TransferFailure::LocalFile: return "local file";
     case TransferFailure::BadName: return "bad name";

@@ -27,6 +27,8 @@ enum class TransferFailure {
     KeyChanged,        // not the trusted key (seenKey tells which)
     ConnectionLost,    // the connection broke off in the middle
     CommandRefused,    // the server refused another command
+    RenameRefused,     // the server would not rename a file (some refuse to replace one)
+    SizeMismatch,      // a file arrived with another size than it has here
     Cancelled,         // stopped by Cancel
     LocalFile,         // a file of this computer could not be read, or may not be sent
     BadName,           // a remote name that cannot be sent (a control character, empty)

@@ -261,8 +261,14 @@ UploadList CollectUploadFiles(std::string_view documentPath, std::string_view ht
         if (problem && html.error != FileReadError::Missing) *problem = html.errorText;
         return list;
     }
-    const std::string text = RemoveTagComments(WithCrLfLineEnds(*html.bytes));
-    Collector collector(htmlFile, htmlFolder, list);
+    return CollectUploadFilesOf(*html.bytes, htmlFile, htmlFolder);
+}
+
+UploadList CollectUploadFilesOf(std::string_view html, std::string_view htmlFile, std::string_view htmlFolder)
+{
+    UploadList list;
+    const std::string text = RemoveTagComments(WithCrLfLineEnds(html));
+    Collector collector(std::string(htmlFile), htmlFolder, list);
     scanAttribute(text, "src", collector);
     scanAttribute(text, "background", collector);
     return list;

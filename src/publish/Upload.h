@@ -30,6 +30,8 @@ using UploadList = std::vector<ResourceDetail>;
 // large, is not read: the list is empty and `problem`, when given, says why.
 UploadList CollectUploadFiles(std::string_view documentPath, std::string_view htmlFolder,
                               std::string* problem = nullptr);
+// The same for a page's HTML text that is not (yet) in its file `htmlFile`.
+UploadList CollectUploadFilesOf(std::string_view html, std::string_view htmlFile, std::string_view htmlFolder);
 
 // Cuts out every comment ("!--" ... "-->") whose inner text holds a "<" and a ">", from the
 // character before "!--" through "-->"; other comments stay.

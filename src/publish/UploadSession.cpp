@@ -188,6 +188,12 @@ std::string ExplainFtpFailure(const TransferResult& failure, const tWWWServerTyp
                "): check that the directory " + dir + " can be written and that such a name is allowed there.";
     case TransferFailure::ConnectionLost:
         return "The connection to " + host + " was lost: check that you are online, then try again.";
+    case TransferFailure::RenameRefused:
+        return "The server would not put the file " + Quoted(failure.subject) + " in place (" + failure.text +
+               "): check that the directory " + dir + " can be written.";
+    case TransferFailure::SizeMismatch:
+        return "The file " + Quoted(failure.subject) + " did not arrive whole (" + failure.text +
+               "): check that you are online and that the server has room, then try again.";
     case TransferFailure::LocalFile:
         return "The file " + Quoted(failure.subject) + " could not be read on this computer (" + failure.text +
                "): save the page again, and check that its pictures are still in the site folder.";
@@ -347,7 +353,7 @@ bool UploadSession::ConnectToServer()
     }
     SetStatus(LoadStr(kConnectingText) + Server.Address);
     if (Server.Directory.empty()) return true;
-    if (!Server.FlatDir) {
+    if (!Server.FlatDir && !planning_) {
         // A directory that exists already is no failure: whether it can be used shows when it is
         // entered.
         const TransferResult made = ftp_.MakeDirectory(Server.Directory);
@@ -355,6 +361,10 @@ bool UploadSession::ConnectToServer()
     }
     const TransferResult entered = ftp_.ChangeDirectory(Server.Directory);
     if (Stopped(entered)) return false;
+    if (planning_ && entered.Is(TransferFailure::Directory)) {
+        directoryMissing_ = true; // a dry run makes nothing: the upload would make it, empty
+        return true;
+    }
     if (!entered) {
         outcome_ = entered;
         view_.ShowMessage(LoadStr(kDirectoryFailedText) + "\r\n" + LoadStr(kCheckDirectoryText) + "\r\n" +
@@ -363,107 +373,6 @@ bool UploadSession::ConnectToServer()
         return false;
     }
     return true;
-}
-
-// Whether the file, with every link followed, lies inside the site folder.
-static bool InsideFolder(const std::string& file, const std::string& folder)
-{
-    std::error_code error;
-    const fs::path real = fs::canonical(file, error);
-    if (error) return true; // a missing file fails when it is read
-    const fs::path root = fs::canonical(folder, error);
-    if (error) return false;
-    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    return mismatch.first == root.end();
-}
-
-TransferResult UploadSession::SendOne(const std::string& local, const std::string& remote)
-{
-    view_.FileStarted(local, remote);
-    TransferResult result;
-    if (!InsideFolder(local, HtmlFolder)) { // a link out of the site folder is never followed
-        result = TransferResult::Failure(TransferFailure::LocalFile, local + " lies outside the site folder", remote);
-    } else {
-        ftp_.LocalFile = local;
-        ftp_.RemoteFile = remote;
-        SetTransferType(ExtensionOf(local));
-        result = ftp_.Store();
-    }
-    if (!result && !Stopped(result)) view_.FileFailed(remote, ExplainFtpFailure(result, Server, Server.Directory));
-    return result;
-}
-
-bool UploadSession::SendFiles()
-{
-    const int total = static_cast<int>(Files.size()) + 1;
-    int position = 0;
-    view_.ShowProgress(position, total);
-    SetStatus(LoadStr(kUploadingText));
-    const std::string page = PageFileName();
-    std::string source = JoinPath(HtmlFolder, page);
-    bool ok = true;
-    try {
-        if (Server.FlatDir) {
-            const std::optional<std::string> html = ReadWholeFile(source);
-            if (!html) throw std::runtime_error("cannot read " + source);
-            source = JoinPath(HtmlFolder, StripExtension(page) + ".nodir.html");
-            if (!WriteFileAtomically(source, FlatPageText(*html)))
-                throw std::runtime_error("cannot write " + source);
-        } else {
-            // Folders that exist already are no failure; one that cannot be made shows when its
-            // files are stored.
-            for (const char* folder : {"graphics", "backgrnd"})
-                if (const TransferResult made = ftp_.MakeDirectory(folder); Stopped(made)) return false;
-        }
-
-        const std::string remotePage = RemotePageName(page);
-        for (const std::string& other : OtherPagesSentAs(DocumentPath))
-            view_.ShowMessage("Your pages " + Quoted(StripExtension(page)) + " and " + Quoted(other) + " are both sent as " +
-                              remotePage + ", the home page of the folder: the one sent last replaces the other on the web. "
-                              "Rename one of them to keep both.");
-        view_.ShowProgress(++position, total);
-        const TransferResult sent = SendOne(source, remotePage);
-        if (!sent) {
-            outcome_ = sent;
-            if (!Cancelled) view_.ShowMessage(LoadStr(kUploadErrorText) + "\r\n" + ExplainFtpFailure(sent, Server, Server.Directory));
-            ok = false;
-        } else {
-            // Every file is tried; one that fails makes the upload fail, even when a later one
-            // is sent.
-            for (const ResourceDetail& entry : Files) {
-                view_.ShowProgress(++position, total);
-                if (const TransferResult file = SendOne(UploadLocalFile(HtmlFolder, entry), RemoteFileName(entry, Server.FlatDir));
-                    !file) {
-                    outcome_ = file;
-                    ok = false;
-                }
-                if (Cancelled) {
-                    ok = false;
-                    break;
-                }
-            }
-        }
-        SetStatus(LoadStr(kDisconnectingText));
-        Disconnect();
-        SetStatus(LoadStr(kCompletedText));
-    } catch (const std::exception&) {
-        if (!Cancelled) {
-            view_.ShowMessage(LoadStr(kUploadErrorText));
-            if (ftp_.Connected()) Disconnect();
-        }
-        ok = false;
-    }
-    return ok;
-}
-
-void UploadSession::RunUpload()
-{
-    UploadSucceeded = false;
-    outcome_ = TransferResult::Success();
-    if (ConnectToServer() && !Cancelled) {
-        const bool sent = SendFiles();
-        UploadSucceeded = sent && !Cancelled;
-    }
 }
 
 namespace {

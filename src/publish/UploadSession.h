@@ -10,10 +10,13 @@
 // "backgrnd/" prefixes.
 
 #include "publish/FtpClient.h"
+#include "publish/PublishPlan.h"
 #include "publish/Upload.h"
 #include "publish/WWWServer.h"
 
 #include <atomic>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +57,13 @@ struct ConnectionTestResult {
     std::vector<std::string> lines;
 };
 
+// The remote name of the page of the last publish to the server that can be undone ("" when
+// none), and the bytes a remote file held before it (what an undo puts back; "" when unknown).
+// `recordFolder` empty: the server's record below $XDG_STATE_HOME.
+std::string LastPublishOf(const tWWWServerType& server, const std::string& recordFolder = {});
+std::string BytesBeforeLastPublishOf(const tWWWServerType& server, const std::string& remote,
+                                     const std::string& recordFolder = {});
+
 class UploadSession {
 public:
     UploadSession(FtpClient& ftp, UploadSessionView& view);
@@ -62,6 +72,10 @@ public:
     std::string DocumentPath; // the page document; the page is its base name + ".html"
     std::string HtmlFolder;   // the site folder
     UploadList Files;         // the files the page uses
+    // The folder of the server's publish record; empty: the one below $XDG_STATE_HOME.
+    std::string RecordFolder;
+    // The page's bytes when they are not to be read from the site folder (a dry run).
+    std::optional<std::string> PageText;
 
     bool Cancelled = false;
     bool UploadSucceeded = false;
@@ -70,8 +84,17 @@ public:
     // in the server's record.
     bool TrustChanged = false;
 
-    // Connects, sends, disconnects; UploadSucceeded tells whether everything was sent.
+    // Connects, sends what changed (pictures first, the page last, each file whole), deletes what
+    // no page uses any more, disconnects; UploadSucceeded tells whether everything was sent.
     void RunUpload();
+    // Connects and works out what an upload would send, replace, delete and keep; changes
+    // nothing. Nothing when the connection failed (its message was shown) or was cancelled.
+    std::optional<PublishPlan> PlanUpload();
+    // "Undo this publish": the last publish to the server taken back as a whole, each file it
+    // changed put back whole and what it added deleted. UploadSucceeded tells whether it was.
+    bool RunRollback();
+    // The folder of a server's publish record below $XDG_STATE_HOME.
+    static std::string RecordFolderOf(const tWWWServerType& server);
     // What ended the last upload or test: done, or the failure that ended it or the last file
     // that failed (a key the server showed, when the user did not trust it, among them).
     const TransferResult& Outcome() const { return outcome_; }
@@ -123,12 +146,21 @@ private:
     bool TestProbeFile(ConnectionTestResult& result);
     // Fetches the server's web address, when it has one, and says what answered.
     void TestWebAddress(ConnectionTestResult& result);
-    TransferResult SendOne(const std::string& local, const std::string& remote);
+    std::string RecordPath() const;
+    // The record written at the end of an upload or undo; a failure is told.
+    void SaveRecord(const PublishRecord& record);
+    // The page's files and the page (`pageSource`, sent under the page's remote name), hashed.
+    std::vector<SiteFile> CollectSiteFiles(PublishRecord& record, const std::string& pageSource) const;
+    // One listing per folder; a folder that is not there holds nothing.
+    TransferResult ListFolders(const std::set<std::string>& folders, RemoteSizes& sizes);
+    TransferResult SendOne(class WholeFileSender& sender, const SiteFile& file, bool exists);
 
     FtpClient& ftp_;
     UploadSessionView& view_;
     bool testing_ = false; // TestConnection runs: the questions speak of a test, not of the page
     TransferResult outcome_;
+    bool planning_ = false;         // PlanUpload runs: nothing is made on the server
+    bool directoryMissing_ = false; // PlanUpload found no directory: the server holds nothing there
     std::atomic<bool> stopFetch_{false}; // Cancel stops the test's fetch of the web address
 };
 

@@ -83,8 +83,13 @@ void TfrmUpload::timInitTimer()
 
 void TfrmUpload::RunUpload()
 {
-    if (git_) gitSession_.RunUpload();
-    else session_.RunUpload();
+    if (git_) {
+        if (rollback_) gitSession_.UploadSucceeded = gitSession_.Undo();
+        else gitSession_.RunUpload();
+    } else {
+        if (rollback_) session_.RunRollback(); // UploadSucceeded tells
+        else session_.RunUpload();
+    }
     StoreWhatWasLearnt();
     finished_ = true;
     close();

@@ -33,6 +33,8 @@ public:
     // The server as the upload left it: a key the user trusted, the connection type found.
     const tWWWServerType& Server() const { return git_ ? gitSession_.Server : session_.Server; }
     void SetPage(const std::string& documentPath, const std::string& htmlFolder, const UploadList& files);
+    // "Undo this publish": the window takes the last publish to the server back instead.
+    void SetRollback(bool rollback) { rollback_ = rollback; }
 
     bool UploadSucceeded() const { return git_ ? gitSession_.UploadSucceeded : session_.UploadSucceeded; }
     bool Cancelled() const { return git_ ? gitSession_.Cancelled : session_.Cancelled; }
@@ -70,6 +72,7 @@ private:
     QTimer* animTimer_ = nullptr;
     int animFrame_ = 0;
     bool finished_ = false;
+    bool rollback_ = false;
     bool closed_ = false;
 };
 

@@ -162,6 +162,7 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     connect(execFile_, &TExecFile::OnFail, this,
             [this] { ShowStringMessage(*dialogs_, MessageIcon::None, kBrowserFailed, Answer::Ok); });
     ui_->mnuSounds->setChecked(NormalisePlaySounds());
+    ui_->mnuKeepPictures->setChecked(ReadPictureSettings().keepExactly);
 
     help_->AssignHelpContexts();
     StringEmUp();
@@ -373,6 +374,7 @@ void TfrmMain::ConnectHandlers()
     connect(ui_->mnuMakeTemplate, &QAction::triggered, this, [this] { files_->MakeTemplate(); });
     connect(ui_->mnuExternalPreview, &QAction::triggered, this, [this] { view_->ExternalPreview(*execFile_); });
     connect(ui_->mnuSounds, &QAction::triggered, this, [this] { mnuSoundsClick(); });
+    connect(ui_->mnuKeepPictures, &QAction::triggered, this, [this] { mnuKeepPicturesClick(); });
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(ui_->mnuAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
 }
@@ -618,12 +620,18 @@ void TfrmMain::mnuSoundsClick()
     WriteSetting(kGeneralSection, "PlaySounds", ui_->mnuSounds->isChecked() ? "Yes" : "No");
 }
 
+void TfrmMain::mnuKeepPicturesClick()
+{
+    WriteKeepPictures(ui_->mnuKeepPictures->isChecked());
+}
+
 void TfrmMain::spdImgFileClick()
 {
-    const std::optional<PickedImage> picked = ChooseImageForBlock(*dialogs_, htmlFolder_, *multiImage_);
+    const std::optional<PickedImage> picked = ChooseImageForBlock(*dialogs_, htmlFolder_);
     if (!picked)
         return;
     // The boxes' change handlers store the values into the block.
+    panels_->ShowPictureNote(picked->fileName, picked->note);
     findChild<QLineEdit*>("txtImgFileName")->setText(ToDisplayText(picked->fileName));
     findChild<QLineEdit*>("txtImgHeight")->setText(QString::number(picked->height));
     findChild<QLineEdit*>("txtImgWidth")->setText(QString::number(picked->width));

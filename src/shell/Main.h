@@ -140,6 +140,7 @@ private:
     void SetCaption(const std::string& documentPath);
     void ShowTitle(const std::string& title);
     void mnuSoundsClick();
+    void mnuKeepPicturesClick();
     void spdImgFileClick();
 
     // Members whose order of destruction matters come first and go last: the widgets of the

@@ -10,6 +10,7 @@
 #include "core/HelpService.h"
 #include "styles/ColourPanel.h"
 #include "styles/ContrastMark.h"
+#include "images/ImagePicking.h"
 #include "ui_BackWiz.h"
 
 #include <QPlainTextEdit>
@@ -219,7 +220,7 @@ void TfrmStyleWiz::spdImgFileClick()
 {
     auto chosen = dialogs_.OpenFileName({"JPG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif", "", JoinPath(htmlFolder_, "backgrnd"), ""});
     if (!chosen) return;
-    ui->txtImgFilename->setText(ToDisplayText(ChooseBackgroundImage(*chosen, htmlFolder_)));
+    ui->txtImgFilename->setText(ToDisplayText(PlaceBackgroundImage(*chosen, htmlFolder_, ReadPictureSettings())));
     RefreshHTML();
 }
 

@@ -247,12 +247,4 @@ std::string BackWizRules::sampleHTML(const std::string& imageBoxText) const
          + "</CENTER></B>" + sep + "</BODY>" + sep + "</HTML>";
 }
 
-std::string ChooseBackgroundImage(const std::string& chosenFile, const std::string& htmlFolder)
-{
-    std::string target = JoinPath(JoinPath(htmlFolder, "backgrnd"), ExtractFileName(chosenFile));
-    // A picture that cannot be copied shows as missing in the sample; the wizard goes on.
-    if (chosenFile != target) static_cast<void>(CopyFileReplacing(chosenFile, target));
-    return MakeRelativePath(JoinPath(htmlFolder, "shouser"), target);
-}
-
 } // namespace vantor

@@ -93,9 +93,4 @@ private:
     int selected_ = -1;
 };
 
-// Copies a chosen background picture into the site folder's "backgrnd" folder (unless it is
-// already there) and returns its path relative to the site folder, e.g. "backgrnd/clouds.jpg".
-// A failed copy is not reported: the relative path is returned all the same.
-std::string ChooseBackgroundImage(const std::string& chosenFile, const std::string& htmlFolder);
-
 } // namespace vantor

@@ -40,6 +40,8 @@ QImage DecodeWithQt(const QString& path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    // A camera's picture is shown the way up its orientation tag says, as browsers show it.
+    reader.setAutoTransform(true);
     QImage image = reader.read();
     return image;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Decoded pictures of the viewer. The pictures of the page on show are all kept; when a new page
 // is loaded, the most recently used `capacity` of the old page's pictures stay for the next one.
-// Decoding goes through a hook the program sets (by default Qt's own image reader).
+// Decoding goes through a hook the program sets (by default Qt's own image reader, which turns
+// a picture the way up its orientation tag says, as browsers do).
 //
 // A picture is kept once for the file it really is, whatever spelling, link or hard link the page
 // names it by. All kept pixels together stay within a memory budget: a picture larger than its

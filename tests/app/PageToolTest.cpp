@@ -2,6 +2,9 @@
 
 #include "document/PageDocument.h"
 #include "core/Files.h"
+#include "core/Paths.h"
+#include "images/TestPictures.h"
+#include "TempSettings.h"
 #include "styles/StyleList.h"
 #include "core/PageSettings.h"
 #include "core/uRegistry.h"
@@ -251,24 +254,31 @@ TEST_F(PageToolTest, OutputThatCannotBeWrittenFailsTheCommand)
 
 TEST_F(PageToolTest, PicturePutsAPictureIntoTheSiteFolderAsTheFileButtonDoes)
 {
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    const std::string png = root + "/My Photo.PNG";
-    ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
+    TempSettings settings;
+    const std::string photo = root + "/Holiday.jpg";
+    ASSERT_TRUE(vantor::test::WriteAsCamera(vantor::test::CornerPicture(3000, 2000), photo, 6, true));
+    const std::string size = std::to_string(std::filesystem::file_size(photo));
+    const std::string placed = root + "/HTMLFiles/graphics/holiday.jpg";
 
-    ToolRun r = run({"picture", png});
+    ToolRun r = run({"picture", photo});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "graphics/myphoto.jpg\t40\t30\n");
-    EXPECT_TRUE(std::filesystem::exists(root + "/HTMLFiles/graphics/myphoto.png")); // the copy, as the button leaves it
-    EXPECT_EQ(QImage(QString::fromStdString(root + "/HTMLFiles/graphics/myphoto.jpg")).size(), QSize(40, 30));
+    EXPECT_EQ(r.out, "graphics/holiday.jpg\t1600\t1067\t" + size + "\t" +
+                         std::to_string(std::filesystem::file_size(placed)) +
+                         "\tmade smaller, turned upright, location removed\n");
 
-    // A different picture of the same name is replaced: the question is answered "yes".
-    picture = QImage(20, 10, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
-    r = run({"picture", png, "--program-folder", root});
+    // Kept exactly as it is, by the option or by the setting; the different picture of the same
+    // name is replaced (the question is answered "yes").
+    r = run({"picture", photo, "--keep-original"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "graphics/myphoto.jpg\t20\t10\n");
+    EXPECT_EQ(r.out, "graphics/holiday.jpg\t3000\t2000\t" + size + "\t" + size + "\tkept exactly as it is\n");
+    EXPECT_EQ(ReadWholeFile(placed), ReadWholeFile(photo));
+    settings.Write("MaxPictureSize", "800");
+    r = run({"picture", photo});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 29), "graphics/holiday.jpg\t800\t533\t");
+    settings.Write("KeepPictures", "Yes");
+    r = run({"picture", photo});
+    EXPECT_EQ(r.out.substr(0, 31), "graphics/holiday.jpg\t3000\t2000\t");
 
     // Refused pictures: exit 1 and the reason, nothing on standard output.
     ASSERT_TRUE(WriteFileAtomically(root + "/fake.png", "not a picture at all"));
@@ -278,6 +288,7 @@ TEST_F(PageToolTest, PicturePutsAPictureIntoTheSiteFolderAsTheFileButtonDoes)
         EXPECT_EQ(r.status, 1) << bad;
         EXPECT_EQ(r.out, "") << bad;
         EXPECT_NE(r.err.find("vantor-page: "), std::string::npos) << bad;
+        EXPECT_NE(r.err.find(ExtractFileName(bad)), std::string::npos) << r.err;
     }
 }
 

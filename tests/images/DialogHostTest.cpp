@@ -5,6 +5,7 @@
 #include "images/frmOpenDlg.h"
 #include "core/Files.h"
 #include "ScriptedDialogs.h"
+#include "TempSettings.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -106,27 +107,60 @@ TEST(DialogHost, TheImageDialogStartsInTheGraphicsFolder)
 
 TEST(ImageChoice, TheFileButtonPutsThePictureIntoTheSite)
 {
+    TempSettings settings;
     QTemporaryDir dir;
     const std::string html = dir.path().toStdString() + "/HTMLFiles";
     std::filesystem::create_directories(html + "/graphics");
     const std::string chosen = dir.path().toStdString() + "/Sea View.BMP";
     vantor::test::MakePicture(chosen, "BMP3", 32, 16);
 
-    std::vector<std::string> errors;
-    TPMultiImage image([&](const std::string& text) { errors.push_back(text); });
     ScriptedDialogs dialogs;
-    dialogs.pictures = {chosen, std::nullopt};
-    auto picked = ChooseImageForBlock(dialogs, html, image);
+    dialogs.pictures = {chosen, std::nullopt, chosen};
+    auto picked = ChooseImageForBlock(dialogs, html);
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->fileName, "graphics/seaview.jpg");
     EXPECT_EQ(picked->width, 32);
     EXPECT_EQ(picked->height, 16);
+    EXPECT_EQ(picked->note.rfind("Sea View.BMP: ", 0), 0u) << picked->note;
     EXPECT_TRUE(FileExists(html + "/graphics/seaview.jpg"));
-    EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(dialogs.pictureFolders.size(), 1u);
     EXPECT_EQ(dialogs.pictureFolders[0], html + "/graphics");
 
-    EXPECT_FALSE(ChooseImageForBlock(dialogs, html, image)); // the dialog cancelled
+    EXPECT_FALSE(ChooseImageForBlock(dialogs, html)); // the dialog cancelled
+
+    // The user's setting to keep pictures as they are: what browsers do not show becomes PNG.
+    settings.Write("KeepPictures", "Yes");
+    picked = ChooseImageForBlock(dialogs, html);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->fileName, "graphics/seaview.png");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(ImageChoice, TheNormalCursorShowsWhileAQuestionIsAsked)
+{
+    TempSettings settings;
+    QTemporaryDir dir;
+    const std::string html = dir.path().toStdString() + "/HTMLFiles";
+    std::filesystem::create_directories(html + "/graphics");
+    vantor::test::MakePicture(html + "/graphics/cat.gif", "GIF", 10, 10);
+    const std::string chosen = dir.path().toStdString() + "/cat.gif";
+    vantor::test::MakePicture(chosen, "GIF", 40, 30);
+
+    class WatchingDialogs : public ScriptedDialogs {
+    public:
+        Answer Message(const MessageRequest& request) override
+        {
+            cursorWhileAsked = QApplication::overrideCursor();
+            return ScriptedDialogs::Message(request);
+        }
+        const QCursor* cursorWhileAsked = reinterpret_cast<const QCursor*>(1);
+    } dialogs;
+    dialogs.pictures = {chosen};
+    dialogs.answers = {Answer::No};
+    EXPECT_FALSE(ChooseImageForBlock(dialogs, html));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.cursorWhileAsked, nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

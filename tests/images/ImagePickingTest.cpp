@@ -1,7 +1,8 @@
 #include "images/ImagePicking.h"
-#include "images/PMultiImage.h"
-#include "core/Paths.h"
+#include "images/ImageLibrary.h"
 #include "core/Files.h"
+#include "core/Paths.h"
+#include "ScriptedDialogs.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,15 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 using namespace vantor;
-using vantor::test::JpegQualityOf;
-using vantor::test::MakePicture;
+using namespace vantor::test;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 ino_t InodeOf(const std::string& path)
 {
@@ -32,75 +35,91 @@ protected:
     {
         root_ = dir_.path().toStdString();
         html_ = JoinPath(root_, "HTMLFiles");
-        std::filesystem::create_directories(JoinPath(html_, "graphics"));
-        std::filesystem::create_directories(JoinPath(root_, "My Pictures"));
+        fs::create_directories(JoinPath(html_, "graphics"));
+        fs::create_directories(JoinPath(root_, "My Pictures"));
     }
     std::string Html(const std::string& name) const { return JoinPath(html_, name); }
     std::string Mine(const std::string& name) const { return JoinPath(JoinPath(root_, "My Pictures"), name); }
 
-    std::optional<PickedImage> Pick(const std::string& file)
+    std::optional<PickedImage> Pick(const std::string& file) { return PlaceChosenImage(file, html_, dialogs_, settings_); }
+
+    std::set<std::string> GraphicsFolder() const
     {
-        ImagePickHooks hooks;
-        hooks.confirmReplace = [this](const std::string& name) {
-            questions_.push_back(name);
-            return answer_;
-        };
-        hooks.showError = [this](const std::string& text) { errors_.push_back(text); };
-        return PlaceChosenImage(file, html_, image_, hooks);
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Html("graphics"))) names.insert(entry.path().filename().string());
+        return names;
     }
 
     QTemporaryDir dir_;
     std::string root_, html_;
-    std::vector<std::string> questions_, errors_, imageErrors_;
-    bool answer_ = true;
-    TPMultiImage image_{[this](const std::string& text) { imageErrors_.push_back(text); }};
+    ScriptedDialogs dialogs_;
+    PictureSettings settings_;
 };
 
 } // namespace
 
-TEST_F(ImagePickingTest, AGifIsCopiedUnderItsLowerCaseNameWithoutSpaces)
+TEST_F(ImagePickingTest, APhonePhotoIsPlacedUprightSmallAndWithoutItsLocation)
 {
-    MakePicture(Mine("My Photo.GIF"), "GIF");
-    auto picked = Pick(Mine("My Photo.GIF"));
-    ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->fileName, "graphics/myphoto.gif");
-    EXPECT_EQ(picked->width, 40);
-    EXPECT_EQ(picked->height, 30);
-    EXPECT_EQ(ReadWholeFile(Html("graphics/myphoto.gif")), ReadWholeFile(Mine("My Photo.GIF")));
-    EXPECT_FALSE(FileExists(Html("graphics/myphoto.jpg")));
-    EXPECT_EQ(image_.JPegSaveQuality(), 100);
-    EXPECT_TRUE(questions_.empty());
-    EXPECT_TRUE(errors_.empty());
-    EXPECT_TRUE(imageErrors_.empty());
+    ASSERT_TRUE(WriteAsCamera(CornerPicture(3000, 2000), Mine("Holiday Photo.JPG"), 6, true));
+    const auto original = ReadWholeFile(Mine("Holiday Photo.JPG"));
+    auto picked = Pick(Mine("Holiday Photo.JPG"));
+    ASSERT_TRUE(picked) << (dialogs_.Texts().empty() ? "" : dialogs_.Texts()[0]);
+    EXPECT_EQ(picked->fileName, "graphics/holidayphoto.jpg");
+    EXPECT_EQ(picked->width, 1600);
+    EXPECT_EQ(picked->height, 1067);
+    EXPECT_EQ(picked->bytesBefore, original->size());
+    EXPECT_EQ(picked->bytesAfter, fs::file_size(Html("graphics/holidayphoto.jpg")));
+    EXPECT_EQ(picked->note.rfind("Holiday Photo.JPG: ", 0), 0u) << picked->note;
+    EXPECT_NE(picked->note.find(", turned upright, location removed"), std::string::npos) << picked->note;
+    EXPECT_EQ(picked->whatWasDone, "made smaller, turned upright, location removed");
+
+    EXPECT_EQ(GraphicsFolder(), std::set<std::string>{"holidayphoto.jpg"});
+    EXPECT_EQ(TagsOf(Html("graphics/holidayphoto.jpg")).find("GPS"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(Mine("Holiday Photo.JPG")), original); // the user's own file stays
+    EXPECT_TRUE(dialogs_.messages.empty());
 }
 
-TEST_F(ImagePickingTest, FormatsThatBrowsersCannotShowGetAJpegOfQuality100BesideTheCopy)
+TEST_F(ImagePickingTest, OnlyThePreparedFileGoesIntoTheGraphicsFolder)
 {
-    struct { const char* chosen; const char* format; const char* copy; const char* stored; int w, h; } cases[] = {
-        {"Sea View.BMP", "BMP3", "seaview.bmp", "graphics/seaview.jpg", 40, 30},
-        {"shot.png", "PNG", "shot.png", "graphics/shot.jpg", 40, 30},
-        {"Scan.pcx", "PCX", "scan.pcx", "graphics/scan.jpg", 40, 30},
-        {"fax.tif", "TIFF", "fax.tif", "graphics/fax.jpg", 40, 30},
-        {"art.tga", "TGA", "art.tga", "graphics/art.jpg", 40, 30},
-        {"camera.jpeg", "JPEG", "camera.jpeg", "graphics/camera.jpg", 40, 30},
-        {"holiday.pcd", "PCD", "holiday.pcd", "graphics/holiday.jpg", 768, 512},
-        {"No Extension", "PNG", "noextension", "graphics/noextension.jpg", 40, 30},
+    struct Case {
+        const char* chosen;
+        const char* format;
+        bool alpha;
+        const char* stored;
+        int w, h;
+    } cases[] = {
+        {"Sea View.BMP", "BMP3", false, "graphics/seaview.jpg", 40, 30},
+        {"flat.png", "PNG", false, "graphics/flat.png", 40, 30}, // already lighter than a JPEG
+        {"Logo.png", "PNG", true, "graphics/logo.png", 40, 30},
+        {"Scan.pcx", "PCX", false, "graphics/scan.jpg", 40, 30},
+        {"fax.tif", "TIFF", false, "graphics/fax.jpg", 40, 30},
+        {"art.tga", "TGA", false, "graphics/art.jpg", 40, 30},
+        {"camera.jpeg", "JPEG", false, "graphics/camera.jpg", 40, 30},
+        {"holiday.pcd", "PCD", false, "graphics/holiday.jpg", 768, 512},
+        {"No Extension", "BMP3", false, "graphics/noextension.jpg", 40, 30},
+        {"My Photo.GIF", "GIF", false, "graphics/myphoto.gif", 40, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
-        MakePicture(Mine(c.chosen), c.format);
+        fs::remove_all(Html("graphics"));
+        MakePicture(Mine(c.chosen), c.format, 40, 30, c.alpha);
         auto picked = Pick(Mine(c.chosen));
         ASSERT_TRUE(picked);
         EXPECT_EQ(picked->fileName, c.stored);
         EXPECT_EQ(picked->width, c.w);
         EXPECT_EQ(picked->height, c.h);
-        EXPECT_EQ(ReadWholeFile(Html(std::string("graphics/") + c.copy)), ReadWholeFile(Mine(c.chosen)));
-        ASSERT_TRUE(FileExists(Html(c.stored)));
-        EXPECT_EQ(JpegQualityOf(Html(c.stored)), "100");
+        EXPECT_EQ(GraphicsFolder(), std::set<std::string>{ExtractFileName(c.stored)});
+        if (std::string(c.stored).ends_with(".jpg") && std::string(c.format) != "JPEG") {
+            EXPECT_EQ(JpegQualityOf(Html(c.stored)), "82");
+        }
     }
-    EXPECT_TRUE(questions_.empty());
-    EXPECT_TRUE(errors_.empty());
-    EXPECT_TRUE(imageErrors_.empty());
+    // A photo in PNG becomes a JPEG.
+    MakePhoto(Mine("shot.png"), "PNG", 120, 80);
+    auto picked = Pick(Mine("shot.png"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->fileName, "graphics/shot.jpg");
+    EXPECT_EQ(JpegQualityOf(Html("graphics/shot.jpg")), "82");
+    EXPECT_TRUE(dialogs_.messages.empty());
 }
 
 TEST_F(ImagePickingTest, AnEpsDrawingIsConvertedToo)
@@ -113,30 +132,58 @@ TEST_F(ImagePickingTest, AnEpsDrawingIsConvertedToo)
     EXPECT_EQ(picked->fileName, "graphics/logo.jpg");
     EXPECT_EQ(picked->width, 30);
     EXPECT_EQ(picked->height, 12);
-    EXPECT_TRUE(FileExists(Html("graphics/logo.eps")));
+    EXPECT_EQ(GraphicsFolder(), std::set<std::string>{"logo.jpg"});
 }
 
-TEST_F(ImagePickingTest, AFileAlreadyInTheGraphicsFolderIsNotCopied)
+TEST_F(ImagePickingTest, KeepingPicturesExactlyCopiesWhatBrowsersShow)
 {
+    settings_.keepExactly = true;
+    ASSERT_TRUE(WriteAsCamera(CornerPicture(300, 200), Mine("Phone.jpeg"), 6, true));
+    auto picked = Pick(Mine("Phone.jpeg"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->fileName, "graphics/phone.jpg");
+    EXPECT_EQ(picked->width, 300); // as browsers show it
+    EXPECT_EQ(picked->height, 200);
+    EXPECT_EQ(ReadWholeFile(Html("graphics/phone.jpg")), ReadWholeFile(Mine("Phone.jpeg")));
+    EXPECT_NE(picked->note.find("Phone.jpeg: visitors download "), std::string::npos) << picked->note;
+    EXPECT_NE(picked->note.find(", location included"), std::string::npos) << picked->note;
+
+    // What browsers do not show becomes PNG, pixel for pixel.
+    MakePicture(Mine("scan.bmp"), "BMP3");
+    picked = Pick(Mine("scan.bmp"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->fileName, "graphics/scan.png");
+    ImageLibrary library;
+    EXPECT_EQ(library.Read(Html("graphics/scan.png"))->picture.convertToFormat(QImage::Format_RGB32),
+              library.Read(Mine("scan.bmp"))->picture.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ImagePickingTest, AFileAlreadyInTheGraphicsFolder)
+{
+    // Already good: nothing is written.
     MakePicture(Html("graphics/cat.gif"), "GIF");
     const ino_t before = InodeOf(Html("graphics/cat.gif"));
     auto picked = Pick(Html("graphics/cat.gif"));
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->fileName, "graphics/cat.gif");
     EXPECT_EQ(InodeOf(Html("graphics/cat.gif")), before);
-
-    // Reached through another spelling of the same folder.
-    auto again = Pick(root_ + "/HTMLFiles/./graphics/../graphics/cat.gif");
-    ASSERT_TRUE(again);
+    ASSERT_TRUE(Pick(root_ + "/HTMLFiles/./graphics/../graphics/cat.gif"));
     EXPECT_EQ(InodeOf(Html("graphics/cat.gif")), before);
 
-    // Picking a converted picture again leaves its JPEG alone as long as nothing changed.
-    MakePicture(Html("graphics/dog.png"), "PNG");
-    ASSERT_TRUE(Pick(Html("graphics/dog.png")));
+    // A photo placed before pictures were prepared is made ready in its place, without asking.
+    ASSERT_TRUE(WriteAsCamera(CornerPicture(300, 200), Html("graphics/old.jpg"), 6, true));
+    picked = Pick(Html("graphics/old.jpg"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->width, 300);
+    EXPECT_EQ(TagsOf(Html("graphics/old.jpg")).find("GPS"), std::string::npos);
+
+    // Picking the same picture again leaves the prepared file alone.
+    MakePicture(Mine("dog.png"), "PNG");
+    ASSERT_TRUE(Pick(Mine("dog.png")));
     const ino_t jpeg = InodeOf(Html("graphics/dog.jpg"));
-    ASSERT_TRUE(Pick(Html("graphics/dog.png")));
+    ASSERT_TRUE(Pick(Mine("dog.png")));
     EXPECT_EQ(InodeOf(Html("graphics/dog.jpg")), jpeg);
-    EXPECT_TRUE(questions_.empty());
+    EXPECT_TRUE(dialogs_.messages.empty());
 }
 
 TEST_F(ImagePickingTest, ADifferentPictureOfTheSameNameIsReplacedOnlyWhenTheUserAgrees)
@@ -145,110 +192,104 @@ TEST_F(ImagePickingTest, ADifferentPictureOfTheSameNameIsReplacedOnlyWhenTheUser
     MakePicture(Mine("Cat.gif"), "GIF", 40, 30);
     const auto old = ReadWholeFile(Html("graphics/cat.gif"));
 
-    answer_ = false;
+    dialogs_.answers = {Answer::No};
     EXPECT_FALSE(Pick(Mine("Cat.gif")));
-    ASSERT_EQ(questions_.size(), 1u);
-    EXPECT_EQ(questions_[0], Html("graphics/cat.gif"));
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, ReplacePictureQuestion(Html("graphics/cat.gif")));
+    EXPECT_EQ(dialogs_.messages[0].buttons, Answer::Yes | Answer::No);
     EXPECT_EQ(ReadWholeFile(Html("graphics/cat.gif")), old);
 
-    answer_ = true;
+    dialogs_.answers = {Answer::Yes};
     auto picked = Pick(Mine("Cat.gif"));
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->width, 40);
     EXPECT_EQ(ReadWholeFile(Html("graphics/cat.gif")), ReadWholeFile(Mine("Cat.gif")));
 
     // The same bytes once more: nothing to ask.
-    questions_.clear();
+    dialogs_.messages.clear();
     ASSERT_TRUE(Pick(Mine("Cat.gif")));
-    EXPECT_TRUE(questions_.empty());
-}
+    EXPECT_TRUE(dialogs_.messages.empty());
 
-TEST_F(ImagePickingTest, AnExistingJpegOfTheConvertedNameIsAskedAbout)
-{
+    // The name the prepared picture takes is the one asked about.
     MakePicture(Html("graphics/dog.jpg"), "JPEG", 10, 10);
     MakePicture(Mine("dog.bmp"), "BMP3");
-    const auto old = ReadWholeFile(Html("graphics/dog.jpg"));
-    answer_ = false;
+    dialogs_.answers = {Answer::No};
     EXPECT_FALSE(Pick(Mine("dog.bmp")));
-    EXPECT_EQ(questions_, std::vector<std::string>{Html("graphics/dog.jpg")});
-    EXPECT_EQ(ReadWholeFile(Html("graphics/dog.jpg")), old);
-}
-
-TEST_F(ImagePickingTest, WithoutAQuestionHookFilesAreReplaced)
-{
-    MakePicture(Html("graphics/cat.gif"), "GIF", 10, 10);
-    MakePicture(Mine("cat.gif"), "GIF", 40, 30);
-    auto picked = PlaceChosenImage(Mine("cat.gif"), html_, image_);
-    ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->width, 40);
+    EXPECT_EQ(dialogs_.Texts(), std::vector<std::string>{ReplacePictureQuestion(Html("graphics/dog.jpg"))});
 }
 
 TEST_F(ImagePickingTest, TheGraphicsFolderIsFoundInAnyCaseOrMade)
 {
-    std::filesystem::remove_all(Html("graphics"));
+    fs::remove_all(Html("graphics"));
     MakePicture(Mine("a.gif"), "GIF");
     auto picked = Pick(Mine("a.gif"));
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->fileName, "graphics/a.gif");
     EXPECT_TRUE(FileExists(Html("graphics/a.gif")));
 
-    std::filesystem::rename(Html("graphics"), Html("Graphics"));
+    fs::rename(Html("graphics"), Html("Graphics"));
     MakePicture(Mine("b.gif"), "GIF");
     picked = Pick(Mine("b.gif"));
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->fileName, "graphics/b.gif");
     EXPECT_TRUE(FileExists(Html("Graphics/b.gif")));
-    EXPECT_FALSE(std::filesystem::exists(Html("graphics")));
+    EXPECT_FALSE(fs::exists(Html("graphics")));
 }
 
-TEST_F(ImagePickingTest, ADamagedPictureIsReportedOnceAndStillNamed)
+TEST_F(ImagePickingTest, APictureThatCannotBePlacedIsReportedAndNothingIsLeft)
 {
-    ASSERT_TRUE(WriteFileAtomically(Mine("Broken.png"), "\x89PNG\r\n\x1a\nnot really"));
-    auto picked = Pick(Mine("Broken.png"));
-    ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->fileName, "graphics/broken.jpg");
-    EXPECT_EQ(picked->width, 0);
-    EXPECT_EQ(picked->height, 0);
-    EXPECT_TRUE(FileExists(Html("graphics/broken.png")));
-    EXPECT_FALSE(FileExists(Html("graphics/broken.jpg")));
-    ASSERT_EQ(imageErrors_.size(), 1u);
-    EXPECT_NE(imageErrors_[0].find("broken.png"), std::string::npos);
-}
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;
+        const char* said;
+    } cases[] = {
+        {"a damaged PNG", [&] { return WriteFileAtomically(Mine("Broken.png"), "\x89PNG\r\n\x1a\nno").ok() ? Mine("Broken.png") : ""; },
+         "Broken.png"},
+        {"a damaged GIF", [&] { return WriteFileAtomically(Mine("bad.gif"), "GIF89a\x01").ok() ? Mine("bad.gif") : ""; }, "bad.gif"},
+        {"a vanished file", [&] { return Mine("vanished.gif"); }, "could not be copied"},
+        {"a pipe, which would be waited on for ever",
+         [&] { return ::mkfifo(Mine("pipe.gif").c_str(), 0600) == 0 ? Mine("pipe.gif") : ""; }, "could not be copied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs_.messages.clear();
+        const std::string file = c.make();
+        ASSERT_FALSE(file.empty());
+        EXPECT_FALSE(Pick(file));
+        ASSERT_EQ(dialogs_.messages.size(), 1u);
+        EXPECT_EQ(dialogs_.messages[0].icon, MessageIcon::Error);
+        EXPECT_NE(dialogs_.messages[0].text.find(c.said), std::string::npos) << dialogs_.messages[0].text;
+        EXPECT_TRUE(GraphicsFolder().empty());
+    }
 
-TEST_F(ImagePickingTest, ADamagedGifIsReportedOnlyOnce)
-{
-    ASSERT_TRUE(WriteFileAtomically(Mine("bad.gif"), "GIF89a\x01"));
-    auto picked = Pick(Mine("bad.gif"));
-    ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->fileName, "graphics/bad.gif");
-    EXPECT_EQ(picked->width, 0);
-    EXPECT_EQ(imageErrors_.size(), 1u);
-}
-
-TEST_F(ImagePickingTest, AFailedCopyStopsThePickWithAMessage)
-{
-    // The graphics folder's place is taken by a file.
-    std::filesystem::remove_all(Html("graphics"));
+    // The graphics folder's place is taken by a file: the prepared picture cannot be written.
+    fs::remove_all(Html("graphics"));
     ASSERT_TRUE(WriteFileAtomically(Html("graphics"), "not a folder"));
     MakePicture(Mine("a.gif"), "GIF");
+    dialogs_.messages.clear();
     EXPECT_FALSE(Pick(Mine("a.gif")));
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find("could not be copied"), std::string::npos);
-    EXPECT_NE(errors_[0].find("a.gif"), std::string::npos);
-
-    // A chosen file that cannot be read.
-    errors_.clear();
-    EXPECT_FALSE(Pick(Mine("vanished.gif")));
-    EXPECT_EQ(errors_.size(), 1u);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, CopyFailedText(Html("graphics/a.gif")));
 }
 
-TEST_F(ImagePickingTest, AChosenPipeIsNotWaitedOn)
+TEST_F(ImagePickingTest, TheStyleWizardsBackgroundIsPreparedUnderItsOwnName)
 {
-    // Reading a pipe that nobody writes would wait for ever: it is no picture to copy.
-    ASSERT_EQ(::mkfifo(Mine("pipe.gif").c_str(), 0600), 0);
-    EXPECT_FALSE(Pick(Mine("pipe.gif")));
-    EXPECT_EQ(errors_.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(Html("graphics/pipe.gif")));
+    ASSERT_TRUE(WriteAsCamera(CornerPicture(2400, 300), Mine("Sky Line.JPG"), 1, true));
+    EXPECT_EQ(PlaceBackgroundImage(Mine("Sky Line.JPG"), html_, settings_), "backgrnd/Sky Line.JPG");
+    ImageLibrary library;
+    auto facts = library.Inspect(Html("backgrnd/Sky Line.JPG"));
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->width, 1600);
+    EXPECT_FALSE(facts->hasLocation);
+
+    // Already there and good: the same path, nothing written. Not a picture: copied as it is.
+    MakePicture(Html("backgrnd/in.gif"), "GIF");
+    const ino_t before = InodeOf(Html("backgrnd/in.gif"));
+    EXPECT_EQ(PlaceBackgroundImage(Html("backgrnd/in.gif"), html_, settings_), "backgrnd/in.gif");
+    EXPECT_EQ(InodeOf(Html("backgrnd/in.gif")), before);
+    ASSERT_TRUE(WriteFileAtomically(Mine("odd.jpg"), "picture"));
+    EXPECT_EQ(PlaceBackgroundImage(Mine("odd.jpg"), html_, settings_), "backgrnd/odd.jpg");
+    EXPECT_EQ(ReadWholeFile(Html("backgrnd/odd.jpg")), "picture");
 }
 
 TEST(ImagePickingRules, NamesAndPaths)
@@ -257,12 +298,23 @@ TEST(ImagePickingRules, NamesAndPaths)
     EXPECT_EQ(ImageCopyTarget("/p/HTMLFiles/graphics", "C:\\Pics\\My Photo.GIF"), "/p/HTMLFiles/graphics/myphoto.gif");
     EXPECT_EQ(ImageCopyTarget("/p/g", "/x/   "), "");
 
-    for (const char* name : {"a.jpg", "a.JPG", "/x/a.Gif"}) EXPECT_TRUE(BrowsersShowFormat(name)) << name;
-    for (const char* name : {"a.jpeg", "a.png", "a", "/x.jpg/a", "a.jpg.bmp"}) EXPECT_FALSE(BrowsersShowFormat(name)) << name;
-
-    EXPECT_EQ(JpegNameFor("/p/graphics/seaview.bmp"), "/p/graphics/seaview.jpg");
-    EXPECT_EQ(JpegNameFor("/p/graphics/a.b.png"), "/p/graphics/a.b.jpg");
-    EXPECT_EQ(JpegNameFor("/home/u/.local/graphics/photo"), "/home/u/.local/graphics/photo.jpg");
+    const struct {
+        const char* target;
+        WebFormat format;
+        bool jpegAlias;
+        const char* named;
+    } names[] = {
+        {"/p/graphics/seaview.bmp", WebFormat::Jpeg, false, "/p/graphics/seaview.jpg"},
+        {"/p/graphics/a.b.png", WebFormat::Jpeg, false, "/p/graphics/a.b.jpg"},
+        {"/home/u/.local/graphics/photo", WebFormat::Jpeg, false, "/home/u/.local/graphics/photo.jpg"},
+        {"/p/graphics/photo.jpg", WebFormat::Jpeg, false, "/p/graphics/photo.jpg"},
+        {"/p/graphics/camera.jpeg", WebFormat::Jpeg, false, "/p/graphics/camera.jpg"},
+        {"/p/backgrnd/Sky.JPEG", WebFormat::Jpeg, true, "/p/backgrnd/Sky.JPEG"},
+        {"/p/backgrnd/Sky.JPG", WebFormat::Jpeg, true, "/p/backgrnd/Sky.JPG"},
+        {"/p/graphics/logo.jpg", WebFormat::Png, false, "/p/graphics/logo.png"},
+        {"/p/graphics/wave.gif", WebFormat::Gif, false, "/p/graphics/wave.gif"},
+    };
+    for (const auto& n : names) EXPECT_EQ(NameForFormat(n.target, n.format, n.jpegAlias), n.named) << n.target;
 
     EXPECT_EQ(SiteRelativeName("/p/HTMLFiles", "/p/HTMLFiles/graphics/seaview.jpg"), "graphics/seaview.jpg");
     EXPECT_EQ(SiteRelativeName("/p/HTMLFiles/", "/p/HTMLFiles/Graphics/A.jpg"), "graphics/a.jpg");

@@ -7,6 +7,7 @@
 #include "model/WebBlocks.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -81,6 +82,33 @@ TEST_F(PanelsTest, PanelsStandInTheirPlace)
     EXPECT_EQ(nextTabStop(Find<QLineEdit>("txtLinkURL")), Find<QLineEdit>("txtLinkPre"));
     EXPECT_EQ(nextTabStop(Find<QLineEdit>("txtLinkLink")), Find<QLineEdit>("txtLinkPost"));
     EXPECT_EQ(nextTabStop(Find<QLineEdit>("txtHeading")), Find<QComboBox>("cmbHeadSize"));
+}
+
+TEST_F(PanelsTest, TheNoteUnderThePictureFollowsItsFileAndFitsItsLine)
+{
+    const int first = Add(kBlockImage);
+    const int second = Add(kBlockImage);
+    page.SelectBlock(first);
+    auto* box = Find<QLineEdit>("txtImgFileName");
+    auto* note = Find<QLabel>("lblImgNote");
+    const QFontMetrics metrics = note->fontMetrics();
+
+    const std::string line = "holiday.jpg: 3.7 MB -> 310 KB, turned upright";
+    panels.ShowPictureNote("graphics/holiday.jpg", line);
+    EXPECT_EQ(note->text(), "");  // the box names another picture yet
+    box->setText("graphics/holiday.jpg");
+    EXPECT_EQ(note->text().toStdString(), line);
+    page.SelectBlock(second);
+    EXPECT_EQ(note->text(), "");
+    page.SelectBlock(first);
+    EXPECT_EQ(note->text().toStdString(), line);
+
+    // A long line keeps what was done and gives up the name first; the tooltip has it whole.
+    const std::string longLine = "IMG_20240612_101112_HDR_portrait.jpg: 3.7 MB -> 310 KB, turned upright, location removed";
+    panels.ShowPictureNote("graphics/holiday.jpg", longLine);
+    EXPECT_LE(metrics.horizontalAdvance(note->text()), note->width());
+    EXPECT_TRUE(note->text().endsWith("3.7 MB -> 310 KB, turned upright, location removed")) << note->text().toStdString();
+    EXPECT_EQ(note->toolTip().toStdString(), longLine);
 }
 
 TEST_F(PanelsTest, EveryFieldReachesTheSelectedBlock)

@@ -72,7 +72,8 @@ void StopServer(QProcess& process)
 
 FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
 {
-    const QString root = dir_.path() + "/root";
+    const QString root = options.root.empty() ? dir_.path() + "/root" : QString::fromStdString(options.root);
+    root_ = root.toStdString();
     QDir().mkpath(root);
     for (const std::string& sub : options.readOnly) QDir().mkpath(root + "/" + QString::fromStdString(sub));
     for (const std::string& sub : options.locked) QDir().mkpath(root + "/" + QString::fromStdString(sub));
@@ -99,6 +100,11 @@ FtpServer::FtpServer(const FtpServerOptions& options) : ipv6_(options.ipv6)
     if (!sftp && options.dropDataAfter > 0)
         arguments << "--drop-data-after" << QString::number(options.dropDataAfter);
     if (!sftp && !options.dropOnly.empty()) arguments << "--drop-only" << QString::fromStdString(options.dropOnly);
+    if (!sftp && !options.refuse.empty()) arguments << "--refuse" << QString::fromStdString(options.refuse);
+    if (!sftp && options.noRenameOver) arguments << "--no-rename-over";
+    if (!sftp && options.throttle > 0) arguments << "--throttle" << QString::number(options.throttle);
+    if (!sftp && !options.dropAfterRenameTo.empty())
+        arguments << "--drop-after-rename-to" << QString::fromStdString(options.dropAfterRenameTo);
     if (!sftp && options.ipv6) arguments << "--ipv6";
     if (sftp && options.refuseLogins) arguments << "--refuse-logins";
     if (options.port > 0) arguments << "--port" << QString::number(options.port);
@@ -118,7 +124,7 @@ std::string FtpServer::Address() const
     return (ipv6_ ? "[::1]:" : "127.0.0.1:") + std::to_string(port_);
 }
 
-std::string FtpServer::Root() const { return dir_.path().toStdString() + "/root"; }
+std::string FtpServer::Root() const { return root_; }
 
 std::string FtpServer::Fingerprint() const
 {

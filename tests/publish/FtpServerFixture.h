@@ -25,6 +25,11 @@ struct FtpServerOptions {
     long long dropAfter = 0;           // drop the connection after this many bytes of an upload
     long long dropDataAfter = 0;       // close an upload's data connection after this many bytes ("426")
     std::string dropOnly = {};         // the drops apply only to files whose path contains this
+    std::string refuse = {};           // stores of files whose name contains this are answered "553"
+    bool noRenameOver = false;         // RNTO onto an existing file is answered "550"
+    long long throttle = 0;            // uploads arrive at about this many bytes a second
+    std::string root = {};             // the folder to serve (kept afterwards); empty: a new one
+    std::string dropAfterRenameTo = {}; // the server goes away right after a rename onto such a name
     bool ipv6 = false;                 // listen on ::1 instead of 127.0.0.1
     bool diskFull = false;             // every store is answered "552" (storage allocation exceeded)
     int port = 0;                      // the port to listen on; 0: one the system chooses
@@ -63,6 +68,7 @@ private:
     QProcess process_;
     int port_ = 0;
     bool ipv6_ = false;
+    std::string root_;
     QString fingerprintFile_;
 };
 

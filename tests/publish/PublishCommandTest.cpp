@@ -5,6 +5,7 @@
 #include "app/PageTool.h"
 #include "document/PageDocument.h"
 #include "model/WebBlocks.h"
+#include "publish/UploadSession.h"
 #include "publish/WWWServer.h"
 #include "core/StringTable.h"
 #include "styles/StyleList.h"
@@ -13,7 +14,11 @@
 
 #include <QString>
 
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -123,7 +128,8 @@ TEST_F(PublishCommandTest, PublishSendsThePageAndItsFiles)
               0);
     ToolRun r = run({"publish", doc, "--server", "loop"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("[1/4] MyPage.html"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[1/4] graphics/cat.gif"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[4/4] MyPage.html"), std::string::npos) << "the page last: " << r.err;
     EXPECT_NE(r.err.find(LoadStr(211)), std::string::npos) << r.err;
     const std::string connecting = "vantor-page: " + LoadStr(204) + server.Address() + "\n";
     ASSERT_NE(r.err.find(connecting), std::string::npos) << r.err;
@@ -260,7 +266,7 @@ TEST_F(PublishCommandTest, EveryFailureSaysWhatToTry)
         {"refused", closed, "user", "secret", "", LoadStr(212), "on port " + closed.substr(10)},
         {"login", server.Address(), "user", "wrong", "", LoadStr(212), "refused the login name or password"},
         {"directory", server.Address(), "user", "secret", "locked/inner", LoadStr(206), "\"locked/inner\""},
-        {"read-only", server.Address(), "user", "secret", "ro", LoadStr(208), "\"MyPage.html\""},
+        {"read-only", server.Address(), "user", "secret", "ro", LoadStr(208), "\"graphics/cat.gif\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,4 +362,104 @@ TEST_F(PublishCommandTest, TheLiveCheckSaysWhatTheAddressShows)
                          "MyPage.html: nothing answers there. Check the web address on the Advanced page.\n"),
               std::string::npos)
         << r.err;
+}
+
+// --dry-run says what a publish would send, replace, delete and keep, and changes nothing;
+// rollback takes the last publish back, and the one before it, then there is nothing to undo.
+TEST_F(PublishCommandTest, DryRunAndRollback)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.Running());
+    vantor::test::HttpServer web(server.Root());
+    const std::string doc = writeDocument("My Page.wpx");
+    ASSERT_EQ(run({"servers", "add", "W", "--address", server.Address(), "--user", FtpServer::kUser, "--directory",
+                   "site", "--url", web.Url() + "site/"},
+                  std::string(FtpServer::kPassword) + "\n")
+                  .status,
+              0);
+    ToolRun r = run({"publish", doc, "--server", "W", "--dry-run"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "send\tgraphics/cat.gif\nsend\tgraphics/button.gif\nsend\tbackgrnd/clouds.jpg\nsend\tMyPage.html\n");
+    EXPECT_NE(r.err.find("would send 4 changed files (0 unchanged) and delete 0; nothing was changed"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(server.Exists("site")) << "a dry run makes nothing";
+    EXPECT_EQ(server.CountCommands("STOR") + server.CountCommands("MKD"), 0);
+
+    ASSERT_EQ(run({"publish", doc, "--server", "W"}).status, 0);
+    std::ofstream(root + "/HTMLFiles/graphics/cat.gif", std::ios::binary | std::ios::trunc) << "GIF89a-new cat";
+    r = run({"publish", doc, "--server", "W", "--dry-run"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "replace\tgraphics/cat.gif\nkeep\tgraphics/button.gif\nkeep\tbackgrnd/clouds.jpg\nkeep\tMyPage.html\n");
+    EXPECT_EQ(server.FileBytes("site/graphics/cat.gif"), "GIF89a-cat");
+
+    r = run({"publish", doc, "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("vantor-page: Sending 1 changed file (3 unchanged)\n"), std::string::npos) << r.err;
+    EXPECT_EQ(server.FileBytes("site/graphics/cat.gif"), "GIF89a-new cat");
+
+    r = run({"rollback", "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(server.FileBytes("site/graphics/cat.gif"), "GIF89a-cat") << "the previous bytes back";
+    EXPECT_NE(r.err.find("Your page is on the web at " + web.Url() + "site/MyPage.html"), std::string::npos) << r.err;
+    r = run({"rollback", "--server", "W"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(server.Exists("site/MyPage.html")) << "the first publish undone: what it added is gone";
+    EXPECT_FALSE(server.Exists("site/graphics/cat.gif"));
+    r = run({"rollback", "--server", "W"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("There is no publish to this server that can be undone."), std::string::npos) << r.err;
+    EXPECT_EQ(run({"rollback"}).status, 2) << "rollback needs --server";
+}
+
+// The program killed in the middle of a publish: the final names hold nothing partial, and the
+// next publish completes and leaves no temporary file.
+TEST_F(PublishCommandTest, KilledInTheMiddleOfAPublish)
+{
+    QTemporaryDir served;
+    const std::string site = served.path().toStdString() + "/root";
+    const std::string doc = writeDocument("My Page.wpx");
+    std::string big(1 << 20, 'x'); // a picture that takes a few seconds at the slow server's pace
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    std::ofstream(root + "/HTMLFiles/graphics/cat.gif", std::ios::binary | std::ios::trunc) << big;
+    {
+        vantor::test::FtpServerOptions slow;
+        slow.root = site;
+        slow.throttle = 200000;
+        FtpServer server(slow);
+        ASSERT_TRUE(server.Running());
+        ASSERT_EQ(run({"servers", "add", "K", "--address", server.Address(), "--user", FtpServer::kUser,
+                       "--directory", "www"},
+                      std::string(FtpServer::kPassword) + "\n")
+                      .status,
+                  0);
+        QProcess publish;
+        publish.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        publish.start(VANTOR_PAGE_TOOL, {"publish", QString::fromStdString(doc), "--server", "K", "--program-folder",
+                                         QString::fromStdString(root)});
+        ASSERT_TRUE(publish.waitForStarted());
+        // Killed once the picture is on its way.
+        const std::string temporary = site + "/www/graphics/.cat.gif.vantor-new";
+        for (int i = 0; i < 200 && !(fs::exists(temporary) && fs::file_size(temporary) > 0); ++i) QThread::msleep(50);
+        ASSERT_TRUE(fs::exists(temporary)) << "the picture goes up under a temporary name";
+        ::kill(static_cast<pid_t>(publish.processId()), SIGKILL);
+        publish.waitForFinished();
+        EXPECT_FALSE(fs::exists(site + "/www/graphics/cat.gif")) << "never part of a file under the final name";
+        EXPECT_FALSE(fs::exists(site + "/www/MyPage.html")) << "the page last";
+    }
+    vantor::test::FtpServerOptions sound;
+    sound.root = site;
+    FtpServer server(sound);
+    ASSERT_TRUE(server.Running());
+    TVantorReg reg;
+    tWWWServerType k = ReadServerEntry(reg, "K");
+    TServerList list{k};
+    list[0].Address = server.Address();
+    ASSERT_TRUE(SaveServerList(reg, list));
+    // The record belongs to the server's address: the one of the killed publish is read again.
+    fs::rename(UploadSession::RecordFolderOf(k), UploadSession::RecordFolderOf(list[0]));
+    const ToolRun r = run({"publish", doc, "--server", "K"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(server.FileBytes("www/graphics/cat.gif"), big);
+    for (const auto& entry : fs::recursive_directory_iterator(site))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }

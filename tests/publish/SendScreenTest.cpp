@@ -258,6 +258,21 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text,
               LoadStr(5079) + "\r\n" + BrowserFailedHint("http://loop.test/~user/MyPage.html"));
+
+    // "Undo this publish" takes the publish back, after a question: the first one undone leaves
+    // nothing of ours on the server, and there is nothing more to undo.
+    auto* undo = ui().pnlSend->findChild<QPushButton*>("butUndoPublish");
+    ASSERT_TRUE(undo);
+    EXPECT_TRUE(undo->isVisible());
+    dialogs->messages.clear();
+    dialogs->answers = {Answer::Yes};
+    undo->click();
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_NE(dialogs->messages[0].text.find("Undo the last publish of MyPage.html to Loop?"), std::string::npos)
+        << dialogs->messages[0].text;
+    EXPECT_FALSE(server.Exists("www/MyPage.html"));
+    EXPECT_FALSE(server.Exists("www/graphics/cat.gif"));
+    EXPECT_FALSE(undo->isVisible());
 }
 
 TEST_F(SendScreenTest, ThePublishedScreenSaysWhetherThePageIsLive)

@@ -121,6 +121,7 @@ struct UploadRun {
         session.DocumentPath = site.documentPath;
         session.HtmlFolder = site.htmlFolder;
         session.Files = CollectUploadFiles(site.documentPath, site.htmlFolder);
+        session.RecordFolder = site.dir.path().toStdString() + "/state/published/test";
         ftp.TimeoutSeconds = 10;
     }
 };
@@ -133,25 +134,40 @@ TEST(UploadSession, PageAndPicturesInTheirFolders)
     ASSERT_TRUE(server.Running());
     Site site;
     const auto before = site.Snapshot();
-    for (int attempt = 0; attempt < 2; ++attempt) { // the second finds every folder made
+    // The second finds every folder made and every file sent already: it sends nothing.
+    const std::vector<std::string> all{"graphics/cat.gif", "graphics/photo one.jpg", "backgrnd/clouds.jpg", "MyPage.html"};
+    for (int attempt = 0; attempt < 2; ++attempt) {
         UploadRun run(site, server.Address());
         run.session.RunUpload();
         EXPECT_TRUE(run.session.UploadSucceeded) << attempt;
         EXPECT_TRUE(run.view.messages.empty()) << attempt;
-        EXPECT_EQ(run.view.position, 4);
-        EXPECT_EQ(run.view.maximum, 4);
+        EXPECT_EQ(run.view.position, attempt == 0 ? 4 : 0);
+        EXPECT_EQ(run.view.maximum, attempt == 0 ? 4 : 0);
         EXPECT_EQ(run.view.statuses.back(), " " + LoadStr(211));
-        EXPECT_EQ(run.view.started, (std::vector<std::string>{"MyPage.html", "graphics/cat.gif",
-                                                               "graphics/photo one.jpg", "backgrnd/clouds.jpg"}));
+        EXPECT_NE(std::find(run.view.statuses.begin(), run.view.statuses.end(),
+                            attempt == 0 ? " Sending 4 changed files (0 unchanged)" : " Sending 0 changed files (4 unchanged)"),
+                  run.view.statuses.end());
+        // Pictures and background first, the page last.
+        EXPECT_EQ(run.view.started, attempt == 0 ? all : std::vector<std::string>{});
     }
     EXPECT_EQ(server.FileBytes("www/MyPage.html"), site.page);
     for (const auto& [name, bytes] : site.files) EXPECT_EQ(server.FileBytes("www/" + name), bytes) << name;
-    EXPECT_EQ(server.CountCommands("TYPE A"), 2);
-    EXPECT_EQ(server.CountCommands("TYPE I"), 2);
+    std::string type; // every file goes up byte for byte: image type before each store
+    for (const std::string& command : server.Commands()) {
+        if (command.rfind("TYPE ", 0) == 0) type = command;
+        if (command.rfind("STOR ", 0) == 0) {
+            EXPECT_EQ(type, "TYPE I") << command;
+        }
+    }
     EXPECT_EQ(server.CountCommands("USER"), 2) << "one connection per upload";
     EXPECT_EQ(server.CountCommands("MKD"), 6);
     EXPECT_EQ(server.CountCommands("CWD"), 2);
+    EXPECT_EQ(server.CountCommands("MLSD"), 3 + 3) << "one listing per folder";
     EXPECT_EQ(site.Snapshot(), before);
+    // No temporary name is left.
+    for (const char* folder : {"www", "www/graphics", "www/backgrnd"})
+        for (const auto& entry : fs::directory_iterator(server.Root() + "/" + folder))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 TEST(UploadSession, EmptyDirectoryUsesTheLoginDirectory)
@@ -207,16 +223,20 @@ TEST(UploadSession, FailureTable)
         bool removePicture = false;
         std::string bigPage = {};
         std::string hint = {}; // a part of that last line
-        std::vector<std::string> failed = {}; // the files that failed after the page
+        std::vector<std::string> failed = {}; // the files that failed, each with its line
         std::string failedHint = {};         // a part of the line that says why each failed
+        std::string notSent = {};            // the middle line of the upload's message
     };
     const std::string message212 = LoadStr(212);
     const std::string message205 = LoadStr(205) + "\r\n" + LoadStr(206);
     const std::string message208 = LoadStr(208);
-    const std::vector<std::string> all{"MyPage.html", "graphics/cat.gif", "graphics/photo one.jpg",
-                                       "backgrnd/clouds.jpg"};
+    const std::vector<std::string> all{"graphics/cat.gif", "graphics/photo one.jpg", "backgrnd/clouds.jpg",
+                                       "MyPage.html"};
+    const std::vector<std::string> pictures{"graphics/cat.gif", "graphics/photo one.jpg", "backgrnd/clouds.jpg"};
+    const std::string noPageYet = "Not sent: graphics/cat.gif, graphics/photo one.jpg, backgrnd/clouds.jpg, MyPage.html. "
+                                  "Your site shows no page here yet.";
     FtpServerOptions locked, readOnly, sftpReadOnly, diskFull, tls, sftp, dropping, dataDropped, picturesRefused,
-        picturesRefusedOverSftp;
+        picturesRefusedOverSftp, pageRefused;
     locked.locked = {"www"};
     readOnly.readOnly = {"www"};
     sftpReadOnly.kind = sftp.kind = ServerKind::Sftp;
@@ -225,6 +245,8 @@ TEST(UploadSession, FailureTable)
     tls.kind = ServerKind::Tls;
     dropping.dropAfter = 200000;
     dataDropped.dropDataAfter = 5000; // the page is sent whole, the server closes and answers "426"
+    dropping.dropOnly = dataDropped.dropOnly = "MyPage";
+    pageRefused.refuse = "MyPage";
     picturesRefused.readOnly = {"www/graphics"};
     picturesRefusedOverSftp.kind = ServerKind::Sftp;
     picturesRefusedOverSftp.readOnly = {"www/graphics"};
@@ -243,30 +265,38 @@ TEST(UploadSession, FailureTable)
          .password = "wrong", .messages = {message212}, .hint = "refused the login name or password"},
         {.what = "directory that cannot be entered", .options = locked, .messages = {message205},
          .hint = "no directory \"www\""},
-        {.what = "page that cannot be stored", .options = readOnly, .messages = {message208},
-         .started = {"MyPage.html"}, .hint = "refused the file \"MyPage.html\""},
-        {.what = "page refused over SFTP", .options = sftpReadOnly, .protocol = "sftp",
-         .trustServer = true, .messages = {message208}, .started = {"MyPage.html"},
-         .hint = "refused the file \"MyPage.html\""},
-        {.what = "disk full", .options = diskFull, .messages = {message208}, .started = {"MyPage.html"},
-         .hint = "disk is full or your space there is used up"},
+        {.what = "directory that cannot be written", .options = readOnly, .messages = {message208},
+         .started = pictures, .hint = "refused the file \"graphics/cat.gif\"", .notSent = noPageYet},
+        {.what = "page that cannot be stored", .options = pageRefused, .messages = {message208}, .started = all,
+         .hint = "refused the file \"MyPage.html\" (553 Such a file name is not allowed here.)",
+         .notSent = "Not sent: MyPage.html. Your site shows no page here yet."},
+        {.what = "files refused over SFTP", .options = sftpReadOnly, .protocol = "sftp",
+         .trustServer = true, .messages = {message208}, .started = pictures,
+         .hint = "refused the file \"graphics/cat.gif\"", .notSent = noPageYet},
+        {.what = "disk full", .options = diskFull, .messages = {message208}, .started = pictures,
+         .hint = "disk is full or your space there is used up", .notSent = noPageYet},
         {.what = "encryption refused", .protocol = "ftps", .messages = {message212},
          .hint = "did not agree to an encrypted connection"},
         {.what = "certificate changed", .options = tls, .protocol = "ftps",
          .fingerprint = otherKey, .messages = {message212}, .hint = "Ask your host whether it changed its key"},
         {.what = "host key changed", .options = sftp, .protocol = "sftp",
          .fingerprint = otherKey, .messages = {message212}, .hint = "Ask your host whether it changed its key"},
-        {.what = "picture missing locally", .started = all, .removePicture = true},
+        {.what = "picture missing locally", .messages = {message208}, .started = pictures, .removePicture = true,
+         .hint = "The file \"graphics/cat.gif\" could not be read on this computer",
+         .notSent = "Not sent: graphics/cat.gif, MyPage.html. Your site shows no page here yet."},
         {.what = "connection dropped during the page", .options = dropping, .messages = {message208},
-         .started = {"MyPage.html"}, .bigPage = std::string(2000000, 'x'), .hint = "was lost"},
+         .started = all, .bigPage = std::string(2000000, 'x'), .hint = "was lost",
+         .notSent = "Not sent: MyPage.html. Your site shows no page here yet."},
         {.what = "data connection closed during the page (426)", .options = dataDropped, .messages = {message208},
-         .started = {"MyPage.html"}, .bigPage = std::string(40000, 'x'),
+         .started = all, .bigPage = std::string(40000, 'x'),
          .hint = "The connection to 127.0.0.1 was lost: check that you are online, then try again."},
-        {.what = "pictures refused (550)", .options = picturesRefused, .started = all,
-         .failed = {"graphics/cat.gif", "graphics/photo one.jpg"},
-         .failedHint = "(550 Not enough privileges.): check that the directory \"www\" can be written"},
+        {.what = "pictures refused (550)", .options = picturesRefused, .messages = {message208}, .started = pictures,
+         .hint = "refused the file \"graphics/cat.gif\"", .failed = {"graphics/cat.gif", "graphics/photo one.jpg"},
+         .failedHint = "(550 Not enough privileges.): check that the directory \"www\" can be written",
+         .notSent = "Not sent: graphics/cat.gif, graphics/photo one.jpg, MyPage.html. Your site shows no page here yet."},
         {.what = "pictures refused over SFTP", .options = picturesRefusedOverSftp, .protocol = "sftp",
-         .trustServer = true, .started = all, .failed = {"graphics/cat.gif", "graphics/photo one.jpg"},
+         .trustServer = true, .messages = {message208}, .started = pictures,
+         .failed = {"graphics/cat.gif", "graphics/photo one.jpg"},
          .failedHint = "): check that the directory \"www\" can be written"},
     };
     for (const Case& c : cases) {
@@ -291,9 +321,13 @@ TEST(UploadSession, FailureTable)
         for (size_t i = 0; i < c.messages.size(); ++i) {
             const std::string& shown = run.view.messages[i];
             ASSERT_EQ(shown.substr(0, c.messages[i].size() + 2), c.messages[i] + "\r\n") << shown;
-            const std::string last = shown.substr(c.messages[i].size() + 2);
-            EXPECT_EQ(last.find("\r\n"), std::string::npos) << shown;
+            // The last line says what happened and what to try; an upload's message names the
+            // files not sent and what the site shows before it.
+            const std::string last = shown.substr(shown.rfind("\r\n") + 2);
             EXPECT_NE(last.find(c.hint), std::string::npos) << shown;
+            if (!c.notSent.empty()) {
+                EXPECT_NE(shown.find("\r\n" + c.notSent + "\r\n"), std::string::npos) << shown;
+            }
         }
         EXPECT_EQ(run.view.started, c.started);
         EXPECT_EQ(site.Snapshot(), before) << "nothing local changes";
@@ -310,6 +344,7 @@ TEST(UploadSession, FailureTable)
             }
             EXPECT_EQ(server.FileBytes("www/backgrnd/clouds.jpg"), site.files["backgrnd/clouds.jpg"]);
         }
+        EXPECT_NE(run.view.statuses.back(), " " + LoadStr(211)) << "never the last word of a failed upload";
         if (c.removePicture) {
             EXPECT_EQ(run.view.failed, std::vector<std::string>{"graphics/cat.gif"});
             EXPECT_EQ(server.FileBytes("www/backgrnd/clouds.jpg"), site.files["backgrnd/clouds.jpg"]);
@@ -342,7 +377,9 @@ TEST(UploadSession, LinksOutOfTheSiteAndSpecialFilesAreNotSent)
     run.session.RunUpload();
     EXPECT_LT(timer.elapsed(), 15000) << "a FIFO never blocks the upload";
     EXPECT_FALSE(run.session.UploadSucceeded);
-    EXPECT_TRUE(run.view.messages.empty());
+    ASSERT_EQ(run.view.messages.size(), 1u);
+    EXPECT_NE(run.view.messages[0].find("Not sent: graphics/cat.gif, backgrnd/clouds.jpg, MyPage.html."), std::string::npos)
+        << run.view.messages[0];
     EXPECT_EQ(run.view.failed, (std::vector<std::string>{"graphics/cat.gif", "backgrnd/clouds.jpg"}));
     EXPECT_FALSE(server.Exists("www/graphics/cat.gif"));
     EXPECT_EQ(server.FileBytes("www/graphics/photo one.jpg"), site.files["graphics/photo one.jpg"]);
@@ -387,8 +424,10 @@ TEST(UploadSession, CancelDuringALargePicture)
     EXPECT_LT(timer.elapsed(), 8000);
     EXPECT_FALSE(run.session.UploadSucceeded);
     EXPECT_TRUE(run.view.messages.empty());
-    EXPECT_EQ(run.view.started, (std::vector<std::string>{"MyPage.html", "graphics/cat.gif"}));
+    EXPECT_EQ(run.view.started, (std::vector<std::string>{"graphics/cat.gif"}));
     EXPECT_FALSE(run.ftp.Connected());
+    EXPECT_FALSE(server.Exists("www/MyPage.html")) << "no page before its pictures";
+    EXPECT_FALSE(server.Exists("www/graphics/cat.gif")) << "no part of a file under its name";
 }
 
 TEST(UploadSession, AutomaticAsksOnceBeforeAPlainFtpLogin)
@@ -507,7 +546,7 @@ TEST(UploadSession, AHomePageGoesUpAsIndexHtml)
         run.session.RunUpload();
         EXPECT_TRUE(run.session.UploadSucceeded);
         EXPECT_TRUE(run.view.messages.empty());
-        EXPECT_EQ(run.view.started.front(), "index.html");
+        EXPECT_EQ(run.view.started.back(), "index.html");
         EXPECT_TRUE(server.Exists("www/index.html"));
         EXPECT_FALSE(server.Exists("www/Index.html"));
 

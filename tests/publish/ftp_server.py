@@ -14,6 +14,11 @@ appended to LOGFILE, one a line ("PASS" without its argument).
                    server answers "426" (the control connection stays)
   --drop-only TEXT the two drops above apply only to files whose path contains TEXT
   --disk-full      every store is answered "552"
+  --refuse TEXT    a store of a file whose name contains TEXT is answered "553"
+  --no-rename-over RNTO onto an existing file is answered "550" (as some servers do)
+  --throttle N     uploads arrive at about N bytes a second
+  --drop-after-rename-to TEXT
+                   the server goes away right after a rename onto a name ending in TEXT
   --tls DIR        FTP with TLS only (AUTH TLS, protected data connections), with a new
                    self-signed certificate for "localhost" written to DIR/cert.pem and DIR/key.pem
                    and the SHA-256 fingerprint of its public key to DIR/fingerprint, the
@@ -79,6 +84,10 @@ def main():
     parser.add_argument("--drop-only", default="")
     parser.add_argument("--ipv6", action="store_true")
     parser.add_argument("--disk-full", action="store_true")
+    parser.add_argument("--refuse", default="")
+    parser.add_argument("--no-rename-over", action="store_true")
+    parser.add_argument("--throttle", type=int, default=0)
+    parser.add_argument("--drop-after-rename-to", default="")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--tls", default="")
     parser.add_argument("--tls-key", default="")
@@ -104,9 +113,27 @@ def main():
         TLS_FTPHandler.tls_control_required = True
         TLS_FTPHandler.tls_data_required = True
 
+    # A slow link for the whole server: every upload's bytes count against one budget, and the
+    # server (one thread) waits when it is ahead of it.
+    link = {"bytes": 0, "start": None}
+
+    def throttle(received):
+        if not args.throttle or received <= 0:
+            return
+        import time
+        now = time.monotonic()
+        if link["start"] is None or now - link["start"] > link["bytes"] / args.throttle + 1.0:
+            link["start"], link["bytes"] = now, 0  # idle for a while: a new budget
+        link["bytes"] += received
+        ahead = link["start"] + link["bytes"] / args.throttle - now
+        if ahead > 0:
+            time.sleep(ahead)
+
     class DroppingDTP(base_dtp):
         def handle_read(self):
+            before = self.tot_bytes_received
             super().handle_read()
+            throttle(self.tot_bytes_received - before)
             if self._closed or self.file_obj is None or args.drop_only not in self.file_obj.name:
                 return
             if args.drop_after and self.tot_bytes_received >= args.drop_after:
@@ -138,7 +165,21 @@ def main():
             if args.disk_full and cmd in ("STOR", "APPE", "STOU"):
                 self.respond("552 Requested file action aborted. Exceeded storage allocation.")
                 return
+            if args.refuse and cmd == "STOR" and args.refuse in arg:
+                self.respond("553 Such a file name is not allowed here.")
+                return
+            if args.no_rename_over and cmd == "RNTO" and os.path.exists(self.fs.ftp2fs(self.fs.ftpnorm(arg))):
+                self.respond("550 The target exists.")
+                return
             super().pre_process_command(line, cmd, arg)
+
+    if args.drop_after_rename_to:
+        def ftp_RNTO(self, path, _base=Handler.ftp_RNTO):
+            _base(self, path)
+            if path.endswith(args.drop_after_rename_to):
+                log.close()
+                os._exit(0)
+        Handler.ftp_RNTO = ftp_RNTO
 
     Handler.authorizer = authorizer
     Handler.banner = "test server ready"

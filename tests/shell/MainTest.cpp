@@ -22,6 +22,7 @@
 
 #include "ui_frmMain.h"
 
+#include <QLabel>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -251,10 +252,11 @@ TEST_F(MainTest, ImageButtonPutsThePictureIntoTheBlock)
     Open();
     ClickToolbar(200);
     window->TheDocument().ThePage().AppendBlock(*CreateBlock(kBlockImage));
+    window->TheDocument().ThePage().AppendBlock(*CreateBlock(kBlockImage));
     window->TheDocument().ThePage().SelectBlock(0);
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    const std::string chosen = temp.filePath("Sea View.png").toStdString();
+    const std::string chosen = temp.filePath("Sea View.bmp").toStdString();
     ASSERT_TRUE(picture.save(QString::fromStdString(chosen)));
     dialogs->pictures = {chosen, std::nullopt};
     QTest::mouseClick(window->findChild<QToolButton*>("spdImgFile"), Qt::LeftButton);
@@ -263,11 +265,48 @@ TEST_F(MainTest, ImageButtonPutsThePictureIntoTheBlock)
     EXPECT_EQ(block.Width, "40");
     EXPECT_EQ(block.Height, "30");
     EXPECT_TRUE(FileExists(folder + "HTMLFiles/graphics/seaview.jpg"));
+    EXPECT_FALSE(FileExists(folder + "HTMLFiles/graphics/seaview.bmp"));
     EXPECT_TRUE(window->TheDocument().ThePage().PageChanged);
+
+    // The line under the picture says what was done, while the block shows that picture.
+    auto* note = window->findChild<QLabel*>("lblImgNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith("Sea View.bmp: ")) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(" -> ")) << note->text().toStdString();
+    window->TheDocument().ThePage().SelectBlock(1);
+    EXPECT_EQ(note->text(), "");
+    window->TheDocument().ThePage().SelectBlock(0);
+    EXPECT_TRUE(note->text().startsWith("Sea View.bmp: "));
 
     // The second time the dialog is cancelled.
     QTest::mouseClick(window->findChild<QToolButton*>("spdImgFile"), Qt::LeftButton);
     EXPECT_EQ(window->TheDocument().ThePage().Block(0).As<TBlockImage>().FileName, "graphics/seaview.jpg");
+}
+
+TEST_F(MainTest, KeepMyPicturesExactlyIsASettingOfTheFileMenu)
+{
+    WriteSetting("General", "KeepPictures", "Yes");
+    Open();
+    EXPECT_TRUE(ui().mnuKeepPictures->isChecked());
+    EXPECT_TRUE(ui().mnuFile->actions().contains(ui().mnuKeepPictures));
+    EXPECT_EQ(ui().mnuKeepPictures->text(), "Keep my pictures exactly as they are");
+    ui().mnuKeepPictures->trigger();
+    EXPECT_EQ(ReadSetting("General", "KeepPictures"), "No");
+
+    // Placed with the setting on, a picture stays byte for byte and the line says what visitors
+    // download.
+    ui().mnuKeepPictures->trigger();
+    ClickToolbar(200);
+    window->TheDocument().ThePage().AppendBlock(*CreateBlock(kBlockImage));
+    window->TheDocument().ThePage().SelectBlock(0);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const std::string chosen = temp.filePath("shot.jpg").toStdString();
+    ASSERT_TRUE(picture.save(QString::fromStdString(chosen), "JPEG", 100));
+    dialogs->pictures = {chosen};
+    QTest::mouseClick(window->findChild<QToolButton*>("spdImgFile"), Qt::LeftButton);
+    EXPECT_EQ(ReadWholeFile(folder + "HTMLFiles/graphics/shot.jpg"), ReadWholeFile(chosen));
+    EXPECT_TRUE(window->findChild<QLabel*>("lblImgNote")->text().startsWith("shot.jpg: visitors download "));
 }
 
 TEST_F(MainTest, LeavingChooseLoadsTheSelectedEntryOnce)

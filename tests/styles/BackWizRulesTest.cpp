@@ -228,16 +228,3 @@ TEST(StyleWizard, SamplePage)
     EXPECT_EQ(w.sampleHTML("").find("BACKGROUND"), std::string::npos);
 }
 
-TEST(StyleWizard, ChoosingABackgroundCopiesIntoBackgrnd)
-{
-    QTemporaryDir dir;
-    std::string root = dir.path().toStdString();
-    std::string html = root + "/HTMLFiles";
-    std::filesystem::create_directories(html + "/backgrnd");
-    std::ofstream(root + "/Sky.jpg") << "picture";
-    EXPECT_EQ(ChooseBackgroundImage(root + "/Sky.jpg", html), "backgrnd/Sky.jpg");
-    EXPECT_EQ(*ReadWholeFile(html + "/backgrnd/Sky.jpg"), "picture");
-    // Already there: nothing is copied, the same relative path comes back.
-    std::ofstream(html + "/backgrnd/in.gif") << "x";
-    EXPECT_EQ(ChooseBackgroundImage(html + "/backgrnd/in.gif", html), "backgrnd/in.gif");
-}

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <filesystem>
 
@@ -106,4 +108,56 @@ TEST_F(ImageCacheTest, APictureWithoutRoomIsDrawnAsItsFrame)
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 500; ++x) grey += shown.image.pixelColor(x, y) == QColor(128, 128, 128);
     EXPECT_EQ(grey, 2 * 400 + 2 * 300 - 4);
+}
+
+namespace {
+
+// A JPEG stored as a camera stores a picture held sideways: the pixels turned a quarter to the
+// left, and an EXIF orientation tag of 6 saying to turn them a quarter to the right.
+QByteArray SidewaysJpeg(const QImage& upright)
+{
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        upright.transformed(QTransform().rotate(-90)).save(&buffer, "JPEG", 95);
+    }
+    const QByteArray tiff("II*\0\x08\0\0\0" "\x01\0" "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0" "\0\0\0\0", 26);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray app1("\xff\xe1", 2);
+    app1.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+} // namespace
+
+TEST(ViewerPictures, ASidewaysStoredJpegShowsUprightAsBrowsersShowIt)
+{
+    QTemporaryDir dir;
+    QImage upright(60, 40, QImage::Format_RGB32);
+    upright.fill(Qt::blue);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) upright.setPixel(x, y, qRgb(255, 0, 0));
+    QFile photo(dir.filePath("photo.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write(SidewaysJpeg(upright));
+    photo.close();
+    QFile page(dir.filePath("~tmpprvw.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<HTML><BODY><IMG SRC=\"photo.jpg\"></BODY></HTML>");
+    page.close();
+
+    const RenderResult shown = RenderHtmlFile(page.fileName(), 200, 120);
+    ASSERT_FALSE(shown.image.isNull()) << shown.error.toStdString();
+    QRect red, blue;
+    for (int y = 0; y < shown.image.height(); ++y)
+        for (int x = 0; x < shown.image.width(); ++x) {
+            const QRgb p = shown.image.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) red |= QRect(x, y, 1, 1);
+            if (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60) blue |= QRect(x, y, 1, 1);
+        }
+    EXPECT_EQ((red | blue).size(), QSize(60, 40));
+    EXPECT_EQ(red.topLeft(), (red | blue).topLeft());
+    EXPECT_NEAR(red.width(), 20, 2);
+    EXPECT_NEAR(red.height(), 15, 2);
 }
