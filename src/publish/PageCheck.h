@@ -22,6 +22,7 @@ enum class FindingAction {
     None,
     GoToBlock, // open the block's panel
     FixColour, // take the suggested colour into the style (the style wizard's one-click fix)
+    PreparePicture, // make the block's picture ready for the web in the site folder
 };
 
 // The colours of a style that text and links are shown in.

@@ -41,6 +41,7 @@ std::string ActionLabel(FindingAction action)
     switch (action) {
     case FindingAction::GoToBlock: return "Go to block";
     case FindingAction::FixColour: return "Fix";
+    case FindingAction::PreparePicture: return "Prepare now";
     default: return {};
     }
 }
@@ -107,7 +108,10 @@ bool RunPageCheck(PageCheckHost& host, UserDialogs& dialogs, CheckOccasion occas
             host.GoToBlock(finding);
             return false;
         }
-        if (finding.Action != FindingAction::FixColour || !host.FixColour(finding)) return false;
+        const bool done = finding.Action == FindingAction::FixColour        ? host.FixColour(finding)
+                          : finding.Action == FindingAction::PreparePicture ? host.PreparePicture(finding)
+                                                                             : false;
+        if (!done) return false;
         fixed = true;
     }
 }

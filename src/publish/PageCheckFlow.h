@@ -1,9 +1,9 @@
 #pragma once
 // The page check as the user meets it: before the page goes out (the flashing page clicked) and
-// on request (the menu). What the check found is listed with "Go to block" or "Fix" beside each
-// finding that can be acted on; before sending also "Send anyway". Errors and warnings open the
-// list; notes only go along with them. Fix changes the style and the list comes back with what
-// is left.
+// on request (the menu). What the check found is listed with "Go to block", "Fix" or "Prepare
+// now" beside each finding that can be acted on; before sending also "Send anyway". Errors and
+// warnings open the list; notes only go along with them. Fix changes the style, Prepare now the
+// picture, and the list comes back with what is left.
 
 #include "publish/PageCheck.h"
 #include "core/UserDialogs.h"
@@ -25,6 +25,9 @@ public:
     // Puts the finding's suggested colour into the page's style; false when the style could not
     // be changed (the user was told why).
     virtual bool FixColour(const PageFinding& finding) = 0;
+    // Prepares the finding's picture in the site folder, and the size of every block showing it
+    // follows; false when it could not be done (the user was told why).
+    virtual bool PreparePicture(const PageFinding& finding) = 0;
 };
 
 // Errors or warnings: what opens the list.

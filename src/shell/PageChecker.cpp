@@ -1,9 +1,12 @@
 #include "shell/PageChecker.h"
 
 #include "core/Files.h"
+#include "core/TextCodec.h"
 #include "document/FileCommands.h"
+#include "images/SitePictures.h"
 #include "model/BuildCanvas.h"
 #include "model/Document.h"
+#include "model/PageHistory.h"
 #include "model/WebBlocks.h"
 #include "shell/Main.h"
 #include "shell/ViewScreen.h"
@@ -93,6 +96,65 @@ bool PageChecker::FixColour(const PageFinding& finding)
         return false;
     WriteHtmlFile();
     return true;
+}
+
+bool PageChecker::PreparePicture(const PageFinding& finding)
+{
+    const Page& page = window_.TheDocument().ThePage();
+    const TBlockImage* image = page.IsValidIndex(finding.Block) ? page.Block(finding.Block).If<TBlockImage>() : nullptr;
+    if (!image)
+        return false;
+    const std::string fileName = image->FileName; // the block changes below
+    const std::string picture = AsUtf8(fileName);
+    const SitePictureOutcome outcome = PrepareSitePicture(window_.HtmlFolder(), fileName, MaxPictureSizeSetting());
+    if (!outcome.picture) {
+        window_.Dialogs().Message({MessageIcon::Warning,
+                                   "The picture \"" + picture + "\" could not be prepared: " + outcome.errorText,
+                                   Answer::Ok, "Check the Page"});
+        return false;
+    }
+    if (!outcome.written) {
+        window_.Dialogs().Message({MessageIcon::Information,
+                                   "The picture \"" + picture +
+                                       "\" is already as light as it gets without losing what it shows.",
+                                   Answer::Ok, "Check the Page"});
+        return true;
+    }
+    const PreparedPicture& prepared = *outcome.picture;
+    FollowPictureSize(fileName, prepared.before.width, prepared.before.height, prepared.width, prepared.height);
+    return true;
+}
+
+// Every Image block showing the picture states its new size where it stated the old one. The
+// page's text follows, unless it was edited by hand: that text stays as the user wrote it.
+void PageChecker::FollowPictureSize(const std::string& picture, int oldWidth, int oldHeight, int newWidth,
+                                    int newHeight)
+{
+    Document& document = window_.TheDocument();
+    const bool handEdited = document.HtmlEdited();
+    const std::string text = window_.HTMLText();
+    bool changed = false;
+    for (int i = 0; i < document.ThePage().Count(); ++i) {
+        const auto* image = document.ThePage().Block(i).If<TBlockImage>();
+        if (!image || !NamesSitePicture(image->FileName, picture))
+            continue;
+        const ImageSizeFields fields =
+            ScaledSizeFields({image->Width, image->Height}, oldWidth, oldHeight, newWidth, newHeight);
+        if (fields.width == image->Width && fields.height == image->Height)
+            continue;
+        TBlockImage after = *image;
+        after.Width = fields.width;
+        after.Height = fields.height;
+        document.History().EditBlock(i, after, static_cast<int>(BlockField::PictureSize));
+        changed = true;
+    }
+    if (!changed || window_.State() == WorkState::Build)
+        return;
+    // The step shows the page anew; the text is the user's own or made from the blocks again.
+    window_.SetHTMLText(handEdited ? text : window_.GeneratePageHTML());
+    window_.ViewScreenOf().ShowRover();
+    document.SetHtmlEdited(handEdited);
+    WriteHtmlFile();
 }
 
 // The page's HTML file is what the upload sends: it gets the style's new colours at once. On the

@@ -2,7 +2,7 @@
 // The page check in the main window: before the page goes out (the Send screen asks when the
 // flashing page is clicked) and from the File menu's "Check the Page" at any time. It checks the
 // open page with the style it is shown in, takes the user to a finding's block on the Build
-// screen, and puts a colour fix into the style.
+// screen, puts a colour fix into the style, and prepares a picture in the site folder.
 
 #include "publish/PageCheckFlow.h"
 
@@ -31,6 +31,8 @@ private:
     std::vector<PageFinding> CheckThePage() override;
     void GoToBlock(const PageFinding& finding) override;
     bool FixColour(const PageFinding& finding) override;
+    bool PreparePicture(const PageFinding& finding) override;
+    void FollowPictureSize(const std::string& picture, int oldWidth, int oldHeight, int newWidth, int newHeight);
     void WriteHtmlFile();
     void Update();
 

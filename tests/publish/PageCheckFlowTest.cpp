@@ -28,13 +28,14 @@ const PageFinding kNoAlt = finding(FindingLevel::Error, "image-alt", FindingActi
 const PageFinding kGreyText = finding(FindingLevel::Error, "contrast", FindingAction::FixColour);
 const PageFinding kRedActive = finding(FindingLevel::Warning, "contrast-active", FindingAction::FixColour);
 const PageFinding kPicture = finding(FindingLevel::Note, "background-picture");
+const PageFinding kLargePhoto = finding(FindingLevel::Warning, "picture-size", FindingAction::PreparePicture, 3);
 
 // The window: the page's findings; a fix takes its finding away.
 class Host : public PageCheckHost {
 public:
     std::vector<PageFinding> findings;
     bool fixWorks = true;
-    std::vector<std::string> fixed;
+    std::vector<std::string> fixed; // the rules of the findings fixed or prepared
     std::vector<int> visited;
 
     std::vector<PageFinding> CheckThePage() override { return findings; }
@@ -46,6 +47,7 @@ public:
         std::erase_if(findings, [&](const PageFinding& g) { return g.Rule == f.Rule; });
         return true;
     }
+    bool PreparePicture(const PageFinding& f) override { return FixColour(f); }
 };
 
 TEST(PageCheckFlow, WhenTheListOpensAndWhereItsButtonsLead)
@@ -74,6 +76,10 @@ TEST(PageCheckFlow, WhenTheListOpensAndWhereItsButtonsLead)
          {Answer::Yes}, true, true, 1, {"contrast"}, {}},
         {"fixes that leave nothing ask to send: no", {kGreyText}, CheckOccasion::BeforeSending, {{Kind::Act, 0}},
          {Answer::No}, true, false, 1, {"contrast"}, {}},
+        {"Prepare now, then the list with what is left", {kLargePhoto, kRedActive}, CheckOccasion::BeforeSending,
+         {{Kind::Act, 0}, {Kind::GoOn}}, {}, true, true, 2, {"picture-size"}, {}},
+        {"a picture that could not be prepared stops", {kLargePhoto}, CheckOccasion::BeforeSending, {{Kind::Act, 0}},
+         {}, false, false, 1, {}, {}},
         {"a fix that could not be made stops", {kGreyText}, CheckOccasion::BeforeSending, {{Kind::Act, 0}}, {}, false,
          false, 1, {}, {}},
         {"on request the page never goes out", {kGreyText}, CheckOccasion::OnRequest, {{Kind::GoOn}}, {}, true, false,
@@ -99,7 +105,7 @@ TEST(PageCheckFlow, WhenTheListOpensAndWhereItsButtonsLead)
         if (c.lists == 2) { // the fixed finding is gone from the second list
             const auto& second = dialogs.findingLists[1].Entries;
             EXPECT_TRUE(std::none_of(second.begin(), second.end(),
-                                     [](const FindingsEntry& e) { return e.Text == "about contrast"; }));
+                                     [&](const FindingsEntry& e) { return e.Text == "about " + c.fixed.at(0); }));
         }
     }
 }
@@ -118,11 +124,11 @@ TEST(PageCheckFlow, OnRequestNothingToFixIsSaidWithTheNotes)
 
 TEST(PageCheckFlow, TheListSaysWhatWasFoundAndOffersWhatCanBeDone)
 {
-    const std::vector<PageFinding> findings = {kNoAlt, kGreyText, kRedActive, finding(FindingLevel::Warning, "x"),
-                                               kPicture};
+    const std::vector<PageFinding> findings = {kNoAlt, kGreyText, kRedActive, kLargePhoto,
+                                               finding(FindingLevel::Warning, "x"), kPicture};
     const FindingsRequest before = FindingsListOf(findings, CheckOccasion::BeforeSending);
     EXPECT_EQ(before.Caption, "Check the Page");
-    EXPECT_EQ(before.Intro, "Before your page goes out: the page check found 2 errors and 2 warnings. Fix what you "
+    EXPECT_EQ(before.Intro, "Before your page goes out: the page check found 2 errors and 3 warnings. Fix what you "
                             "can, or send the page as it is.");
     EXPECT_EQ(before.GoOn, "Send anyway");
     EXPECT_EQ(before.Close, "Cancel");
@@ -133,6 +139,7 @@ TEST(PageCheckFlow, TheListSaysWhatWasFoundAndOffersWhatCanBeDone)
     } expected[] = {{MessageIcon::Error, "Error", "Go to block"},
                     {MessageIcon::Error, "Error", "Fix"},
                     {MessageIcon::Warning, "Warning", "Fix"},
+                    {MessageIcon::Warning, "Warning", "Prepare now"},
                     {MessageIcon::Warning, "Warning", ""},
                     {MessageIcon::Information, "Note", ""}};
     ASSERT_EQ(before.Entries.size(), std::size(expected));

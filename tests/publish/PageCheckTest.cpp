@@ -202,6 +202,7 @@ TEST(PageCheck, PicturesThatAreSlowOnPhonesOrShowWhereTheyWereTaken)
     EXPECT_EQ(seen(findings), (std::vector<Seen>{{"picture-size", FindingLevel::Warning, 0},
                                                  {"picture-bytes", FindingLevel::Warning, 1},
                                                  {"picture-location", FindingLevel::Warning, 2}}));
+    for (const PageFinding& f : findings) EXPECT_EQ(f.Action, FindingAction::PreparePicture) << f.Rule;
     EXPECT_EQ(findings[0].Text, "Block 1 (Image): the picture \"graphics/big.jpg\" is 3000 x 1200 pixels, more than "
                                 "1600 on its longer side: slow on phones.");
     EXPECT_EQ(findings[1].Text, "Block 2 (Image): the picture \"Graphics\\HEAVY.jpg\" is 1.0 MB, more than 1 MB: slow "

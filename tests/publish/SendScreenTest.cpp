@@ -17,6 +17,8 @@
 #include "shell/Main.h"
 #include "shell/joy.h"
 #include "shell/PageChecker.h"
+#include "images/TestPictures.h"
+#include "model/PageHistory.h"
 #include "shell/ViewScreen.h"
 #include "publish/PageCheck.h"
 #include "core/Colours.h"
@@ -35,6 +37,8 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QMenuBar>
 #include <QListWidget>
 #include <QMenu>
@@ -704,4 +708,81 @@ TEST_F(SendScreenTest, CheckThePageFromTheFileMenu)
     ASSERT_EQ(window->State(), Build);
     EXPECT_EQ(window->TheDocument().ThePage().SelectedIndex(), 2);
     EXPECT_EQ(window->focusWidget(), window->findChild<QWidget*>("txtLinkLink"));
+}
+
+// A photo too large for phones that shows where it was taken: Prepare now makes it ready for the
+// web in its place, the picture block's size follows as a step of its own, and the page's text
+// and file state the new size; with nothing left, the page may go out at once.
+TEST_F(SendScreenTest, PrepareNowMakesThePictureReadyAndTheSizeFollows)
+{
+    AddServer("Never reached", "127.0.0.1:1");
+    const std::string photo = folder + "HTMLFiles/graphics/sky.jpg";
+    vantor::test::MakePhoto(photo, "JPEG", 2000, 1500);
+    ASSERT_TRUE(vantor::test::TagAsCamera(photo, 1, true));
+    Open();
+    window->TheDocument().SetStyleName("Readable");
+    Page& page = window->TheDocument().ThePage();
+    page.PageTitle = "Sky";
+    TBlockImage image;
+    image.FileName = "graphics\\Sky.JPG";
+    image.AltText = "The evening sky";
+    image.Width = "2000";
+    image.Height = "1500";
+    page.AppendBlock(TWebChunk(image));
+    page.PageChanged = true;
+    dialogs->saveNames = {folder + "save/Sky.wpx"};
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    dialogs->messages.clear();
+
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 0}, {FindingsChoice::Kind::Close}};
+    Click(ui().imgUpload);
+    ASSERT_GE(dialogs->findingLists.size(), 1u);
+    const FindingsRequest& list = dialogs->findingLists[0];
+    ASSERT_GE(list.Entries.size(), 2u);
+    for (const FindingsEntry& entry : list.Entries) EXPECT_EQ(entry.Action, "Prepare now") << entry.Text;
+
+    const auto facts = MeasurePictureFiles()(photo);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->Width, 1600);
+    EXPECT_EQ(facts->Height, 1200);
+    EXPECT_FALSE(facts->Location);
+    const auto& after = page.Block(0).As<TBlockImage>();
+    EXPECT_EQ(after.Width, "1600");
+    EXPECT_EQ(after.Height, "1200");
+    EXPECT_EQ(after.FileName, "graphics\\Sky.JPG");
+    EXPECT_EQ(window->TheDocument().History().Stack().undoText().toStdString(), "Size of Image");
+    for (const std::string& html : {window->HTMLText(), *ReadWholeFile(folder + "HTMLFiles/Sky.html")}) {
+        EXPECT_NE(html.find(" WIDTH=1600"), std::string::npos);
+        EXPECT_EQ(html.find("2000"), std::string::npos);
+    }
+    // Nothing is left: the question whether to send now, answered No here.
+    ASSERT_EQ(dialogs->findingLists.size(), 1u);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "Nothing is left to fix. Send the page now?");
+    EXPECT_FALSE(send->Rules.UploadDone);
+
+    // From the menu on the View screen, with the HTML text edited by hand: the picture and its
+    // block change, the user's text stays as it is.
+    vantor::test::MakePhoto(folder + "HTMLFiles/graphics/wide.jpg", "JPEG", 1800, 90);
+    TBlockImage wide;
+    wide.FileName = "graphics/wide.jpg";
+    wide.AltText = "The horizon";
+    wide.Width = "1800";
+    wide.Height = "90";
+    page.AppendBlock(TWebChunk(wide));
+    window->ShowRedPill(Build);
+    window->ShowRedPill(View);
+    ASSERT_NE(window->HTMLText().find("WIDTH=1800"), std::string::npos);
+    ui().memHTML->moveCursor(QTextCursor::End);
+    QTest::keyClicks(ui().memHTML, "<!-- mine -->");
+    ASSERT_TRUE(window->TheDocument().HtmlEdited());
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 0}, {FindingsChoice::Kind::Close}};
+    window->Checker().CheckNow();
+    EXPECT_EQ(page.Block(1).As<TBlockImage>().Width, "1600");
+    EXPECT_EQ(page.Block(1).As<TBlockImage>().Height, "80");
+    EXPECT_TRUE(window->TheDocument().HtmlEdited());
+    EXPECT_NE(window->HTMLText().find("<!-- mine -->"), std::string::npos);
+    EXPECT_NE(window->HTMLText().find("WIDTH=1800"), std::string::npos) << "the hand-edited text is the user's";
 }
