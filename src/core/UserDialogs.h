@@ -1,7 +1,7 @@
 #pragma once
 // Every question and dialog the program puts to the user goes through one interface: message
-// boxes, the file dialogs, the picture and colour choosers and the program's two small
-// questions. Screens and forms hold a UserDialogs&; the program gives them the one that shows
+// boxes, the file dialogs, the picture and colour choosers, the program's two small questions
+// and the list of what the page check found. Screens and forms hold a UserDialogs&; the program gives them the one that shows
 // real dialogs (QtUserDialogs), and tests give them one that answers from a script.
 //
 // Texts are UTF-8. This header is plain C++ so that the rules of every layer can ask questions.
