@@ -87,6 +87,13 @@ FindingsList::FindingsList(const FindingsRequest& request, QWidget* parent) : QD
     connect(close, &QPushButton::clicked, this, [this] { Choose(FindingsChoice::Kind::Close); });
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    // The keyboard starts on the first finding that can be acted on, else on the way on.
+    if (auto* first = findChild<QPushButton*>(QStringLiteral("butFinding1")))
+        first->setFocus();
+    else if (auto* act = rows->findChild<QPushButton*>())
+        act->setFocus();
+    else
+        close->setFocus();
 
     // Tall enough for a few findings; more scroll.
     const int shown = std::min<int>(static_cast<int>(request.Entries.size()), 4);
