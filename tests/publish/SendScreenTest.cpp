@@ -779,7 +779,12 @@ TEST_F(SendScreenTest, PrepareNowMakesThePictureReadyAndTheSizeFollows)
     QTest::keyClicks(ui().memHTML, "<!-- mine -->");
     ASSERT_TRUE(window->TheDocument().HtmlEdited());
     dialogs->findingChoices = {{FindingsChoice::Kind::Act, 0}, {FindingsChoice::Kind::Close}};
+    const std::size_t listsBefore = dialogs->findingLists.size();
     window->Checker().CheckNow();
+    ASSERT_GT(dialogs->findingLists.size(), listsBefore);
+    const FindingsEntry& note = dialogs->findingLists[listsBefore].Entries.back(); // the blocks were checked
+    EXPECT_EQ(note.Level, "Note");
+    EXPECT_EQ(note.Text.rfind("The page's HTML was changed by hand", 0), 0u) << note.Text;
     EXPECT_EQ(page.Block(1).As<TBlockImage>().Width, "1600");
     EXPECT_EQ(page.Block(1).As<TBlockImage>().Height, "80");
     EXPECT_TRUE(window->TheDocument().HtmlEdited());
