@@ -85,6 +85,7 @@ bool FileCommands::SaveBuilder(const std::string& path)
     document_.SetPath(path);
     if (host_.State() == WorkState::Send)
         host_.RefreshUploadList();
+    emit saved(path);
     return true;
 }
 

@@ -64,6 +64,10 @@ public:
     // How the thumbnail's renderer reads pictures.
     ImageDecoder imageDecoder = DecodeWithQt;
 
+signals:
+    // The page document (or template) was written to `path`.
+    void saved(const std::string& path);
+
 protected:
     // The thumbnail's BMP bytes for the page as it stands, as the preview shows it; nothing
     // when it cannot be made.

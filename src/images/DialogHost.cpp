@@ -2,8 +2,22 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace vantor {
+
+void FitFileDialog(QFileDialog& dialog)
+{
+    dialog.resize(dialog.size().expandedTo(QSize(760, 460)));
+    auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!files)
+        return; // the desktop's own dialog lays itself out
+    QHeaderView* columns = files->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+}
 
 DialogHost::DialogHost(QWidget* parent) : QDialog(parent)
 {
@@ -11,6 +25,7 @@ DialogHost::DialogHost(QWidget* parent) : QDialog(parent)
     dlgOpen_->setObjectName("dlgOpen");
     dlgOpen_->setAcceptMode(QFileDialog::AcceptOpen);
     dlgOpen_->setFileMode(QFileDialog::ExistingFile);
+    FitFileDialog(*dlgOpen_);
 }
 
 int DialogHost::exec()

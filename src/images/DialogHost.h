@@ -11,6 +11,10 @@ class QFileDialog;
 
 namespace vantor {
 
+// Gives a file dialog of our own (not the desktop's) room for its columns: the type and the date
+// of each file show whole, and the name takes the rest.
+void FitFileDialog(QFileDialog& dialog);
+
 class DialogHost : public QDialog {
     Q_OBJECT
 public:

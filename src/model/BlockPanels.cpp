@@ -24,6 +24,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -208,8 +209,11 @@ BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
     image_->lblImgNote->setFont(small);
     connect(image_->txtImgFileName, &QLineEdit::textChanged, this, [this] { ShowPictureNote(noteFile_, note_); });
 
-    for (QFrame* panel : panels_)
+    for (QFrame* panel : panels_) {
         BindWhatsThis(panel);
+        // A click on the panel's background or its texts starts typing in its first field.
+        panel->installEventFilter(this);
+    }
     NameControls();
     FillChoiceLists();
     ShowPanel(kNoBlockKind);
@@ -516,6 +520,12 @@ void BlockPanels::WatchKeys(QWidget* control)
 
 bool BlockPanels::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        for (int kind = 0; kind < kBlockKindCount; ++kind)
+            if (watched == panels_[kind]) {
+                FocusMainField(kind);
+                return false;
+            }
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Undo and Redo are the page's, not the field's: the field's own steps would be only

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -20,11 +21,14 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <utility>
+
 namespace vantor {
 
 namespace {
 
 const char* const kNormalBitmaps[] = {"Para", "Link", "Image", "Heading", "Email", "Line"};
+constexpr qreal kDraggedOpacity = 0.7;
 
 QString BlockBitmap(const Page& page, int pageIndex, bool highlighted)
 {
@@ -92,6 +96,10 @@ BuildCanvas::BuildCanvas(Document& document, QWidget* pnlToolBox, QScrollBar* sc
     moving_->setObjectName("MovingBlock");
     moving_->resize(BuildCanvasRules::kBlockWidth, BuildCanvasRules::kBlockHeight);
     moving_->hide();
+    // A dragged picture lets the rows and the insertion mark show through it.
+    auto* seeThrough = new QGraphicsOpacityEffect(moving_);
+    seeThrough->setOpacity(kDraggedOpacity);
+    moving_->setGraphicsEffect(seeThrough);
 
     // The toolbox panel takes every mouse event; its pictures only show.
     for (QWidget* child : pnlToolBox->findChildren<QWidget*>())
@@ -167,15 +175,14 @@ void BuildCanvas::Run(const std::function<void(BuildCanvasRules&)>& operation)
 
 void BuildCanvas::CreateKeyPlaces()
 {
-    const QString frame = QStringLiteral("QFrame { background: transparent; border: none; }"
-                                         "QFrame:focus { border: 2px dotted black; }");
+    // The places show no frame of their own: the focus is shown on the chosen entry (below).
     auto makePlace = [&](const char* name, QRect area) {
         auto* place = new QFrame(toolBox_);
         place->setObjectName(QString::fromLatin1(name));
         place->setGeometry(area);
         place->setFocusPolicy(Qt::StrongFocus);
         place->setAttribute(Qt::WA_TransparentForMouseEvents);
-        place->setStyleSheet(frame);
+        place->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: none; }"));
         place->installEventFilter(this);
         place->show();
         return place;
@@ -191,17 +198,47 @@ void BuildCanvas::CreateKeyPlaces()
     pageKeys_->setAccessibleDescription(
         QStringLiteral("Up and Down choose a block; Ctrl+Up and Ctrl+Down move it; Delete shreds it; "
                        "Enter edits it, Escape comes back here."));
-    toolFocus_ = new QFrame(toolBox_);
-    toolFocus_->setObjectName("fraToolFocus");
-    toolFocus_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    toolFocus_->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: 2px dotted black; }"));
-    toolFocus_->hide();
+    // The entry the keys act on, while its place has the focus: a solid ring, black outside and
+    // white inside, that shows on every colour of brick and on the page column alike.
+    auto makeMark = [&](const char* name, const QString& style) {
+        auto* mark = new QFrame(toolBox_);
+        mark->setObjectName(QString::fromLatin1(name));
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->setStyleSheet(style);
+        mark->hide();
+        return mark;
+    };
+    auto makeRing = [&](const char* name) {
+        QFrame* ring = makeMark(name, QStringLiteral("QFrame#%1 { background: transparent; border: 2px solid #101010;"
+                                                     " border-radius: 6px; }").arg(QLatin1String(name)));
+        auto* inner = new QFrame(ring);
+        inner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: 2px solid white; border-radius: 4px; }"));
+        return ring;
+    };
+    toolFocus_ = makeRing("fraToolFocus");
+    pageFocus_ = makeRing("fraPageFocus");
+    // Where a dragged block will land.
+    dropMark_ = makeMark("fraDropMark", QStringLiteral("QFrame { background: #101010; border: 1px solid white; }"));
     SyncKeyPlaces();
 }
 
 void BuildCanvas::FocusPageColumn()
 {
     pageKeys_->setFocus(Qt::OtherFocusReason);
+}
+
+// The keys go on where the mouse was: a block clicked, moved or shredded leaves them in the page
+// column, a toolbox picture clicked in the toolbox with its kind chosen. A block dropped from
+// the toolbox leaves them in its panel, where it is filled in.
+void BuildCanvas::FocusAfterClick()
+{
+    const auto pressed = std::exchange(leftPressedOn_, BuildCanvasRules::HitKind::None);
+    if (pressed == BuildCanvasRules::HitKind::Row)
+        pageKeys_->setFocus(Qt::MouseFocusReason);
+    else if (pressed == BuildCanvasRules::HitKind::Tool && page_.Count() == blocksAtPress_)
+        toolKeys_->setFocus(Qt::MouseFocusReason);
+    SyncKeyPlaces();
 }
 
 bool BuildCanvas::PageKey(QKeyEvent* key)
@@ -246,7 +283,7 @@ bool BuildCanvas::ToolKey(QKeyEvent* key)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
+        // Only Enter: a space typed into the wrong place must not put blocks on the page.
         Run([](BuildCanvasRules& rules) { rules.InsertByKey(); });
         return true;
     default:
@@ -283,13 +320,30 @@ void BuildCanvas::SyncKeyPlaces()
             QAccessible::updateAccessibility(&changed);
         }
     }
-    if (toolKeys_->hasFocus() && tools_[tool]) {
-        toolFocus_->setGeometry(tools_[tool]->geometry().adjusted(-2, -2, 2, 2));
-        toolFocus_->show();
-        toolFocus_->raise();
-    } else {
-        toolFocus_->hide();
+    // Not while a picture is dragged: the ring stays with the entries in their places.
+    const bool dragging = rules_.ToolDragging() || rules_.BlockMoving();
+    ShowFocusMark(toolFocus_, toolKeys_->hasFocus() && !dragging && tools_[tool] ? tools_[tool]->geometry() : QRect());
+    QRect selectedRow;
+    if (pageKeys_->hasFocus() && !dragging) {
+        selectedRow = pageKeys_->geometry();
+        for (QLabel* row : rows_)
+            if (row->isVisibleTo(toolBox_) && row->property("pageIndex").toInt() == selected)
+                selectedRow = row->geometry();
     }
+    ShowFocusMark(pageFocus_, selectedRow);
+}
+
+void BuildCanvas::ShowFocusMark(QFrame* mark, QRect entry)
+{
+    if (entry.isNull()) {
+        mark->hide();
+        return;
+    }
+    mark->setGeometry(entry.adjusted(-3, -3, 3, 3));
+    if (auto* inner = mark->findChild<QFrame*>())
+        inner->setGeometry(mark->rect().adjusted(2, 2, -2, -2));
+    mark->show();
+    mark->raise();
 }
 
 bool BuildCanvas::eventFilter(QObject* watched, QEvent* event)
@@ -331,6 +385,10 @@ bool BuildCanvas::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
+        if (mouse->button() == Qt::LeftButton) {
+            leftPressedOn_ = rules_.HitTest({at.x(), at.y()}).kind;
+            blocksAtPress_ = page_.Count();
+        }
         Run([&](BuildCanvasRules& rules) { rules.Press({at.x(), at.y()}, ButtonOf(mouse->button())); });
         return true;
     }
@@ -352,6 +410,8 @@ bool BuildCanvas::eventFilter(QObject* watched, QEvent* event)
         const QPoint at = mouse->position().toPoint();
         int context = 0;
         Run([&](BuildCanvasRules& rules) { context = rules.Release({at.x(), at.y()}, ButtonOf(mouse->button())); });
+        if (mouse->button() == Qt::LeftButton)
+            FocusAfterClick();
         if (context != 0)
             emit whatsThisRequested(context, toolBox_->mapToGlobal(at));
         return true;
@@ -395,8 +455,29 @@ void BuildCanvas::Sync()
     } else {
         moving_->hide();
     }
-    if (const int dragged = rules_.DraggedTool(); dragged >= 0 && tools_[dragged])
-        tools_[dragged]->raise();
+    const int dragged = rules_.ToolEntered() ? rules_.DraggedTool() : -1;
+    for (int i = 0; i < BuildCanvasRules::kToolCount; ++i) {
+        if (!tools_[i] || (i == dragged) == (tools_[i]->graphicsEffect() != nullptr))
+            continue;
+        if (i == dragged) {
+            auto* seeThrough = new QGraphicsOpacityEffect(tools_[i]);
+            seeThrough->setOpacity(kDraggedOpacity);
+            tools_[i]->setGraphicsEffect(seeThrough);
+        } else {
+            tools_[i]->setGraphicsEffect(nullptr);
+        }
+    }
+    if (const int lifted = rules_.DraggedTool(); lifted >= 0 && tools_[lifted])
+        tools_[lifted]->raise();
+    if (const int gap = rules_.InsertionGap(); gap >= 0) {
+        // Across the page column and a little beyond, so that it shows beside the dragged block.
+        dropMark_->setGeometry(BuildCanvasRules::kPageLeft - 6, BuildCanvasRules::GapMarkTop(gap),
+                               BuildCanvasRules::kBlockWidth + 12, BuildCanvasRules::kGapMarkHeight);
+        dropMark_->show();
+        dropMark_->raise();
+    } else {
+        dropMark_->hide();
+    }
     if (shredderBack_)
         shredderBack_->raise();
     if (shredder_) {

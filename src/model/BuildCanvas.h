@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
 #include <array>
 #include <functional>
@@ -49,7 +50,8 @@ public:
     QTimer* Timer(const char* name) const;
 
     // The places the keyboard works in: the page column and the toolbox. Each takes the focus
-    // with Tab and shows it with a dotted frame; their accessible names say what is chosen.
+    // with Tab or a click on one of its pictures, and shows it with a solid frame round the
+    // chosen kind or the selected block; their accessible names say what is chosen.
     QFrame* PageKeys() const { return pageKeys_; }
     QFrame* ToolKeys() const { return toolKeys_; }
     void FocusPageColumn();
@@ -75,6 +77,8 @@ private:
     bool PageKey(QKeyEvent* key);
     bool ToolKey(QKeyEvent* key);
     void SyncKeyPlaces();
+    void ShowFocusMark(QFrame* mark, QRect entry);
+    void FocusAfterClick();
 
     BuildCanvasRules rules_;
     Page& page_;
@@ -89,7 +93,11 @@ private:
     QLabel* moving_;
     QFrame* pageKeys_ = nullptr;
     QFrame* toolKeys_ = nullptr;
-    QFrame* toolFocus_ = nullptr; // the dotted frame round the kind chosen with the keys
+    QFrame* toolFocus_ = nullptr; // round the kind chosen, while the toolbox has the focus
+    QFrame* pageFocus_ = nullptr; // round the selected block, while the page column has it
+    QFrame* dropMark_ = nullptr;  // the gap a dragged block will go into
+    BuildCanvasRules::HitKind leftPressedOn_ = BuildCanvasRules::HitKind::None;
+    int blocksAtPress_ = 0;
     QTimer* timAnim_;
     QTimer* timUp_;
     QTimer* timDown_;

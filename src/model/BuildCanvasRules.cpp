@@ -16,7 +16,7 @@ bool Inside(CanvasPoint at, int left, int top, int width, int height)
     return at.x >= left && at.x < left + width && at.y >= top && at.y < top + height;
 }
 
-// Row of a page block's top; the block snaps to 1 + 31 r, so this inverts it.
+// The row whose band (1 + 31 r up to the next row) holds a picture's top.
 int PageRowOfTop(int top)
 {
     return (top - BuildCanvasRules::kRowZeroTop) / BuildCanvasRules::kRowPitch;
@@ -131,8 +131,10 @@ int BuildCanvasRules::Release(CanvasPoint at, CanvasButton button)
 
 // ---- Toolbox drags -------------------------------------------------------------------------
 
-void BuildCanvasRules::ToolMouseDown(int /*tool*/)
+void BuildCanvasRules::ToolMouseDown(int tool)
 {
+    // The pressed kind is the one the keys go on with.
+    keyTool_ = tool;
     handClosed_ = true;
     host_.PlayWave("wavClick1");
 }
@@ -153,17 +155,15 @@ void BuildCanvasRules::ToolMove(int tool, CanvasPoint at)
     }
     if (tool != draggedTool_)
         return;
-    const int dx = (at.x - picture.left) - grab_.x;
-    const int dy = (at.y - picture.top) - grab_.y;
-    const int t = std::clamp(picture.top + dy, 0, kLargestTop);
-    int x = picture.left + dx;
+    int x = at.x - grab_.x;
     if (x > kPageAreaLeft)
         toolEntered_ = true;
     if (toolEntered_) {
+        // The picture stays under the pointer; the insertion mark shows where it will go.
         x = std::max(x, kPageAreaLeft);
-        const int row = std::max(t / (kRowPitch + 1), 0);
-        RunAutoScrollTimers(row, picture.left);
-        picture.top = RowTop(row);
+        const int t = std::clamp(at.y - grab_.y, 0, kLargestTop);
+        RunAutoScrollTimers(std::max(t / (kRowPitch + 1), 0), picture.left);
+        picture.top = t;
     }
     picture.left = std::clamp(x, kToolHomeLeft, kPageLeft);
 }
@@ -230,51 +230,46 @@ void BuildCanvasRules::DropNewBlock(int tool)
 {
     timUp.enabled = false;
     timDown.enabled = false;
-    const int blockCountBefore = page_.Count();
-    const int droppedRow = PageRowOfTop(tools_[tool].top);
-    const int filledRows = static_cast<int>(slots_.size());
-
     auto chunk = CreateBlock(BlockKindOfToolImage(kToolNames[tool]));
-    int n = 0;
-    int row = 0;
-    if (filledRows - 1 < droppedRow) {
-        n = blockCountBefore;
-        row = std::min(filledRows, kVisibleRows - 1);
-        page_.AppendBlock(std::move(*chunk));
-    } else {
-        n = slots_[droppedRow].pageIndex;
-        row = droppedRow;
-        page_.InsertBlock(std::move(*chunk), n);
-    }
+    // The new block goes into the gap under the pointer, the one the insertion mark showed.
+    const int n = PageIndexOfGap(GapUnder(tools_[tool].top));
+    page_.InsertBlock(std::move(*chunk), n);
     if (history_)
         history_->BlockAdded(n);
-
-    if (filledRows < kVisibleRows) {
-        LayoutSlots(row, n, true);
-    } else {
-        LayoutSlots(row, n, false);
-        if (row == kVisibleRows - 1) {
-            // Scrolls down one block when blocks followed below the window.
-            SetScrollPosition(scrollBar_.position + 1);
-            n = slots_[row].pageIndex;
-        }
-    }
-
     page_.PageChanged = true;
-    page_.SelectBlock(n);
-    HighLightBlock(row);
+    ShowPageAt(n);
     StopHintBlinking();
-
-    if (blockCountBefore + 1 > kVisibleRows) {
-        scrollBar_.visible = true;
-        scrollBar_.maximum = blockCountBefore + 1 - kVisibleRows;
-    } else {
-        scrollBar_.visible = false;
-    }
-    if (static_cast<int>(slots_.size()) == kVisibleRows)
-        SetScrollPosition(slots_[0].pageIndex);
-
     ReturnToolImage(tool);
+}
+
+int BuildCanvasRules::GapUnder(int pictureTop) const
+{
+    const int y = pictureTop + grab_.y;
+    int gap = 0;
+    while (gap < static_cast<int>(slots_.size()) && RowTop(gap) + kBlockHeight / 2 <= y)
+        ++gap;
+    return gap;
+}
+
+int BuildCanvasRules::PageIndexOfGap(int gap) const
+{
+    if (gap < static_cast<int>(slots_.size()))
+        return slots_[gap].pageIndex;
+    return slots_.empty() ? page_.Count() : slots_.back().pageIndex + 1;
+}
+
+int BuildCanvasRules::InsertionGap() const
+{
+    if (toolDragging_ && toolEntered_ && !slideRunning_ && tools_[draggedTool_].left >= kDropThreshold)
+        return GapUnder(tools_[draggedTool_].top);
+    if (blockMoving_ && !OverShredder())
+        return GapUnder(moving_.top);
+    return -1;
+}
+
+bool BuildCanvasRules::OverShredder() const
+{
+    return moving_.left < kPageAreaLeft && PageRowOfTop(moving_.top) == kShredderRow;
 }
 
 // ---- Page blocks ---------------------------------------------------------------------------
@@ -307,14 +302,11 @@ void BuildCanvasRules::BlockMove(CanvasPoint at)
         host_.PlayWave("wavClick1");
         return;
     }
-    const int dx = (at.x - moving_.left) - grab_.x;
-    const int dy = (at.y - moving_.top) - grab_.y;
-    const int t = std::clamp(moving_.top + dy, 0, kLargestTop);
+    const int t = std::clamp(at.y - grab_.y, 0, kLargestTop);
     const int row = std::max(PageRowOfTop(t), 0);
     RunAutoScrollTimers(row, moving_.left);
-    moving_.top = RowTop(row);
-    int x = moving_.left + dx;
-    x = std::max(x, row == kShredderRow ? kToolHomeLeft : kPageAreaLeft);
+    moving_.top = t;
+    const int x = std::max(at.x - grab_.x, row == kShredderRow ? kToolHomeLeft : kPageAreaLeft);
     moving_.left = std::min(x, kPageLeft);
 }
 
@@ -322,20 +314,21 @@ void BuildCanvasRules::ArrayDrop()
 {
     timUp.enabled = false;
     timDown.enabled = false;
-    int row = PageRowOfTop(moving_.top);
-    if (moving_.left < kPageAreaLeft && row == kShredderRow) {
+    if (OverShredder()) {
         ShredWebBlock();
     } else {
         host_.PlayWave("wavClick2");
-        row = std::min(row, LastFilledRow());
-        if (row >= 0 && slots_[row].pageIndex != moving_.pageIndex) {
-            const int target = slots_[row].pageIndex;
-            page_.MoveBlock(moving_.pageIndex, target);
+        // The block goes into the gap under the pointer; the gaps just above and below it
+        // leave it where it is.
+        const int from = moving_.pageIndex;
+        const int gapIndex = PageIndexOfGap(GapUnder(moving_.top));
+        const int to = gapIndex > from ? gapIndex - 1 : gapIndex;
+        if (to != from && page_.IsValidIndex(from) && page_.IsValidIndex(to)) {
+            page_.MoveBlock(from, to);
             if (history_)
-                history_->BlockMoved(moving_.pageIndex, target);
-            LayoutSlots(row, target, false);
-            HighLightBlock(row);
+                history_->BlockMoved(from, to);
             page_.PageChanged = true;
+            ShowPageAt(to);
         }
     }
     blockMoving_ = false;

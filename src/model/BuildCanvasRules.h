@@ -7,6 +7,7 @@
 
 #include "model/WebBlocks.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,14 @@ public:
     bool ToolEntered() const { return toolEntered_; }
     bool SlideRunning() const { return slideRunning_; }
     bool BlockMoving() const { return blockMoving_; }
+    // Where a release would put the dragged block: the gap above row `gap` of the page column
+    // (the number of filled rows for the gap below the last one); -1 when a release would put
+    // nothing on the page (a toolbox picture short of the drop threshold, a block over the
+    // shredder, no drag).
+    int InsertionGap() const;
+    // The top of the insertion mark of a gap, kGapMarkHeight high, between the two rows.
+    static int GapMarkTop(int gap) { return std::max(0, RowTop(gap) - (kRowPitch - kBlockHeight) / 2 - 2); }
+    static constexpr int kGapMarkHeight = 5;
 
     CanvasTimer timAnim{false, 10};
     CanvasTimer timUp{false, 250};
@@ -181,6 +190,12 @@ private:
     void ScrollBarChange();
     void SetScrollBarForCount(int count);
     int LastFilledRow() const { return static_cast<int>(slots_.size()) - 1; }
+    // The gap of the page column under the pointer that holds a picture whose top is
+    // `pictureTop`: the number of filled rows whose middle is at or above the pointer.
+    int GapUnder(int pictureTop) const;
+    // The page index a block put into `gap` takes.
+    int PageIndexOfGap(int gap) const;
+    bool OverShredder() const;
 
     Page& page_;
     CanvasHost& host_;

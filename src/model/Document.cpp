@@ -93,4 +93,12 @@ void Document::ShowStep(int select)
     emit stepShown(select);
 }
 
+void Document::ShowChanged()
+{
+    if (changedShown_ == page_.PageChanged)
+        return;
+    changedShown_ = page_.PageChanged;
+    emit changedShown(changedShown_);
+}
+
 } // namespace vantor

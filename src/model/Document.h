@@ -65,6 +65,9 @@ public:
     // Called by the history after an undo or redo changed the page: the screens show it anew,
     // with the block `select` selected (-1 none).
     void ShowStep(int select);
+    // Called by the history whenever it has set the changed flag: announces it when it differs
+    // from the flag last announced.
+    void ShowChanged();
 
 signals:
     void pathChanged(const std::string& path);
@@ -79,6 +82,8 @@ signals:
     void blocksRead();
     // An undo or redo changed the page.
     void stepShown(int select);
+    // The page now differs from its file (true), or no longer does (false).
+    void changedShown(bool changed);
 
 private:
     void PageCleared() override { emit pageCleared(); }
@@ -90,6 +95,7 @@ private:
     std::string styleName_;
     bool htmlEdited_ = false;
     bool logo_ = true;
+    bool changedShown_ = false;
 };
 
 } // namespace vantor

@@ -289,6 +289,7 @@ PageHistory::~PageHistory() = default;
 void PageHistory::FollowCleanState()
 {
     page_.PageChanged = !stack_.isClean();
+    document_.ShowChanged();
 }
 
 void PageHistory::Push(QUndoCommand* command)

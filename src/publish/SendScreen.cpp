@@ -27,6 +27,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
+
 namespace vantor {
 
 namespace {
@@ -35,6 +38,11 @@ constexpr int kNoServerText = 35;
 constexpr int kNotSavedText = 34;
 constexpr int kPartnerCaption = 5077;
 constexpr int kYourPageCaption = 5078;
+constexpr int kFirstPicture = 3; // Xoom, under the glass at start
+// Published: what the Send screen's instruction says once the page is sent.
+constexpr const char* kPublishedText =
+    "Your page has been sent to your Web Server. Click on your page under the magnifying glass to view "
+    "it with your Web Browser.";
 const char* const kPartnerNames[4] = {" LookSmart", " Tucows", " TechTalk", " Xoom"};
 const char* const kPartnerObjects[5] = {"imgLSmartPage", "imgTucowsPage", "imgTTalkPage", "imgXoomPage",
                                         "imgYourPage"};
@@ -88,6 +96,7 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
       imgWebBack_(Child<QLabel>(panel, "imgWebBack")), imgUploadLeft_(Child<QLabel>(panel, "imgUploadLeft")),
       imgUploadRight_(Child<QLabel>(panel, "imgUploadRight")), imgUpload_(Child<QLabel>(panel, "imgUpload")),
       lblMag_(Child<QLabel>(panel, "lblMag")), lblLive_(Child<QLabel>(panel, "lblLive")),
+      lblUpDesc_(Child<QLabel>(panel, "lblUpDesc")),
       butUndoPublish_(new QPushButton(QStringLiteral("&Undo this publish"), panel)), timFlashPage_(flashTimer),
       timWebAn_(MakeTimer(this, "timWebAn", 250)), timUpload_(MakeTimer(this, "timUpload", 50))
 {
@@ -131,6 +140,7 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
     if (timFlashPage_) connect(timFlashPage_, &QTimer::timeout, this, &SendScreen::timFlashPageTimer);
     chkLogo_->setChecked(document_.Logo());
     connect(&document_, &Document::logoChanged, chkLogo_, &QCheckBox::setChecked);
+    sendInstruction_ = lblUpDesc_->text();
 }
 
 SendScreen::~SendScreen()
@@ -143,11 +153,21 @@ void SendScreen::Enter()
     Rules.Enter();
     ++uploads_;
     lblLive_->hide();
+    lblUpDesc_->setText(sendInstruction_);
     butUndoPublish_->hide();
     panel_->show();
     imgUpload_->show();
+    // The picture of the user's page is hidden at every change of state: a glass left empty
+    // shows the first picture again, with its caption.
+    if (std::all_of(std::begin(partners_), std::end(partners_), [](const QLabel* p) { return p->isHidden(); }))
+        ShowUnderGlass(kFirstPicture);
     ShowServers();
     RefreshUploadList();
+}
+
+void SendScreen::ShowPublishedTexts()
+{
+    lblUpDesc_->setText(QString::fromLatin1(kPublishedText));
 }
 
 void SendScreen::RefreshUploadList()
@@ -267,6 +287,7 @@ void SendScreen::timUploadTimer()
     if (UploadFiles()) {
         StartLiveCheck(); // under way while the "Upload Successful" form is read
         host_.ShowPublished();
+        ShowPublishedTexts();
         host_.ShowUploadSuccessful();
         Rules.UploadSucceeded();
         DisplayMagnifier();
@@ -427,7 +448,11 @@ void SendScreen::timWebAnTimer()
 
 void SendScreen::DisplayMagnifier()
 {
-    const int shown = static_cast<int>(Rules.DisplayMagnifier());
+    ShowUnderGlass(static_cast<int>(Rules.DisplayMagnifier()));
+}
+
+void SendScreen::ShowUnderGlass(int shown)
+{
     for (QLabel* partner : partners_) partner->hide();
     partners_[shown]->show();
     partners_[shown]->raise();

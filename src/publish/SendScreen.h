@@ -12,6 +12,7 @@
 #include "publish/LiveCheck.h"
 
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <string>
@@ -108,6 +109,8 @@ public:
     const tWWWServerType* SelectedServer() const;
     bool UploadFiles();
     void DisplayMagnifier();
+    // After a successful upload the instruction says what to do on the Published screen.
+    void ShowPublishedTexts();
     // After a successful upload: fetches the page's web address in the background and says
     // under the web whether it shows the page sent (nothing when it cannot tell).
     void StartLiveCheck();
@@ -125,6 +128,8 @@ protected:
 
 private:
     void DrawWebFrame(const WebFrame& frame);
+    // Shows picture `shown` (0 LookSmart ... 4 the user's page) under the glass, with its caption.
+    void ShowUnderGlass(int shown);
     // Shows "Undo this publish" while the server's record has a publish to take back.
     void ShowUndo();
 
@@ -146,6 +151,8 @@ private:
     QLabel* partners_[5];
     QLabel* lblMag_;
     QLabel* lblLive_;
+    QLabel* lblUpDesc_;
+    QString sendInstruction_;
     QPushButton* butUndoPublish_;
     QTimer* timFlashPage_;
     QTimer* timWebAn_;

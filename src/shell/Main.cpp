@@ -47,6 +47,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -133,6 +134,12 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     timFlashPage_ = new QTimer(this);
     timFlashPage_->setObjectName("timFlashPage");
     timFlashPage_->setInterval(500);
+    timSaved_ = new QTimer(this);
+    timSaved_->setObjectName("timSaved");
+    timSaved_->setInterval(3000);
+    timSaved_->setSingleShot(true);
+    connect(timSaved_, &QTimer::timeout, ui_->lblSaved, &QWidget::hide);
+    ui_->lblSaved->setAttribute(Qt::WA_TransparentForMouseEvents);
     timTopMascot_ = new QTimer(this);
     timTopMascot_->setObjectName("timTopMascot");
     timTopMascot_->setInterval(25);
@@ -249,16 +256,36 @@ void TfrmMain::CreateSendScreen()
 void TfrmMain::FollowDocument()
 {
     connect(&document_, &Document::pathChanged, this, &TfrmMain::SetCaption);
+    // Unsaved changes show in the caption, the desktop's way.
+    connect(&document_, &Document::changedShown, this, &TfrmMain::ShowChangedMark);
+    connect(files_.get(), &FileCommands::saved, this, &TfrmMain::ShowSaved);
     connect(&document_, &Document::titleChanged, this, &TfrmMain::ShowTitle);
     // The keyboard moves between the page column and the panels.
     connect(canvas_.get(), &BuildCanvas::enterPanelRequested, panels_.get(), &BlockPanels::FocusSelectedBlock);
     connect(panels_.get(), &BlockPanels::backToPageRequested, canvas_.get(), &BuildCanvas::FocusPageColumn);
-    // Reaching the Build screen with the focus nowhere on it, the keys start in the toolbox.
-    connect(this, &TfrmMain::workStateChanged, this, [this](WorkState state) {
-        QWidget* focused = QApplication::focusWidget();
-        if (state == WorkState::Build && (!focused || !ui_->pnlBuild->isAncestorOf(focused)))
-            canvas_->ToolKeys()->setFocus(Qt::OtherFocusReason);
-    });
+    connect(this, &TfrmMain::workStateChanged, this, &TfrmMain::FocusScreen);
+}
+
+// The screen shown takes the keys unless they are on it already, so that they never stay on a
+// hidden screen or fall to the toolbar: on the Build screen they start in the toolbox, on the
+// others in the screen's first control.
+void TfrmMain::FocusScreen(WorkState state)
+{
+    QWidget* const screens[] = {ui_->pnlChoose, ui_->pnlBuild, ui_->pnlView, ui_->pnlSend, ui_->pnlSend};
+    QWidget* screen = screens[ToolbarIndex(state)];
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && screen->isAncestorOf(focused) && focused->isVisibleTo(screen))
+        return;
+    if (state == WorkState::Build) {
+        canvas_->ToolKeys()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* next = screen->nextInFocusChain(); next && next != screen; next = next->nextInFocusChain())
+        if (screen->isAncestorOf(next) && next->isVisibleTo(screen) && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 // Names for a screen reader of the window's controls that show no text of their own.
@@ -604,7 +631,26 @@ void TfrmMain::SetCaption(const std::string& documentPath)
 {
     const QString name = documentPath.empty() ? ToDisplayText(LoadStr(kUntitled))
                                               : ToDisplayText(ExtractFileName(documentPath));
-    setWindowTitle(appTitle_ + " - " + name);
+    setWindowTitle(appTitle_ + " - " + name + "[*]");
+    ShowChangedMark();
+}
+
+void TfrmMain::ShowChangedMark()
+{
+    setWindowModified(document_.Changed());
+}
+
+// A save is confirmed in the bottom strip for a few seconds, left of the logo.
+void TfrmMain::ShowSaved(const std::string& path)
+{
+    QLabel* note = ui_->lblSaved;
+    const int left = ui_->sbGetPro->isVisible() ? ui_->sbGetPro->geometry().right() + 8 : 8;
+    note->setGeometry(left, note->y(), ui_->imgLogo->x() - 6 - left, note->height());
+    const QString text = QStringLiteral("Saved as %1").arg(ToDisplayText(ExtractFileName(path)));
+    note->setText(note->fontMetrics().elidedText(text, Qt::ElideMiddle, note->width()));
+    note->setToolTip(text);
+    note->show();
+    timSaved_->start();
 }
 
 // The page's title in the title box, as the program's own change.

@@ -135,9 +135,12 @@ private:
     bool ToolbarKeyEvent(QObject* watched, QEvent* event);
     void DrawRedPill(WorkState target);
     void WalkTheMascot(WorkState target);
+    void FocusScreen(WorkState state);
     void WritePageHTMLFile();
     void LockWindow(QWidget* window);
     void SetCaption(const std::string& documentPath);
+    void ShowChangedMark();
+    void ShowSaved(const std::string& path);
     void ShowTitle(const std::string& title);
     void mnuSoundsClick();
     void mnuKeepPicturesClick();
@@ -173,6 +176,7 @@ private:
     QMenu* popFiles_ = nullptr;
     QTimer* timFlashPage_ = nullptr;
     QTimer* timTopMascot_ = nullptr;
+    QTimer* timSaved_ = nullptr; // how long a save is confirmed
     static constexpr int kToolbarKeys = 5;
     std::array<QPushButton*, kToolbarKeys> toolbarKeys_{}; // the toolbar's places for the keyboard
 

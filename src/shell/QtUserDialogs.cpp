@@ -1,6 +1,7 @@
 #include "shell/QtUserDialogs.h"
 
 #include "images/DialogFilter.h"
+#include "images/DialogHost.h"
 #include "shell/FindingsList.h"
 #include "images/frmImagedlg.h"
 #include "images/frmOpenDlg.h"
@@ -53,6 +54,7 @@ Answer FromQtButton(int button)
 std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogRequest& request, bool save)
 {
     QFileDialog dialog(parent);
+    FitFileDialog(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(DialogNameFilters(request.Filter));

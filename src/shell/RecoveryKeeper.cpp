@@ -76,6 +76,7 @@ void RecoveryKeeper::OfferRecoveredPages()
         document_.SetPath(left.originalPath);
         document_.ThePage().PageChanged = true;
         document_.History().Clear();
+        document_.ShowChanged();
         // This program's own copy takes over before the old one goes.
         WriteCopy();
         writer_.Flush();

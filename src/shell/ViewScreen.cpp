@@ -267,6 +267,8 @@ std::string ViewScreen::ListedStyleText() const
 // is a step of the page's history.
 void ViewScreen::lstStylesRowChanged()
 {
+    if (refillingStyles_)
+        return;
     document_.SetStyleName(ListedStyleText());
     if (!document_.ThePage().LoadingPage)
         document_.History().StyleChosen();
@@ -327,6 +329,7 @@ void ViewScreen::lstStylesClick()
     w_.lstStyles->setEnabled(false);
     AddBodyDef();
     document_.ThePage().PageChanged = true;
+    document_.ShowChanged();
     w_.lstStyles->setEnabled(true);
     w_.lstStyles->setFocus();
 }
@@ -345,9 +348,16 @@ void ViewScreen::btnEditStyleClick()
     const std::string remembered = SelectedStyleText();
     RunStyleWizard();
     styles_ = LoadStyles(stylesFile_).styles;
+    // The list is filled anew with the page's style chosen again: that is no choice of the
+    // user's, and a wizard left without a change leaves the page unchanged. Only a style that
+    // is gone from the list gives the page another one.
+    refillingStyles_ = true;
     ShowStyles();
     const int entry = FindStyleEntry(styles_, remembered);
     w_.lstStyles->setCurrentRow(entry >= 0 ? entry : 0);
+    refillingStyles_ = false;
+    if (ListedStyleText() != document_.StyleName())
+        lstStylesRowChanged();
     AddBodyDef();
 }
 
@@ -381,6 +391,7 @@ void ViewScreen::TitleChanged(const std::string& title)
     page.PageTitle = title;
     SetHTMLText(ReplaceTitle(HTMLText(), title));
     page.PageChanged = true;
+    document_.ShowChanged();
 }
 
 bool ViewScreen::ExternalPreview(TExecFile& exec)

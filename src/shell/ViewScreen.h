@@ -127,6 +127,7 @@ private:
     bool htmlFromProgram_ = false;
     bool undoingEdit_ = false;
     bool inShowRover_ = false;
+    bool refillingStyles_ = false;
 };
 
 } // namespace vantor

@@ -137,30 +137,98 @@ TEST_F(CanvasRulesTest, ToolboxReleaseThresholds)
     }
 }
 
-TEST_F(CanvasRulesTest, ToolboxPictureMovesSidewaysUntilEnteredThenSnapsToRows)
+TEST_F(CanvasRulesTest, ToolboxPictureMovesSidewaysUntilEnteredThenFollowsThePointer)
 {
     DragTool(2, {{60, 130}});
     EXPECT_EQ(rules.Tools()[2].left, 60);
     EXPECT_EQ(rules.Tools()[2].top, 45); // the top waits for the page area
     DragTool(2, {{150, 130}});
-    EXPECT_EQ(rules.Tools()[2].top, R::RowTop(4)); // 130 div 32
+    EXPECT_EQ(rules.Tools()[2].top, 130); // under the pointer, not snapped to a row
     rules.Move({150 + 10, 250 + 5}, true);
-    EXPECT_EQ(rules.Tools()[2].top, R::RowTop(7)); // 250 div 32, not (250 - 1) div 31
+    EXPECT_EQ(rules.Tools()[2].top, 250);
     rules.Move({20 + 10, 250 + 5}, true);
     EXPECT_EQ(rules.Tools()[2].left, 97);
     rules.Move({150 + 10, 400}, true); // clamped to 265: the shredder row
-    EXPECT_EQ(rules.Tools()[2].top, R::RowTop(8));
+    EXPECT_EQ(rules.Tools()[2].top, 265);
     EXPECT_FALSE(rules.timDown.enabled); // the picture's left was 97 when it reached row 8
     rules.Move({199 + 10, 400}, true);
     EXPECT_FALSE(rules.timDown.enabled); // still the left before this move
     rules.Move({199 + 10, 400}, true);
     EXPECT_TRUE(rules.timDown.enabled);
+    rules.Move({199 + 10, 255 + 5}, true); // 255 div 32 is row 7
+    EXPECT_FALSE(rules.timDown.enabled);
     rules.Move({199 + 10, 0}, true);
     EXPECT_TRUE(rules.timUp.enabled);
-    EXPECT_TRUE(rules.timDown.enabled); // row 0 starts timUp and leaves timDown alone
     rules.Move({199 + 10, 100}, true);
     EXPECT_FALSE(rules.timUp.enabled);
     EXPECT_FALSE(rules.timDown.enabled);
+}
+
+// The gap under the pointer is marked while the picture is dragged, and the block goes there:
+// the upper half of a row puts it above that row, the lower half and the space between two rows
+// below it. The pointer is 5 below the picture's top (DragTool's grab).
+TEST_F(CanvasRulesTest, ToolboxDropGoesIntoTheMarkedGap)
+{
+    struct Case {
+        int blocks;
+        int pictureTop;
+        int gap;       // marked, and the row the new block shows in
+        int index;     // of the new block in the page
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {3, 0, 0, 0, {0, 1, 2, 3}},                      // above the first block
+        {3, R::RowTop(1), 1, 1, {0, 1, 2, 3}},           // upper half of row 1
+        {3, R::RowTop(1) + 8, 2, 2, {0, 1, 2, 3}},       // lower half of row 1
+        {3, R::RowTop(1) + 22, 2, 2, {0, 1, 2, 3}},      // between rows 1 and 2
+        {3, 200, 3, 3, {0, 1, 2, 3}},                    // far below the last block: appended
+        {0, 120, 0, 0, {0}},                             // the first block
+        // A full column with blocks below the window: the new block goes between the last one
+        // shown and the next, and the window moves down to show it.
+        {10, R::RowTop(7) + 17, 8, 8, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {10, R::RowTop(7) - 5, 7, 7, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        Page casePage;
+        FakeHost caseHost;
+        R caseRules{casePage, caseHost};
+        for (int i = 0; i < c.blocks; ++i) {
+            casePage.AppendBlock(TWebChunk(TBlockPara{std::to_string(i)}));
+            caseRules.LoadChunk(i);
+        }
+        const CanvasPoint grab{11, R::kToolHomeTops[5] + 5};
+        caseRules.Press(grab, CanvasButton::Left);
+        caseRules.Move(grab, true);
+        caseRules.Move({120 + 10, c.pictureTop + 5}, true);
+        EXPECT_EQ(caseRules.InsertionGap(), -1) << "short of the drop threshold";
+        caseRules.Move({180 + 10, c.pictureTop + 5}, true);
+        SCOPED_TRACE(c.blocks * 1000 + c.pictureTop);
+        EXPECT_EQ(caseRules.Tools()[5].top, std::clamp(c.pictureTop, 0, R::kLargestTop));
+        EXPECT_EQ(caseRules.InsertionGap(), c.gap);
+        caseRules.Release({180 + 10, c.pictureTop + 5}, CanvasButton::Left);
+        EXPECT_EQ(caseRules.InsertionGap(), -1);
+        ASSERT_EQ(casePage.Count(), c.blocks + 1);
+        EXPECT_EQ(casePage.Block(c.index).BlockType(), kBlockLine);
+        EXPECT_EQ(casePage.SelectedIndex(), c.index);
+        std::vector<int> shown;
+        for (const auto& slot : caseRules.BlockSlots())
+            shown.push_back(slot.pageIndex);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(caseRules.HighlightedRow(), c.index - shown.front());
+        EXPECT_EQ(caseRules.ScrollBar().position, shown.front());
+        EXPECT_EQ(caseRules.ScrollBar().visible, c.blocks + 1 > 8);
+        EXPECT_TRUE(casePage.PageChanged);
+        EXPECT_FALSE(caseRules.timInit.enabled);
+    }
+}
+
+TEST_F(CanvasRulesTest, GapMarksLieBetweenTheRows)
+{
+    EXPECT_EQ(R::GapMarkTop(0), 0);
+    for (int gap = 1; gap <= R::kVisibleRows; ++gap) {
+        EXPECT_GE(R::GapMarkTop(gap), R::RowTop(gap - 1) + R::kBlockHeight) << gap;
+        EXPECT_LE(R::GapMarkTop(gap) + R::kGapMarkHeight, R::RowTop(gap)) << gap;
+    }
 }
 
 TEST_F(CanvasRulesTest, ModifiersAndSlideBlockToolDrags)
@@ -195,7 +263,7 @@ TEST_F(CanvasRulesTest, FirstBlockGoesToRowZeroWhereverItIsDropped)
 TEST_F(CanvasRulesTest, DropOnRowSixOfThreeBlocksAppendsInRowThree)
 {
     Load(3);
-    DropTool(5, {{160, 200}}); // 200 div 32 is row 6
+    DropTool(5, {{160, 200}});
     EXPECT_EQ(Order(), "012*");
     EXPECT_EQ(page.Block(3).BlockType(), kBlockLine);
     EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3}));
@@ -203,21 +271,17 @@ TEST_F(CanvasRulesTest, DropOnRowSixOfThreeBlocksAppendsInRowThree)
     EXPECT_EQ(page.SelectedIndex(), 3);
 }
 
-TEST_F(CanvasRulesTest, DropOnAFilledRowInsertsThere)
-{
-    Load(3);
-    DropTool(0, {{160, R::RowTop(1)}});
-    ASSERT_EQ(page.Count(), 4);
-    EXPECT_EQ(Order(), "0" "" "12"); // the new paragraph is empty
-    EXPECT_EQ(page.Block(1).As<TBlockPara>().Text, "");
-    EXPECT_EQ(page.SelectedIndex(), 1);
-    EXPECT_EQ(rules.HighlightedRow(), 1);
-}
-
-TEST_F(CanvasRulesTest, DropBelowAFullColumnJumpsToTheEnd)
+TEST_F(CanvasRulesTest, DropBelowAFullColumnScrolledToTheEndAppends)
 {
     Load(12);
-    DropTool(1, {{160, 265}});
+    DragTool(1, {{199, 265}});
+    rules.Move({199 + 10, 265 + 5}, true); // the left is now past 194: the window scrolls down
+    ASSERT_TRUE(rules.timDown.enabled);
+    for (int tick = 0; tick < 6; ++tick)
+        rules.TickDown();
+    EXPECT_EQ(Shown().front(), 4);
+    EXPECT_EQ(rules.InsertionGap(), 8);
+    rules.Release({199 + 10, 265 + 5}, CanvasButton::Left);
     ASSERT_EQ(page.Count(), 13);
     EXPECT_EQ(page.Block(12).BlockType(), kBlockLink);
     EXPECT_EQ(Shown(), (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12}));
@@ -226,20 +290,7 @@ TEST_F(CanvasRulesTest, DropBelowAFullColumnJumpsToTheEnd)
     EXPECT_TRUE(rules.ScrollBar().visible);
     EXPECT_EQ(page.SelectedIndex(), 12);
     EXPECT_EQ(rules.HighlightedRow(), 7);
-}
-
-TEST_F(CanvasRulesTest, DropIntoRowSevenWithBlocksBelowScrollsAndSelectsThePushedBlock)
-{
-    Load(10);
-    DropTool(0, {{160, 230}}); // row 7
-    ASSERT_EQ(page.Count(), 11);
-    EXPECT_EQ(page.Block(7).As<TBlockPara>().Text, ""); // the new block
-    EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(page.SelectedIndex(), 8);
-    EXPECT_EQ(page.Block(8).As<TBlockPara>().Text, "7");
-    EXPECT_EQ(rules.HighlightedRow(), 7);
-    EXPECT_EQ(rules.ScrollBar().position, 1);
-    EXPECT_EQ(rules.ScrollBar().maximum, 3);
+    EXPECT_FALSE(rules.timDown.enabled);
 }
 
 TEST_F(CanvasRulesTest, NineBlocksScroll)
@@ -273,7 +324,7 @@ TEST_F(CanvasRulesTest, ScrollingOutAtTheTopSelectsRowZero)
 TEST_F(CanvasRulesTest, MovingABlockReordersThePage)
 {
     Load(4);
-    DragRow(0, {199, R::RowTop(2)});
+    DragRow(0, {199, R::RowTop(2) + 8}); // the lower half of row 2: below block 2
     EXPECT_EQ(Order(), "1203");
     EXPECT_EQ(rules.HighlightedRow(), 2);
     EXPECT_EQ(page.SelectedIndex(), 2);
@@ -281,8 +332,53 @@ TEST_F(CanvasRulesTest, MovingABlockReordersThePage)
     EXPECT_EQ(host.sounds, (std::vector<std::string>{"wavClick1", "wavClick2"}));
     EXPECT_FALSE(rules.BlockMoving());
 
-    DragRow(3, {150, R::RowTop(1)});
+    DragRow(3, {150, R::RowTop(1)}); // the upper half of row 1: above block 2
     EXPECT_EQ(Order(), "1320");
+}
+
+// A moved block goes into the marked gap; the gaps right above and below it leave it in place.
+TEST_F(CanvasRulesTest, MovedBlockGoesIntoTheMarkedGap)
+{
+    struct Case {
+        int row;        // dragged from
+        int pictureTop; // released at; the pointer is 5 below
+        int gap;
+        const char* order;
+    };
+    const Case cases[] = {
+        {0, R::RowTop(1) + 22, 2, "10234"}, // between rows 1 and 2
+        {3, R::RowTop(1) + 22, 2, "01324"},
+        {3, 0, 0, "30124"},
+        {1, 200, 5, "02341"},               // below the last block
+        {2, R::RowTop(1) + 8, 2, "01234"},  // the gap above itself
+        {2, R::RowTop(2) + 8, 3, "01234"},  // the gap below itself
+    };
+    for (const Case& c : cases) {
+        Page casePage;
+        FakeHost caseHost;
+        R caseRules{casePage, caseHost};
+        for (int i = 0; i < 5; ++i) {
+            casePage.AppendBlock(TWebChunk(TBlockPara{std::to_string(i)}));
+            caseRules.LoadChunk(i);
+        }
+        casePage.PageChanged = false;
+        const CanvasPoint grab{R::kPageLeft + 10, R::RowTop(c.row) + 5};
+        caseRules.Press(grab, CanvasButton::Left);
+        caseRules.Move(grab, true);
+        caseRules.Move({150 + 10, c.pictureTop + 5}, true);
+        SCOPED_TRACE(c.row * 1000 + c.pictureTop);
+        ASSERT_NE(caseRules.Moving(), nullptr);
+        EXPECT_EQ(caseRules.Moving()->top, c.pictureTop); // under the pointer
+        EXPECT_EQ(caseRules.InsertionGap(), c.gap);
+        caseRules.Release({150 + 10, c.pictureTop + 5}, CanvasButton::Left);
+        std::string order;
+        for (const TWebChunk& chunk : casePage.PageBlocks())
+            order += chunk.As<TBlockPara>().Text;
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(casePage.PageChanged, std::string(c.order) != "01234");
+        ASSERT_NE(casePage.CurrentBlock(), nullptr);
+        EXPECT_EQ(casePage.CurrentBlock()->As<TBlockPara>().Text, std::to_string(c.row));
+    }
 }
 
 TEST_F(CanvasRulesTest, BlockDroppedOnItsOwnRowChangesNothingButTheSound)
@@ -296,16 +392,18 @@ TEST_F(CanvasRulesTest, BlockDroppedOnItsOwnRowChangesNothingButTheSound)
     EXPECT_FALSE(rules.HandClosed());
 }
 
-TEST_F(CanvasRulesTest, BlockRowsSnapAndKeepOutOfTheToolboxExceptOverTheShredder)
+TEST_F(CanvasRulesTest, MovedBlockKeepsOutOfTheToolboxExceptOverTheShredder)
 {
     Load(3);
     DragRow(0, {10, 250}, false);
     ASSERT_NE(rules.Moving(), nullptr);
-    EXPECT_EQ(rules.Moving()->top, R::RowTop(8)); // (250 - 1) div 31
+    EXPECT_EQ(rules.Moving()->top, 250); // (250 - 1) div 31 is the shredder row
     EXPECT_EQ(rules.Moving()->left, 10);
+    EXPECT_EQ(rules.InsertionGap(), -1); // over the shredder: no mark
     rules.Move({10 + 10, 100 + 5}, true);
     EXPECT_EQ(rules.Moving()->left, 97);
-    EXPECT_EQ(rules.Moving()->top, R::RowTop(3));
+    EXPECT_EQ(rules.Moving()->top, 100);
+    EXPECT_EQ(rules.InsertionGap(), 3);
 }
 
 TEST_F(CanvasRulesTest, ShreddingAtTheLeftEdgeLimit)

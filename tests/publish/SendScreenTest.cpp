@@ -242,6 +242,12 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     EXPECT_TRUE(ui().imgYourPage->isVisible());
     EXPECT_EQ(ui().lblMag->text().toStdString(), LoadStr(5078));
     EXPECT_TRUE(send->Rules.UploadDone);
+    // Published says what to do now, in the lines above the web, where the live check answers.
+    EXPECT_EQ(ui().lblUpDesc->text().indexOf("flashing"), -1);
+    EXPECT_NE(ui().lblUpDesc->text().indexOf("magnifying glass"), -1);
+    EXPECT_LE(ui().lblUpDesc->y() + ui().lblUpDesc->heightForWidth(ui().lblUpDesc->width()), ui().lblLive->y());
+    EXPECT_LE(ui().lblLive->geometry().bottom(), ui().imgWebBack->y());
+    EXPECT_GE(ui().lblLive->height(), ui().lblLive->fontMetrics().height());
 
     const auto page = ReadWholeFile(folder + "HTMLFiles/My Page.html");
     ASSERT_TRUE(page);
@@ -277,6 +283,19 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     EXPECT_FALSE(server.Exists("www/MyPage.html"));
     EXPECT_FALSE(server.Exists("www/graphics/cat.gif"));
     EXPECT_FALSE(undo->isVisible());
+
+    // A second visit to Send: its own instruction, and under the glass a picture with its own
+    // caption (the user's page is hidden at every change of state).
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    EXPECT_EQ(ui().lblUpDesc->text().toStdString(), LoadStr(5004));
+    int pictures = 0;
+    for (QLabel* picture : {ui().imgLSmartPage, ui().imgTucowsPage, ui().imgTTalkPage, ui().imgXoomPage, ui().imgYourPage})
+        pictures += picture->isVisible() ? 1 : 0;
+    EXPECT_EQ(pictures, 1);
+    EXPECT_TRUE(ui().imgXoomPage->isVisible());
+    EXPECT_EQ(ui().lblMag->text(), "Click the logo to visit Xoom");
 }
 
 TEST_F(SendScreenTest, ThePublishedScreenSaysWhetherThePageIsLive)

@@ -10,13 +10,22 @@
 #include "shell/fAbout.h"
 #include "shell/joy.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vantor;
 
@@ -240,6 +249,64 @@ TEST_F(FormsTest, MessageBoxesAnswerToYNAndEscape)
             QTest::keyClick(box, c.key);
         });
         EXPECT_EQ(dialogs.Message({MessageIcon::Question, "Go on?", c.buttons}), c.answer) << c.key;
+    }
+}
+
+// The save and open dialogs show every column of their files whole: the name, the size, the type
+// and the date, side by side without scrolling.
+TEST_F(FormsTest, FileDialogsShowTheTypeAndDateColumnsWhole)
+{
+    QTemporaryDir folder;
+    for (const char* name : {"My Home Page.wpx", "Club.wpx", "Stars.wpx"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("VPG");
+    }
+    QDir().mkpath(folder.filePath("Holiday pictures"));
+    QWidget owner;
+    QtUserDialogs dialogs(&owner);
+    const std::string start = folder.path().toStdString();
+    const std::function<void()> opens[] = {
+        [&] { dialogs.SaveFileName({"Vantor Express Files (*.wpx)|*.wpx", "wpx", start, ""}); },
+        [&] { dialogs.OpenDocument(start); },
+    };
+    for (const auto& open : opens) {
+        std::vector<std::string> cut;
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* files = dialog->findChild<QTreeView*>("treeView");
+            ASSERT_NE(files, nullptr);
+            QAbstractItemModel* model = files->model();
+            QHeaderView* header = files->header();
+            // The columns follow their contents once the folder is read.
+            auto cutColumns = [&] {
+                std::vector<std::string> names;
+                const int rows = model->rowCount(files->rootIndex());
+                for (int column = 1; column < header->count(); ++column) {
+                    int widest = header->fontMetrics().horizontalAdvance(model->headerData(column, Qt::Horizontal).toString());
+                    for (int row = 0; row < rows; ++row) {
+                        const QString text = model->index(row, column, files->rootIndex()).data().toString();
+                        widest = std::max(widest, files->fontMetrics().horizontalAdvance(text));
+                    }
+                    if (header->sectionSize(column) < widest + 4)
+                        names.push_back(model->headerData(column, Qt::Horizontal).toString().toStdString());
+                }
+                return names;
+            };
+            for (int i = 0; i < 500 && (model->rowCount(files->rootIndex()) < 4 || !cutColumns().empty()); ++i)
+                QTest::qWait(10);
+            EXPECT_EQ(model->rowCount(files->rootIndex()), 4);
+            cut = cutColumns();
+            EXPECT_LE(header->length(), files->viewport()->width());
+            looked = true;
+            dialog->reject();
+        });
+        open();
+        EXPECT_TRUE(looked);
+        for (const std::string& column : cut)
+            ADD_FAILURE() << "cut: " << column;
     }
 }
 

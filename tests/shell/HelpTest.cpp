@@ -76,6 +76,16 @@ TEST(HelpPagesTest, EveryTopicHasAPageThatRendersAndLinksToPagesThatExist)
         EXPECT_TRUE(fromContents.contains(QStringLiteral("%1.html").arg(topic))) << topic;
 }
 
+// The contents introduce the toolbar as it is: five buttons, each named.
+TEST(HelpPagesTest, ContentsNameEveryButtonOfTheToolbar)
+{
+    const QString contents = ReadAll(QDir(kShippedHelp).filePath(QStringLiteral("contents.html")));
+    const QStringList buttons{"Choose", "Build", "View", "Send", "Published"};
+    for (const QString& button : buttons)
+        EXPECT_TRUE(contents.contains("<B>" + button + "</B>")) << button.toStdString();
+    EXPECT_TRUE(contents.contains(QStringLiteral("The five buttons at the top")));
+}
+
 class HelpViewerTest : public ::testing::Test {
 protected:
     QTemporaryDir temp;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -269,6 +270,108 @@ TEST_F(HistoryKeysTest, UndoAndRedoThroughTheEditMenuAndItsKeys)
     ASSERT_EQ(window->State(), WorkState::Choose);
     EXPECT_FALSE(mnuRedo->isEnabled());
     static_cast<void>(saved);
+}
+
+// The keys go on where the mouse was: a clicked block takes them into the page column, a
+// click on a panel's background into its first field, a clicked toolbox picture into the toolbox
+// with its kind chosen; a space typed there puts nothing on the page.
+TEST_F(HistoryKeysTest, AClickTakesTheKeysAlong)
+{
+    Open();
+    Key(Qt::Key_2, Qt::AltModifier);
+    for (int kind : {kBlockPara, kBlockHeading, kBlockLine, kBlockLink})
+        DragKind(kind);
+    ASSERT_EQ(page().Count(), 4);
+    BuildCanvas& canvas = window->Canvas();
+    auto* pageFocus = ui().pnlToolBox->findChild<QFrame*>("fraPageFocus");
+    auto* toolFocus = ui().pnlToolBox->findChild<QFrame*>("fraToolFocus");
+    ASSERT_TRUE(pageFocus && toolFocus);
+
+    ClickRow(1);
+    EXPECT_EQ(Focused(), canvas.PageKeys());
+    EXPECT_EQ(page().SelectedIndex(), 1);
+    EXPECT_TRUE(pageFocus->isVisible());
+    EXPECT_TRUE(pageFocus->geometry().contains(canvas.RowPicture(1)->geometry()));
+    EXPECT_FALSE(pageFocus->geometry().intersects(canvas.RowPicture(0)->geometry()));
+    EXPECT_FALSE(toolFocus->isVisible());
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(page().Count(), 3);
+    EXPECT_EQ(page().Block(1).BlockType(), kBlockLine);
+
+    // A click on the block already selected, too.
+    Key(Qt::Key_Tab);
+    ASSERT_NE(Focused(), canvas.PageKeys());
+    ClickRow(1);
+    EXPECT_EQ(Focused(), canvas.PageKeys());
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(page().Block(0).BlockType(), kBlockLine);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Focused(), window->findChild<QLineEdit*>("txtLineWidth"));
+    EXPECT_FALSE(pageFocus->isVisible());
+
+    // A click on the panel's background or its texts; typing there adds no block.
+    ClickRow(1);
+    ASSERT_EQ(page().CurrentBlock()->BlockType(), kBlockPara);
+    QTest::mouseClick(window->findChild<QLabel*>("lblParaDesc"), Qt::LeftButton);
+    EXPECT_EQ(Focused(), window->findChild<QPlainTextEdit*>("txtParagraph"));
+    ClickRow(1);
+    QTest::mouseClick(window->Panels().PanelOfKind(kBlockPara), Qt::LeftButton, {}, QPoint(270, 200));
+    EXPECT_EQ(Focused(), window->findChild<QPlainTextEdit*>("txtParagraph"));
+    Type("a b c");
+    EXPECT_EQ(page().Count(), 3);
+    EXPECT_EQ(page().Block(1).As<TBlockPara>().Text, "a b c");
+
+    // A toolbox picture clicked: its kind is chosen; Space puts nothing on the page, Enter does.
+    const QPoint email(20, BuildCanvasRules::kToolHomeTops[kBlockEmail] + 5);
+    Mouse(QEvent::MouseButtonPress, email, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, email, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Focused(), canvas.ToolKeys());
+    EXPECT_EQ(canvas.Rules().KeyTool(), kBlockEmail);
+    EXPECT_TRUE(toolFocus->isVisible());
+    EXPECT_TRUE(toolFocus->geometry().contains(canvas.ToolPicture(kBlockEmail)->geometry()));
+    EXPECT_FALSE(pageFocus->isVisible());
+    Key(Qt::Key_Space);
+    EXPECT_EQ(page().Count(), 3);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(page().Count(), 4);
+    EXPECT_EQ(page().Block(2).BlockType(), kBlockEmail);
+}
+
+// Each screen shown takes the keys: they neither stay behind on a hidden screen nor fall to the
+// toolbar, where a frame round its first button would be all that shows them.
+TEST_F(HistoryKeysTest, EachScreenShownTakesTheKeys)
+{
+    Open();
+    struct Step {
+        int altKey;
+        QWidget* screen;
+    };
+    const Step steps[] = {{2, ui().pnlBuild}, {3, ui().pnlView}, {2, ui().pnlBuild}, {1, ui().pnlChoose},
+                          {3, ui().pnlView}};
+    DragKind(kBlockPara);
+    for (const Step& step : steps) {
+        if (step.screen == ui().pnlBuild)
+            window->findChild<QPlainTextEdit*>("txtParagraph")->setFocus();
+        Key(static_cast<Qt::Key>(Qt::Key_0 + step.altKey), Qt::AltModifier);
+        SCOPED_TRACE(step.screen->objectName().toStdString());
+        ASSERT_TRUE(step.screen->isVisible());
+        // The Choose list takes the keys with nothing chosen in it.
+        if (step.screen == ui().pnlChoose) {
+            EXPECT_TRUE(ui().lvTemplates->selectedItems().isEmpty());
+        }
+        ASSERT_NE(Focused(), nullptr);
+        EXPECT_TRUE(step.screen->isAncestorOf(Focused())) << Focused()->objectName().toStdString();
+        EXPECT_TRUE(Focused()->isVisible());
+    }
+    // A place the keys reach on the Build screen wears no frame of its own.
+    Key(Qt::Key_2, Qt::AltModifier);
+    TabTo(window->Canvas().PageKeys());
+    const QImage place = window->Canvas().PageKeys()->grab().toImage();
+    const QImage bare = [&] {
+        window->Canvas().PageKeys()->clearFocus();
+        return window->Canvas().PageKeys()->grab().toImage();
+    }();
+    EXPECT_EQ(place, bare);
 }
 
 // A screen reader names every control the keyboard reaches.

@@ -20,6 +20,8 @@
 #include "ScriptedDialogs.h"
 #include "TempSettings.h"
 
+#include "styles/StyleList.h"
+
 #include "ui_frmMain.h"
 
 #include <QLabel>
@@ -37,10 +39,15 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QListWidget>
+#include <QLabel>
+#include <QAction>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <deque>
 #include <filesystem>
@@ -96,6 +103,8 @@ protected:
         window->show();
     }
     Ui::frmMain& ui() { return window->Form(); }
+    // The caption as the desktop shows it.
+    QString Caption() const { return window->windowHandle()->title(); }
     // The numbers of the string table's texts shown, in order.
     std::vector<int> Messages() const
     {
@@ -148,7 +157,7 @@ TEST_F(MainTest, StartsOnChooseWithTheLayout)
 {
     Open();
     EXPECT_EQ(window->State(), WorkState::Choose);
-    EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
+    EXPECT_EQ(Caption(), "Vantor Express - Untitled");
     EXPECT_EQ(ui().pnlMain->size(), QSize(631, 432));
     EXPECT_FALSE(ui().pnlChoose->isHidden());
     EXPECT_TRUE(ui().pnlBuild->isHidden());
@@ -233,18 +242,18 @@ TEST_F(MainTest, BuildFromChooseWithATemplateSelectedLoadsItAsANewPage)
     EXPECT_EQ(window->State(), WorkState::Build);
     EXPECT_EQ(window->TheDocument().ThePage().Count(), 2);
     EXPECT_TRUE(window->TheDocument().Path().empty());
-    EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
+    EXPECT_EQ(Caption(), "Vantor Express - Untitled");
     EXPECT_EQ(window->Canvas().Rules().BlockSlots().size(), 2u);
 
     ClickToolbar(10); // the list is rebuilt, nothing selected: Build shows the current page
-    EXPECT_EQ(ui().lvTemplates->currentRow(), -1);
+    EXPECT_TRUE(ui().lvTemplates->selectedItems().isEmpty());
     ClickToolbar(200);
     EXPECT_EQ(window->TheDocument().ThePage().Count(), 2);
     ClickToolbar(10);
     ui().lvTemplates->setCurrentRow(1);
     ClickToolbar(200);
     EXPECT_EQ(window->TheDocument().ThePage().Count(), 3);
-    EXPECT_EQ(window->windowTitle(), "Vantor Express - mine.wpx");
+    EXPECT_EQ(Caption(), "Vantor Express - mine.wpx");
 }
 
 TEST_F(MainTest, ImageButtonPutsThePictureIntoTheBlock)
@@ -549,7 +558,7 @@ TEST_F(MainTest, CommandLineDocumentOpensOnBuild)
     options.DocumentArgument = path;
     Open(options);
     EXPECT_EQ(window->State(), WorkState::Build);
-    EXPECT_EQ(window->windowTitle(), "Vantor Express - mypage.wpx");
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx");
     EXPECT_EQ(window->TheDocument().Path(), path);
     EXPECT_EQ(window->TheDocument().ThePage().Count(), 3);
     EXPECT_EQ(window->TheDocument().ThePage().PageTitle, "My page");
@@ -565,13 +574,92 @@ TEST_F(MainTest, CommandLineDocumentOpensOnBuild)
     EXPECT_EQ(window->findChild<QPlainTextEdit*>("txtParagraph")->toPlainText(), "paragraph 0");
 }
 
+// Unsaved changes show in the caption with the desktop's mark; a save takes it away and is
+// confirmed in the window for a moment.
+TEST_F(MainTest, CaptionMarksUnsavedChangesAndASaveIsConfirmed)
+{
+    MainWindowOptions options;
+    options.DocumentArgument = SavedDocument("mypage.wpx", 2);
+    Open(options);
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx");
+    QTest::keyClicks(window->findChild<QPlainTextEdit*>("txtParagraph"), "!");
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx*");
+    window->findChild<QAction*>("mnuUndo")->trigger();
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx") << "back at the saved page";
+    QTest::keyClicks(window->findChild<QPlainTextEdit*>("txtParagraph"), "?");
+    ASSERT_EQ(Caption(), "Vantor Express - mypage.wpx*");
+
+    auto* note = ui().lblSaved;
+    auto* timSaved = window->findChild<QTimer*>("timSaved");
+    ASSERT_NE(timSaved, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    ui().mnuSave->trigger();
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), "Saved as mypage.wpx");
+    EXPECT_TRUE(ui().pnlLower->rect().contains(note->geometry()));
+    EXPECT_FALSE(note->geometry().intersects(ui().imgLogo->geometry()));
+    EXPECT_TRUE(timSaved->isActive());
+    EXPECT_GE(timSaved->interval(), 2000);
+    QMetaObject::invokeMethod(timSaved, "timeout");
+    EXPECT_FALSE(note->isVisible());
+
+    // A click on the style already chosen counts as a change without a step of the history:
+    // quitting would ask to save, so the caption says so too.
+    window->ChangeState(WorkState::View);
+    QListWidget* styles = ui().lstStyles;
+    ASSERT_GT(styles->count(), 0);
+    emit styles->itemClicked(styles->item(std::max(0, styles->currentRow())));
+    EXPECT_EQ(Caption(), "Vantor Express - mypage.wpx*");
+
+    // Save As under a new name, and a new page.
+    dialogs->saveNames = {folder + "save/other.wpx"};
+    ui().mnuSaveAs->trigger();
+    EXPECT_EQ(note->text(), "Saved as other.wpx");
+    EXPECT_EQ(Caption(), "Vantor Express - other.wpx");
+    ui().mnuNew->trigger();
+    EXPECT_EQ(Caption(), "Vantor Express - Untitled");
+}
+
+// The Styles list shows the names in rows, each name whole; more names than fit are reached
+// by scrolling down, never by cutting one.
+TEST_F(MainTest, StylesListShowsEveryNameWhole)
+{
+    StyleList styles;
+    for (const char* name : {"Blue Sky", "Old Parchment", "Night Sky", "Blue Border", "Spring Garden", "Blue Jeans",
+                             "Classic White", "Sunny Day", "My Groovy Style", "Grandmother's Garden Party"})
+        styles.push_back(TStyleChunk{name, "", 0x00C0C0C0, 0, 0x00FF0000, 0x000000FF, 0x00FF00FF});
+    ASSERT_TRUE(WriteStylesToFile(folder + "Styles.data", styles));
+    Open();
+    ClickToolbar(300);
+    ASSERT_EQ(window->State(), WorkState::View);
+    QListWidget* list = ui().lstStyles;
+    ASSERT_EQ(list->count(), 11);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QRect viewport = list->viewport()->rect();
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        list->scrollToItem(item);
+        const QRect place = list->visualItemRect(item);
+        SCOPED_TRACE(item->text().toStdString());
+        EXPECT_TRUE(viewport.contains(place)) << place.x() << "," << place.y() << " " << place.width();
+        EXPECT_GE(place.width(), list->fontMetrics().horizontalAdvance(item->text()));
+    }
+    list->scrollToItem(list->item(0));
+    std::set<int> rowsShown;
+    for (int i = 0; i < list->count(); ++i)
+        if (const QRect place = list->visualItemRect(list->item(i)); viewport.contains(place))
+            rowsShown.insert(place.y());
+    EXPECT_GE(rowsShown.size(), 2u) << "more than one row of names at a time";
+}
+
 TEST_F(MainTest, MissingCommandLineDocumentGivesAnEmptyUntitledPage)
 {
     MainWindowOptions options;
     options.DocumentArgument = folder + "save/none.wpx";
     Open(options);
     EXPECT_EQ(window->State(), WorkState::Build);
-    EXPECT_EQ(window->windowTitle(), "Vantor Express - Untitled");
+    EXPECT_EQ(Caption(), "Vantor Express - Untitled");
     EXPECT_EQ(window->TheDocument().ThePage().Count(), 0);
     EXPECT_TRUE(window->TheDocument().Path().empty());
 }

@@ -75,6 +75,36 @@ TEST(Resources, EveryNamedBitmapExistsAtItsSize)
     }
 }
 
+// The selected block's pointer at its right edge stands clear of the label: the label (white,
+// as the unselected brick shows it alone) ends a few columns before the pointer begins.
+TEST(Resources, SelectedBlocksPointerLeavesTheLabelWhole)
+{
+    auto white = [](const QImage& brick, int x, int y, int least = 235) {
+        const QColor c = brick.pixelColor(x, y);
+        return c.red() > least && c.green() > least && c.blue() > least;
+    };
+    for (QString kind : {"Para", "Link", "Image", "Heading", "Email", "Line"}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QImage plain = ResourceImage(kind).convertToFormat(QImage::Format_ARGB32);
+        const QImage selected = ResourceImage(kind + "_H").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(selected.size(), QSize(95, 22));
+        int labelRight = -1;
+        for (int x = 30; x < plain.width(); ++x)
+            for (int y = 4; y < 18; ++y)
+                if (white(plain, x, y, 190)) // with the letters' soft edges
+                    labelRight = x;
+        // The pointer's white run across the middle row, from its tip leftwards.
+        int pointerLeft = 93;
+        while (pointerLeft > 80 && !white(selected, pointerLeft, 11))
+            --pointerLeft;
+        ASSERT_GT(pointerLeft, 80) << "the pointer";
+        while (pointerLeft > 30 && white(selected, pointerLeft - 1, 11))
+            --pointerLeft;
+        // Four columns at least: the letters' shadow and the pointer's soft edge take two.
+        EXPECT_LT(labelRight + 4, pointerLeft) << labelRight << " " << pointerLeft;
+    }
+}
+
 TEST(Resources, HighlightsAreCutFromTheToolbarAtTheirPlace)
 {
     // Outside the lit button a highlight shows the toolbar itself, so laying it over the

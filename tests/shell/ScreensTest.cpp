@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -1041,6 +1042,48 @@ TEST_F(ScreensTest, EditStylesReReadsTheFileAndKeepsTheSelectedStyleByName)
     ASSERT_EQ(lstStyles->count(), 3);
     EXPECT_EQ(lstStyles->currentItem()->text(), "Sunny");
     EXPECT_NE(Memo().find("BGCOLOR=\"#FFFF00\""), std::string::npos);
+}
+
+// Leaving the wizard without a change leaves the page as it was: nothing to undo, nothing to
+// save. A style the wizard deleted is a change of the page's style.
+TEST_F(ScreensTest, StyleWizardLeftWithoutAChangeLeavesThePageUnchanged)
+{
+    styles.push_back(TStyleChunk{"Dark", "", 0, 0x00FFFFFF, 0, 0, 0});
+    ASSERT_TRUE(WriteStylesToFile(stylesFile, styles));
+    view->ShowStyles();
+    const std::string path = Write(saveFolder, "Stars.wpx", SamplePage("Stars", 2), "Dark");
+    choose->DoTemplate(path, true);
+    view->SetHTMLText(host.GeneratePageHTML());
+    view->ShowRover();
+    ASSERT_EQ(lstStyles->currentItem()->text(), "Dark");
+    ASSERT_FALSE(host.page.PageChanged);
+    QUndoStack& stack = host.document.History().Stack();
+    const int steps = stack.index();
+
+    struct Case {
+        bool deleteDark;
+        bool changed;
+        const char* listed;
+    };
+    for (const Case c : {Case{false, false, "Dark"}, Case{true, true, "[None]"}}) {
+        QTimer::singleShot(0, [&] {
+            auto* wizard = qobject_cast<TfrmStyleWiz*>(QApplication::activeModalWidget());
+            if (!wizard)
+                return;
+            if (c.deleteDark) {
+                ASSERT_TRUE(WriteStylesToFile(stylesFile, {styles.front()}));
+            }
+            wizard->reject();
+        });
+        btnEditStyle->click();
+        SCOPED_TRACE(c.listed);
+        EXPECT_EQ(lstStyles->currentItem()->text(), c.listed);
+        EXPECT_EQ(host.document.StyleName(), c.listed);
+        EXPECT_EQ(host.page.PageChanged, c.changed);
+        EXPECT_EQ(stack.isClean(), !c.changed);
+        EXPECT_EQ(stack.index(), steps + (c.changed ? 1 : 0));
+    }
+    EXPECT_EQ(stack.undoText(), "Change Style");
 }
 
 TEST_F(ScreensTest, TitleRewriteChangesOnlyTheFirstTitleElement)

@@ -49,8 +49,10 @@ QImage Brick(const Kind& kind, bool highlighted)
     p.setBrush(Qt::white);
     p.drawEllipse(coin, 7.6, 7.6);
     DrawPictogram(p, QRectF(coin.x() - 6, coin.y() - 6, 12, 12), kind.icon, kind.colour);
+    // The label ends short of the selected block's pointer, so that the pointer never covers
+    // its last letter; normal and selected bricks place it alike.
     p.setFont(UiFont(12, true));
-    ShadowText(p, QRectF(22, 0, 71, 22), Qt::AlignCenter, kind.label, Qt::white,
+    ShadowText(p, QRectF(22, 0, 63, 22), Qt::AlignCenter, kind.label, Qt::white,
                kind.colour.darker(180));
     if (highlighted) {
         // A small pointer on the right edge marks the selected block.
