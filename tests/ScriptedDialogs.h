@@ -21,6 +21,7 @@ public:
     std::vector<std::string> pictureFolders;
     int htmlAlerts = 0;
     int saveInformations = 0;
+    std::vector<FindingsRequest> findingLists;
 
     // ---- The answers, taken from the front; when a queue is empty the default answers.
     std::deque<Answer> answers;
@@ -33,6 +34,8 @@ public:
     std::deque<std::optional<std::string>> pictures;
     std::optional<std::uint32_t> colour;
     bool allowHtmlEdits = true;
+    // Without a scripted choice a list of findings is closed.
+    std::deque<FindingsChoice> findingChoices;
 
     Answer Message(const MessageRequest& request) override
     {
@@ -70,6 +73,14 @@ public:
         return allowHtmlEdits;
     }
     void SaveInformation() override { ++saveInformations; }
+    FindingsChoice ShowFindings(const FindingsRequest& request) override
+    {
+        findingLists.push_back(request);
+        if (findingChoices.empty()) return {};
+        const FindingsChoice choice = findingChoices.front();
+        findingChoices.pop_front();
+        return choice;
+    }
 
     // ---- Reading what was asked
     // The texts of the messages shown, in order.

@@ -82,6 +82,7 @@ public:
     std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return std::nullopt; }
     bool HtmlChangeAlert() override { return false; }
     void SaveInformation() override {}
+    FindingsChoice ShowFindings(const FindingsRequest&) override { return {}; }
 };
 
 struct ProcessRun {

@@ -13,12 +13,7 @@ namespace vantor {
 
 std::vector<PageFinding> CheckDocument(const Page& page, const TStyleChunk* style, const std::string& programFolder)
 {
-    PageCheckOptions options;
-    options.Style = style;
-    options.HtmlFolder = JoinPath(programFolder, "HTMLFiles");
-    options.MaxPictureSize = MaxPictureSizeSetting();
-    options.Measure = MeasurePictureFiles();
-    return CheckPage(page, options);
+    return CheckPage(page, CheckOptionsFor(style, JoinPath(programFolder, "HTMLFiles")));
 }
 
 void PrintFindings(const std::vector<PageFinding>& findings, std::ostream& out)

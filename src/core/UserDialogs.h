@@ -1,7 +1,7 @@
 #pragma once
 // Every question and dialog the program puts to the user goes through one interface: message
-// boxes, the file dialogs, the picture and colour choosers and the program's two small
-// questions. Screens and forms hold a UserDialogs&; the program gives them the one that shows
+// boxes, the file dialogs, the picture and colour choosers, the program's two small questions
+// and the list of what the page check found. Screens and forms hold a UserDialogs&; the program gives them the one that shows
 // real dialogs (QtUserDialogs), and tests give them one that answers from a script.
 //
 // Texts are UTF-8. This header is plain C++ so that the rules of every layer can ask questions.
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -57,6 +58,30 @@ struct OpenChoice {
     int FilterIndex = 1;
 };
 
+// A list of things found on the page, each with what can be done about it, and a way on.
+struct FindingsEntry {
+    MessageIcon Icon = MessageIcon::Warning; // Error, Warning or Information (a note)
+    std::string Level;                       // the word shown with the icon: "Error", ...
+    std::string Text;
+    std::string Action; // the label of its button ("Go to block", "Fix"); empty: none
+};
+
+struct FindingsRequest {
+    std::string Caption = kProgramCaption;
+    std::string Intro;
+    std::vector<FindingsEntry> Entries;
+    std::string GoOn;             // the button that goes on regardless ("Send anyway"); empty: none
+    std::string Close = "Close";  // the button that closes the list and does nothing
+};
+
+// What the user did with a list of findings: closed it, went on, or pressed the button of the
+// entry `Entry`.
+struct FindingsChoice {
+    enum class Kind { Close, GoOn, Act };
+    Kind Choice = Kind::Close;
+    int Entry = -1;
+};
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -80,6 +105,9 @@ public:
     // "File Save Information": advice before a new page is first saved. The caller shows it
     // only while it is switched on (the setting "SaveInfo").
     virtual void SaveInformation() = 0;
+    // A list of findings with a button for each that can be acted on; closing the window in any
+    // other way is Close.
+    virtual FindingsChoice ShowFindings(const FindingsRequest& request) = 0;
 };
 
 // A message box with the string table's text `textId`.

@@ -37,6 +37,7 @@ public:
     std::optional<std::uint32_t> ChooseColour(std::uint32_t c) override { return dialogs_.ChooseColour(c); }
     bool HtmlChangeAlert() override { return dialogs_.HtmlChangeAlert(); }
     void SaveInformation() override { dialogs_.SaveInformation(); }
+    FindingsChoice ShowFindings(const FindingsRequest& r) override { return dialogs_.ShowFindings(r); }
 
 private:
     UserDialogs& dialogs_;

@@ -140,6 +140,8 @@ std::string EditText(const BlockRecord& record, int field)
         return "Line Break after " + kind;
     if (field == static_cast<int>(BlockField::Decoration))
         return "Decoration " + kind;
+    if (field == static_cast<int>(BlockField::PictureSize))
+        return "Size of " + kind;
     return "Typing in " + kind;
 }
 

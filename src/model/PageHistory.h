@@ -45,6 +45,7 @@ enum class BlockField : int {
     Align = 100,
     Return = 101,
     Decoration = 102, // "This picture is only decoration"
+    PictureSize = 103, // Width and Height following a picture prepared in its place
 };
 
 // "Paragraph", "Link", "Image", "Heading", "E-mail", "Line" for the kind codes; "Block" else.

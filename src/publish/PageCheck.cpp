@@ -119,18 +119,21 @@ private:
                 format("Block %d (Image): the picture \"%s\" is %d x %d pixels, more than %d on its longer side: "
                        "slow on phones.",
                        i + 1, name.c_str(), facts->Width, facts->Height, limit),
-                i);
+                i)
+                .Action = FindingAction::PreparePicture;
         if (facts->Bytes > kMaxPictureBytes)
             add(FindingLevel::Warning, "picture-bytes",
                 format("Block %d (Image): the picture \"%s\" is %.1f MB, more than 1 MB: slow on phones.", i + 1,
                        name.c_str(), double(facts->Bytes) / double(kMaxPictureBytes)),
-                i);
+                i)
+                .Action = FindingAction::PreparePicture;
         if (facts->Location)
             add(FindingLevel::Warning, "picture-location",
                 format("Block %d (Image): the picture \"%s\" shows where it was taken: it carries the position of "
                        "the place.",
                        i + 1, name.c_str()),
-                i);
+                i)
+                .Action = FindingAction::PreparePicture;
     }
 
     void checkLink(int i, const char* kind, const char* what, const std::string& linkText, const char* field)
@@ -244,9 +247,31 @@ int MaxPictureSizeSetting()
     return ReadPictureSettings().maxPictureSize;
 }
 
+PageCheckOptions CheckOptionsFor(const TStyleChunk* style, std::string htmlFolder, bool handEdited)
+{
+    PageCheckOptions options;
+    options.Style = style;
+    options.HtmlFolder = std::move(htmlFolder);
+    options.HandEdited = handEdited;
+    options.MaxPictureSize = MaxPictureSizeSetting();
+    options.Measure = MeasurePictureFiles();
+    return options;
+}
+
 std::vector<PageFinding> CheckPage(const Page& page, const PageCheckOptions& options)
 {
     return Checker(page, options).Run();
+}
+
+void ApplyColourFix(TStyleChunk& style, const PageFinding& finding)
+{
+    if (finding.Action != FindingAction::FixColour) return;
+    switch (finding.Colour) {
+    case StyleColour::Text: style.DocTextColour = finding.Suggested; break;
+    case StyleColour::Link: style.StandardLinkColour = finding.Suggested; break;
+    case StyleColour::VisitedLink: style.VisitedLinkColour = finding.Suggested; break;
+    case StyleColour::ActiveLink: style.ActiveLinkColour = finding.Suggested; break;
+    }
 }
 
 bool HasErrors(const std::vector<PageFinding>& findings)

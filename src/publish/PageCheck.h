@@ -22,6 +22,7 @@ enum class FindingAction {
     None,
     GoToBlock, // open the block's panel
     FixColour, // take the suggested colour into the style (the style wizard's one-click fix)
+    PreparePicture, // make the block's picture ready for the web in the site folder
 };
 
 // The colours of a style that text and links are shown in.
@@ -64,8 +65,15 @@ struct PageCheckOptions {
 // The setting "MaxPictureSize" (see images/PictureSettings.h).
 int MaxPictureSizeSetting();
 
+// How the program and vantor-page check a page: with `style`, the pictures of `htmlFolder`
+// measured, the setting "MaxPictureSize".
+PageCheckOptions CheckOptionsFor(const TStyleChunk* style, std::string htmlFolder, bool handEdited = false);
+
 // The findings in page order, errors before warnings before notes.
 std::vector<PageFinding> CheckPage(const Page& page, const PageCheckOptions& options);
+
+// A FixColour finding's one-click fix: its colour of `style` becomes the suggested one.
+void ApplyColourFix(TStyleChunk& style, const PageFinding& finding);
 
 bool HasErrors(const std::vector<PageFinding>& findings);
 // "Error", "Warning" or "Note".

@@ -16,9 +16,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QPainter>
@@ -113,6 +115,15 @@ SendScreen::SendScreen(QWidget* panel, QTimer* flashTimer, SendScreenHost& host,
                              static_cast<QObject*>(imgUpload_)})
         watched->installEventFilter(this);
     for (QLabel* partner : partners_) partner->installEventFilter(this);
+    // The keyboard reaches the flashing page too: Tab to it, Enter or Space uploads.
+    imgUpload_->setFocusPolicy(Qt::StrongFocus);
+    imgUpload_->setAccessibleName(QStringLiteral("Upload the page"));
+    focusRing_ = new QFrame(panel);
+    focusRing_->setObjectName(QStringLiteral("imgUploadFocus"));
+    focusRing_->setStyleSheet(QStringLiteral("QFrame { border: 2px dotted black; background: transparent; }"));
+    focusRing_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    focusRing_->setGeometry(imgUpload_->geometry().adjusted(-3, -3, 3, 3));
+    focusRing_->hide();
     // The right button's "What's This?" on the screen's controls is the main window's.
 
     // Where the flashing page stands before an upload: free on the Published screen.
@@ -243,6 +254,7 @@ void SendScreen::imgUploadClick()
         ShowStringMessage(host_.Dialogs(), MessageIcon::Information, kNotSavedText, Answer::Ok);
         return;
     }
+    if (!host_.CheckBeforeSending()) return;
     flash_ = true;
     ++uploads_;
     lblLive_->hide();
@@ -464,6 +476,16 @@ void SendScreen::imgYourPageClick()
 
 bool SendScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == imgUpload_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        focusRing_->setVisible(event->type() == QEvent::FocusIn);
+        focusRing_->raise();
+    }
+    if (watched == imgUpload_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+        imgUploadClick();
+        return true;
+    }
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if (!press && !release) return QObject::eventFilter(watched, event);

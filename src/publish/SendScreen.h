@@ -22,6 +22,7 @@
 class QCheckBox;
 class QPushButton;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QListWidget;
 class QTimer;
@@ -55,6 +56,8 @@ public:
     // the button that follows it.
     virtual void ShowUploadSuccessful() = 0;
     virtual void AdvanceProPrompt() = 0;
+    // The page check before the upload: true when the page is to go out.
+    virtual bool CheckBeforeSending() = 0;
 };
 
 // The partner pages under the glass: web addresses of our own choosing.
@@ -144,6 +147,7 @@ private:
     QLabel* imgUploadLeft_;
     QLabel* imgUploadRight_;
     QLabel* imgUpload_;
+    QFrame* focusRing_; // round the flashing page while it has the keyboard
     QLabel* partners_[5];
     QLabel* lblMag_;
     QLabel* lblLive_;

@@ -15,6 +15,7 @@
 #include "shell/EditMenu.h"
 #include "shell/FullScreenPreview.h"
 #include "shell/MascotWalk.h"
+#include "shell/PageChecker.h"
 #include "shell/ProEditor.h"
 #include "shell/ProgramHelp.h"
 #include "shell/RecoveryKeeper.h"
@@ -190,6 +191,7 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     editMenu_ = std::make_unique<EditMenu>(*this);
     recovery_ = std::make_unique<RecoveryKeeper>(document_, *choose_, *dialogs_);
     preview_ = std::make_unique<FullScreenPreview>(*this);
+    checker_ = std::make_unique<PageChecker>(*this);
     if (ProEditorPresent())
         handOff_ = std::make_unique<ProEditorHandOff>(*this, options_.Editor);
 

@@ -36,6 +36,7 @@ class ChooseScreen;
 class EditMenu;
 class FileCommands;
 class FullScreenPreview;
+class PageChecker;
 class ProEditorHandOff;
 class ProgramHelp;
 class RecoveryKeeper;
@@ -105,6 +106,7 @@ public:
     ProgramHelp& Help() { return *help_; }
     RecoveryKeeper& Recovery() { return *recovery_; }
     FullScreenPreview& Preview() { return *preview_; }
+    PageChecker& Checker() { return *checker_; }
 
 signals:
     // The work state has changed (after the screen shows it).
@@ -165,6 +167,7 @@ private:
     std::unique_ptr<EditMenu> editMenu_;
     std::unique_ptr<RecoveryKeeper> recovery_;
     std::unique_ptr<FullScreenPreview> preview_;
+    std::unique_ptr<PageChecker> checker_;
     std::unique_ptr<ProEditorHandOff> handOff_;
 
     // Owned by the window as their Qt parent.

@@ -2,6 +2,7 @@
 
 #include "images/DialogFilter.h"
 #include "images/DialogHost.h"
+#include "shell/FindingsList.h"
 #include "images/frmImagedlg.h"
 #include "images/frmOpenDlg.h"
 #include "shell/HtmlWarning.h"
@@ -131,6 +132,13 @@ void QtUserDialogs::SaveInformation()
 {
     TfrmSaveInfo info(parent_, help_);
     info.exec();
+}
+
+FindingsChoice QtUserDialogs::ShowFindings(const FindingsRequest& request)
+{
+    FindingsList list(request, parent_);
+    list.exec();
+    return list.Choice();
 }
 
 } // namespace vantor

@@ -24,6 +24,7 @@ public:
     std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
     bool HtmlChangeAlert() override;
     void SaveInformation() override;
+    FindingsChoice ShowFindings(const FindingsRequest& request) override;
 
 private:
     QWidget* parent_;

@@ -1,6 +1,7 @@
 #include "shell/SendHost.h"
 
 #include "shell/Main.h"
+#include "shell/PageChecker.h"
 #include "shell/WebAddress.h"
 #include "shell/joy.h"
 #include "core/uRegistry.h"
@@ -84,6 +85,11 @@ void SendHost::AdvanceProPrompt()
 {
     if (vantor::AdvanceProPrompt())
         window_.Form().sbGetPro->show();
+}
+
+bool SendHost::CheckBeforeSending()
+{
+    return window_.Checker().BeforeSending();
 }
 
 } // namespace vantor

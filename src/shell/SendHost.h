@@ -30,6 +30,7 @@ public:
     void OpenWebAddress(const std::string& address) override;
     void ShowUploadSuccessful() override;
     void AdvanceProPrompt() override;
+    bool CheckBeforeSending() override;
 
 private:
     TfrmMain& window_;

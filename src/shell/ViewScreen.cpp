@@ -361,6 +361,26 @@ void ViewScreen::btnEditStyleClick()
     AddBodyDef();
 }
 
+bool ViewScreen::ChangeSelectedStyle(const TStyleChunk& style)
+{
+    const int entry = w_.lstStyles->currentRow();
+    if (entry <= 0 || entry > static_cast<int>(styles_.size()))
+        return false;
+    StyleList changed = styles_;
+    changed[static_cast<std::size_t>(entry - 1)] = style;
+    if (const FileResult written = WriteStylesToFile(stylesFile_, changed); !written) {
+        ReportWriteFailure(dialogs_, stylesFile_, written.error());
+        return false;
+    }
+    styles_ = std::move(changed);
+    if (!HTMLText().empty()) {
+        const bool handEdited = document_.HtmlEdited();
+        AddBodyDef();
+        document_.SetHtmlEdited(handEdited);
+    }
+    return true;
+}
+
 // ---- Title and External Preview ------------------------------------------------------------
 
 void ViewScreen::TitleChanged(const std::string& title)

@@ -80,6 +80,12 @@ public:
     std::string WithSelectedStyle(const std::string& html) const;
     void lstStylesClick();
     void btnEditStyleClick();
+    // The selected entry's style; null for "[None]" or no selection.
+    const TStyleChunk* SelectedStyle() const;
+    // Puts `style` in the place of the selected entry's style: "Styles.data" is written (a
+    // failure is told and nothing changes) and the HTML text, when there is one, gets its BODY
+    // tag; hand edits stay hand edits.
+    bool ChangeSelectedStyle(const TStyleChunk& style);
 
     // ---- The page's output: the switch and the language show the settings; a change is
     // remembered and, unless the text was edited by hand, the page is made anew.
@@ -102,7 +108,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    const TStyleChunk* SelectedStyle() const;
     std::string ListedStyleText() const; // the current entry's text; empty when none
     void lstStylesRowChanged();
     void FollowDocumentStyle(const std::string& name);

@@ -9,6 +9,7 @@
 #include "core/UserDialogs.h"
 #include "core/HelpService.h"
 #include "styles/ColourPanel.h"
+#include "styles/ContrastMark.h"
 #include "images/ImagePicking.h"
 #include "ui_BackWiz.h"
 
@@ -16,6 +17,7 @@
 #include <QSignalBlocker>
 
 #include <map>
+#include <utility>
 
 namespace vantor {
 
@@ -71,6 +73,8 @@ TfrmStyleWiz::TfrmStyleWiz(const StyleList& styles, std::string htmlFolder, std:
     connect(ui->butDelete, &QPushButton::clicked, this, [this] { butDeleteClick(); });
 
     FormCreate();
+    CreateContrastMarks();
+    ShowContrast();
 }
 
 TfrmStyleWiz::~TfrmStyleWiz() = default;
@@ -135,6 +139,7 @@ void TfrmStyleWiz::ShowMyDetails()
     ui->pnlActive->setColour(s.ActiveLinkColour);
     ui->pnlVisited->setColour(s.VisitedLinkColour);
     loading_ = false;
+    ShowContrast();
 }
 
 void TfrmStyleWiz::ShowPage()
@@ -208,6 +213,7 @@ void TfrmStyleWiz::txtStyleNameChange()
 void TfrmStyleWiz::txtImgFilenameChange()
 {
     if (!loading_) model_.setBackImage(FromDisplayText(ui->txtImgFilename->text()));
+    ShowContrast();
 }
 
 void TfrmStyleWiz::spdImgFileClick()
@@ -257,6 +263,58 @@ void TfrmStyleWiz::RefreshHTML()
     std::string file = JoinPath(htmlFolder_, "~tmpprvw.html");
     // The sample is only a preview: when it cannot be written the viewer keeps the last one.
     if (WriteFileAtomically(file, sample)) emit sampleWritten(ToDisplayText(file));
+}
+
+// ---- Contrast of the text and link colours --------------------------------------------------
+
+// Each colour's contrast sits under its panel's label; the note on a background picture under
+// the group.
+void TfrmStyleWiz::CreateContrastMarks()
+{
+    const std::array<std::pair<ColourPanel*, QLabel*>, kTextColourSlots.size()> places{{
+        {ui->pnlDoc, ui->lblDoc},
+        {ui->pnlStandard, ui->lblStandard},
+        {ui->pnlVisited, ui->lblVisited},
+        {ui->pnlActive, ui->lblActive},
+    }};
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        auto [panel, label] = places[i];
+        auto* mark = new ContrastMark(label->text(), ui->grpLinks);
+        mark->setObjectName(QStringLiteral("contrast") + panel->objectName().mid(3));
+        mark->setGeometry(label->x(), panel->y() + 17, label->width(), 16);
+        const ColourSlot slot = kTextColourSlots[i];
+        connect(mark, &ContrastMark::fixClicked, this, [this, slot] { contrastFixClick(slot); });
+        marks_[i] = mark;
+    }
+    lblCheckByEye_ = new QLabel(QStringLiteral("With a background picture, check by eye that text reads on it."),
+                                ui->tab2);
+    lblCheckByEye_->setObjectName(QStringLiteral("lblCheckByEye"));
+    lblCheckByEye_->setGeometry(ui->grpLinks->x(), ui->grpLinks->geometry().bottom() + 1, ui->grpLinks->width(), 13);
+    QFont small = lblCheckByEye_->font();
+    small.setPixelSize(10);
+    lblCheckByEye_->setFont(small);
+}
+
+ContrastMark* TfrmStyleWiz::Contrast(ColourSlot slot) const
+{
+    for (std::size_t i = 0; i < kTextColourSlots.size(); ++i)
+        if (kTextColourSlots[i] == slot) return marks_[i];
+    return nullptr;
+}
+
+void TfrmStyleWiz::ShowContrast()
+{
+    if (!lblCheckByEye_) return;
+    for (std::size_t i = 0; i < kTextColourSlots.size(); ++i)
+        marks_[i]->Show(model_.contrast(kTextColourSlots[i]), model_.contrastFix(kTextColourSlots[i]));
+    lblCheckByEye_->setVisible(!model_.current().BackImage.empty());
+}
+
+void TfrmStyleWiz::contrastFixClick(ColourSlot slot)
+{
+    if (!model_.fixContrast(slot)) return;
+    ShowMyDetails();
+    RefreshHTML();
 }
 
 } // namespace vantor

@@ -6,14 +6,17 @@
 
 #include <QDialog>
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QPlainTextEdit;
 namespace Ui { class TfrmStyleWiz; }
 
 namespace vantor {
 
+class ContrastMark;
 class HelpService;
 class UserDialogs;
 
@@ -28,6 +31,8 @@ public:
     ~TfrmStyleWiz() override;
 
     const BackWizRules& model() const { return model_; }
+    // The contrast shown under the panel of each text and link colour (kTextColourSlots order).
+    ContrastMark* Contrast(ColourSlot slot) const;
 
 signals:
     // The sample page of the style was written to `file`: the viewer that the window's owner
@@ -49,6 +54,10 @@ private:
     void spbDownClick();
     void butDeleteClick();
 
+    void CreateContrastMarks();
+    void ShowContrast();
+    void contrastFixClick(ColourSlot slot);
+
     void ShowMyDetails();
     void ShowStyles();
     void ShowPage();
@@ -62,6 +71,8 @@ private:
     UserDialogs& dialogs_;
     HelpService* help_;
     bool loading_ = false;
+    std::array<ContrastMark*, kTextColourSlots.size()> marks_{};
+    QLabel* lblCheckByEye_ = nullptr;
 };
 
 } // namespace vantor

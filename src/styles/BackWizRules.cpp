@@ -5,6 +5,7 @@
 #include "core/Paths.h"
 #include "core/Files.h"
 #include "core/Colours.h"
+#include "styles/Contrast.h"
 
 #include <utility>
 
@@ -159,6 +160,23 @@ void BackWizRules::setColour(ColourSlot slot, TColor colour)
 TColor BackWizRules::colour(ColourSlot slot) const
 {
     return slotOf(const_cast<TStyleChunk&>(current()), slot);
+}
+
+double BackWizRules::contrast(ColourSlot slot) const
+{
+    return ContrastRatio(colour(slot), current().BackColour);
+}
+
+TColor BackWizRules::contrastFix(ColourSlot slot) const
+{
+    return NearestPassingColour(colour(slot), current().BackColour);
+}
+
+bool BackWizRules::fixContrast(ColourSlot slot)
+{
+    if (contrast(slot) >= kMinimumContrast) return false;
+    setColour(slot, contrastFix(slot));
+    return true;
 }
 
 bool BackWizRules::moveUp()

@@ -5,6 +5,7 @@
 
 #include "styles/StyleList.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ namespace vantor {
 enum class WizardMode { Add = 0, Modify = 1, Delete = 2 };
 enum class WizardPage { Welcome, Details, List };
 enum class ColourSlot { Back, DocText, StandardLink, ActiveLink, VisitedLink };
+// The colours that text and links are shown in on the background.
+inline constexpr std::array<ColourSlot, 4> kTextColourSlots{ColourSlot::DocText, ColourSlot::StandardLink,
+                                                            ColourSlot::VisitedLink, ColourSlot::ActiveLink};
 
 // What the buttons and the list page's bottom labels show after a page move.
 struct WizardButtons {
@@ -51,6 +55,14 @@ public:
     void setBackImage(const std::string& relativePath);
     void setColour(ColourSlot slot, TColor colour);
     TColor colour(ColourSlot slot) const;
+
+    // How well the colour of `slot` reads on the current style's background colour.
+    double contrast(ColourSlot slot) const;
+    // The colour a one-click fix gives `slot`: the nearest of the same hue that reads well on the
+    // background; the colour itself when it reads well already.
+    TColor contrastFix(ColourSlot slot) const;
+    // Applies that fix; false, changing nothing, when the colour reads well already.
+    bool fixContrast(ColourSlot slot);
 
     bool moveUp();
     bool moveDown();

@@ -149,6 +149,16 @@ TEST(PageCheck, ColoursAgainstTheBackground)
     EXPECT_EQ(findings[1].Colour, StyleColour::ActiveLink);
     EXPECT_TRUE(HasErrors(findings));
 
+    // Their one-click fixes leave nothing to find, and touch no other colour.
+    TStyleChunk fixed = grey;
+    for (const PageFinding& f : findings) ApplyColourFix(fixed, f);
+    EXPECT_EQ(fixed.DocTextColour, findings[0].Suggested);
+    EXPECT_EQ(fixed.ActiveLinkColour, findings[1].Suggested);
+    EXPECT_EQ(fixed.StandardLinkColour, grey.StandardLinkColour);
+    options.Style = &fixed;
+    EXPECT_TRUE(CheckPage(page, options).empty());
+    options.Style = &grey;
+
     // A background picture adds a note to check by eye.
     grey.DocTextColour = 0;
     grey.BackImage = "backgrnd\\clouds.jpg";
@@ -192,6 +202,7 @@ TEST(PageCheck, PicturesThatAreSlowOnPhonesOrShowWhereTheyWereTaken)
     EXPECT_EQ(seen(findings), (std::vector<Seen>{{"picture-size", FindingLevel::Warning, 0},
                                                  {"picture-bytes", FindingLevel::Warning, 1},
                                                  {"picture-location", FindingLevel::Warning, 2}}));
+    for (const PageFinding& f : findings) EXPECT_EQ(f.Action, FindingAction::PreparePicture) << f.Rule;
     EXPECT_EQ(findings[0].Text, "Block 1 (Image): the picture \"graphics/big.jpg\" is 3000 x 1200 pixels, more than "
                                 "1600 on its longer side: slow on phones.");
     EXPECT_EQ(findings[1].Text, "Block 2 (Image): the picture \"Graphics\\HEAVY.jpg\" is 1.0 MB, more than 1 MB: slow "

@@ -18,6 +18,12 @@
 #include "publish/serverwiz.h"
 #include "shell/Main.h"
 #include "shell/joy.h"
+#include "shell/PageChecker.h"
+#include "images/TestPictures.h"
+#include "model/PageHistory.h"
+#include "shell/ViewScreen.h"
+#include "publish/PageCheck.h"
+#include "core/Colours.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/StringTable.h"
@@ -33,6 +39,9 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -97,6 +106,14 @@ protected:
             fs::create_directories(folder + sub);
         std::ofstream(folder + "HTMLFiles/graphics/cat.gif", std::ios::binary) << "GIF89a-cat";
         std::ofstream(folder + "HTMLFiles/graphics/button.gif", std::ios::binary) << "GIF89a-logo";
+        // A style whose colours all read well, so that the page check finds nothing.
+        TStyleChunk readable;
+        readable.Name = "Readable";
+        readable.BackColour = 0xFFFFFF;
+        readable.StandardLinkColour = 0xEE0000;
+        readable.VisitedLinkColour = 0x8B1A55;
+        readable.ActiveLinkColour = 0x0000C0;
+        ASSERT_TRUE(WriteStylesToFile(folder + "Styles.data", {readable}));
         SetProgramFolder(folder);
         reg = std::make_unique<TVantorReg>();
         previousPlayer = platform::InstallWavePlayer(soundLog);
@@ -132,14 +149,17 @@ protected:
         window->show();
     }
     Ui::frmMain& ui() { return window->Form(); }
-    // A page with a paragraph and the picture, saved as "My Page" through the save dialog.
-    void BuildAndSave()
+    // A page with a paragraph and the picture with its description, in the readable style, saved
+    // as "My Page" through the save dialog.
+    void BuildAndSave(const std::string& style = "Readable", const std::string& description = "A black cat")
     {
+        window->TheDocument().SetStyleName(style);
         Page& page = window->TheDocument().ThePage();
         page.PageTitle = "My Page";
         page.AppendBlock(TWebChunk(TBlockPara{"Hello"}));
         auto image = CreateBlock(kBlockImage);
         image->As<TBlockImage>().FileName = "graphics\\cat.gif";
+        image->As<TBlockImage>().AltText = description;
         page.AppendBlock(std::move(*image));
         page.PageChanged = true;
         dialogs->saveNames = {folder + "save/My Page.wpx"};
@@ -212,9 +232,17 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     // The "Upload Successful" form comes up after the upload: answer it.
     QTimer joyWatch;
     AnswerUploadSuccessful(joyWatch);
+    // The style's link colours are hard to read on silver: the check lists them, and the page goes
+    // out anyway.
+    dialogs->findingChoices = {{FindingsChoice::Kind::GoOn}};
     Click(ui().imgUpload);
     ASSERT_TRUE(WaitFor([&] { return window->State() == Published; })) << "messages: " << dialogs->messages.size();
     EXPECT_TRUE(dialogs->messages.empty());
+    ASSERT_EQ(dialogs->findingLists.size(), 1u);
+    EXPECT_EQ(dialogs->findingLists[0].GoOn, "Send anyway");
+    std::vector<std::string> levels;
+    for (const FindingsEntry& entry : dialogs->findingLists[0].Entries) levels.push_back(entry.Level + " " + entry.Action);
+    EXPECT_EQ(levels, (std::vector<std::string>{"Warning Fix", "Warning Fix", "Note "}));
     EXPECT_EQ(joyShown, 1);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "wavUpload"), sounds.end()) << "the upload animation's sound";
     EXPECT_TRUE(ui().pnlSend->isVisible());
@@ -653,4 +681,200 @@ TEST_F(SendScreenTest, ServerWizardClosesPromptlyWhileATestWaits)
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_TRUE(asked.messages.empty());
     EXPECT_TRUE(list.empty());
+}
+
+// Grey text on silver and a picture without a description: the check before the upload lists
+// what vantor-page check finds; Go to block opens the picture's panel at its description, Fix
+// puts the readable grey into the style, its file and the page; the keyboard starts it too.
+TEST_F(SendScreenTest, ThePageCheckBeforeTheUploadGoesToTheBlockAndFixesTheStyle)
+{
+    AddServer("Never reached", "127.0.0.1:1");
+    TStyleChunk grey;
+    grey.Name = "Grey";
+    grey.DocTextColour = 0x808080; // on silver
+    grey.VisitedLinkColour = 0x8B1A55;
+    grey.ActiveLinkColour = 0x0000A0;
+    ASSERT_TRUE(WriteStylesToFile(folder + "Styles.data", {grey}));
+    Open();
+    BuildAndSave("Grey", "");
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    dialogs->messages.clear();
+
+    const std::vector<PageFinding> expected =
+        CheckPage(window->TheDocument().ThePage(), CheckOptionsFor(&grey, folder + "HTMLFiles"));
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_EQ(expected[0].Rule, "image-alt");
+    ASSERT_EQ(expected[1].Rule, "contrast");
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 0}};
+    Click(ui().imgUpload);
+    ASSERT_EQ(dialogs->findingLists.size(), 1u);
+    const FindingsRequest& list = dialogs->findingLists[0];
+    ASSERT_EQ(list.Entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(list.Entries[i].Text, expected[i].Text);
+    EXPECT_EQ(list.Entries[0].Action, "Go to block");
+    EXPECT_EQ(list.Entries[1].Action, "Fix");
+
+    // Go to block: the Build screen, the picture selected, its description to type.
+    ASSERT_EQ(window->State(), Build);
+    EXPECT_EQ(window->TheDocument().ThePage().SelectedIndex(), 1);
+    EXPECT_TRUE(window->findChild<QWidget*>("pnlImage")->isVisible());
+    EXPECT_EQ(window->focusWidget(), window->findChild<QWidget*>("txtImgDesc"));
+    EXPECT_FALSE(send->Rules.UploadDone);
+
+    // Fix: the readable grey goes into "Styles.data", the page's text and its HTML file; the list
+    // comes back without it, and Cancel sends nothing.
+    dialogs->usualAnswer = Answer::Ok;
+    dialogs->saveNames = {folder + "save/My Page.wpx"};
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    dialogs->messages.clear();
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 1}, {FindingsChoice::Kind::Close}};
+    Click(ui().imgUpload);
+    ASSERT_EQ(dialogs->findingLists.size(), 3u);
+    ASSERT_EQ(dialogs->findingLists[2].Entries.size(), 1u);
+    EXPECT_EQ(dialogs->findingLists[2].Entries[0].Text, expected[0].Text);
+    const StyleList saved = LoadStyles(folder + "Styles.data").styles;
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].DocTextColour, expected[1].Suggested);
+    EXPECT_EQ(saved[0].ActiveLinkColour, grey.ActiveLinkColour);
+    const std::string body = "TEXT=\"#" + ColourToHTML(expected[1].Suggested) + "\"";
+    EXPECT_NE(window->HTMLText().find(body), std::string::npos);
+    EXPECT_NE(ReadWholeFile(folder + "HTMLFiles/My Page.html")->find(body), std::string::npos);
+    EXPECT_EQ(window->State(), Send);
+    EXPECT_TRUE(ui().imgUpload->isVisible());
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_FALSE(send->Rules.UploadDone);
+
+    // The keyboard reaches the flashing page, framed while it has the focus: Enter runs the check
+    // as a click does.
+    auto* frame = window->findChild<QWidget*>("imgUploadFocus");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    window->activateWindow();
+    ui().imgUpload->setFocus();
+    EXPECT_TRUE(frame->isVisible());
+    QTest::keyClick(ui().imgUpload, Qt::Key_Return);
+    EXPECT_EQ(dialogs->findingLists.size(), 4u);
+    QTest::keyClick(ui().imgUpload, Qt::Key_Space);
+    EXPECT_EQ(dialogs->findingLists.size(), 5u);
+    EXPECT_EQ(window->State(), Send);
+}
+
+// "Check the Page" in the File menu: not on the Choose screen; a page with nothing to fix is told
+// so; the list has no "Send anyway", and Go to block works from it.
+TEST_F(SendScreenTest, CheckThePageFromTheFileMenu)
+{
+    Open();
+    QAction* command = window->Checker().MenuCommand();
+    const QList<QAction*> file = ui().mnuFile->actions();
+    const auto at = file.indexOf(command);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(file[at - 1], ui().mnuExternalPreview);
+    EXPECT_EQ(command->text(), "&Check the Page...");
+    EXPECT_FALSE(command->isEnabled());
+
+    BuildAndSave();
+    window->ShowRedPill(Build);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    EXPECT_TRUE(dialogs->findingLists.empty());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "The page check found nothing to fix on this page.");
+
+    window->TheDocument().ThePage().AppendBlock(TWebChunk(TBlockLink{"", "next.html", "click here", "", kAlignNone, false}));
+    window->ShowRedPill(View);
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 0}};
+    command->trigger();
+    ASSERT_EQ(dialogs->findingLists.size(), 1u);
+    EXPECT_EQ(dialogs->findingLists[0].GoOn, "");
+    EXPECT_EQ(dialogs->findingLists[0].Close, "Close");
+    ASSERT_EQ(dialogs->findingLists[0].Entries.size(), 1u);
+    EXPECT_EQ(dialogs->findingLists[0].Entries[0].Level, "Warning");
+    ASSERT_EQ(window->State(), Build);
+    EXPECT_EQ(window->TheDocument().ThePage().SelectedIndex(), 2);
+    EXPECT_EQ(window->focusWidget(), window->findChild<QWidget*>("txtLinkLink"));
+}
+
+// A photo too large for phones that shows where it was taken: Prepare now makes it ready for the
+// web in its place, the picture block's size follows as a step of its own, and the page's text
+// and file state the new size; with nothing left, the page may go out at once.
+TEST_F(SendScreenTest, PrepareNowMakesThePictureReadyAndTheSizeFollows)
+{
+    AddServer("Never reached", "127.0.0.1:1");
+    const std::string photo = folder + "HTMLFiles/graphics/sky.jpg";
+    vantor::test::MakePhoto(photo, "JPEG", 2000, 1500);
+    ASSERT_TRUE(vantor::test::TagAsCamera(photo, 1, true));
+    Open();
+    window->TheDocument().SetStyleName("Readable");
+    Page& page = window->TheDocument().ThePage();
+    page.PageTitle = "Sky";
+    TBlockImage image;
+    image.FileName = "graphics\\Sky.JPG";
+    image.AltText = "The evening sky";
+    image.Width = "2000";
+    image.Height = "1500";
+    page.AppendBlock(TWebChunk(image));
+    page.PageChanged = true;
+    dialogs->saveNames = {folder + "save/Sky.wpx"};
+    window->ShowRedPill(View);
+    window->ShowRedPill(Send);
+    ASSERT_EQ(window->State(), Send);
+    dialogs->messages.clear();
+
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 0}, {FindingsChoice::Kind::Close}};
+    Click(ui().imgUpload);
+    ASSERT_GE(dialogs->findingLists.size(), 1u);
+    const FindingsRequest& list = dialogs->findingLists[0];
+    ASSERT_GE(list.Entries.size(), 2u);
+    for (const FindingsEntry& entry : list.Entries) EXPECT_EQ(entry.Action, "Prepare now") << entry.Text;
+
+    const auto facts = MeasurePictureFiles()(photo);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->Width, 1600);
+    EXPECT_EQ(facts->Height, 1200);
+    EXPECT_FALSE(facts->Location);
+    const auto& after = page.Block(0).As<TBlockImage>();
+    EXPECT_EQ(after.Width, "1600");
+    EXPECT_EQ(after.Height, "1200");
+    EXPECT_EQ(after.FileName, "graphics\\Sky.JPG");
+    EXPECT_EQ(window->TheDocument().History().Stack().undoText().toStdString(), "Size of Image");
+    for (const std::string& html : {window->HTMLText(), *ReadWholeFile(folder + "HTMLFiles/Sky.html")}) {
+        EXPECT_NE(html.find(" WIDTH=1600"), std::string::npos);
+        EXPECT_EQ(html.find("2000"), std::string::npos);
+    }
+    // Nothing is left: the question whether to send now, answered No here.
+    ASSERT_EQ(dialogs->findingLists.size(), 1u);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "Nothing is left to fix. Send the page now?");
+    EXPECT_FALSE(send->Rules.UploadDone);
+
+    // From the menu on the View screen, with the HTML text edited by hand: the picture and its
+    // block change, the user's text stays as it is.
+    vantor::test::MakePhoto(folder + "HTMLFiles/graphics/wide.jpg", "JPEG", 1800, 90);
+    TBlockImage wide;
+    wide.FileName = "graphics/wide.jpg";
+    wide.AltText = "The horizon";
+    wide.Width = "1800";
+    wide.Height = "90";
+    page.AppendBlock(TWebChunk(wide));
+    window->ShowRedPill(Build);
+    window->ShowRedPill(View);
+    ASSERT_NE(window->HTMLText().find("WIDTH=1800"), std::string::npos);
+    ui().memHTML->moveCursor(QTextCursor::End);
+    QTest::keyClicks(ui().memHTML, "<!-- mine -->");
+    ASSERT_TRUE(window->TheDocument().HtmlEdited());
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 0}, {FindingsChoice::Kind::Close}};
+    const std::size_t listsBefore = dialogs->findingLists.size();
+    window->Checker().CheckNow();
+    ASSERT_GT(dialogs->findingLists.size(), listsBefore);
+    const FindingsEntry& note = dialogs->findingLists[listsBefore].Entries.back(); // the blocks were checked
+    EXPECT_EQ(note.Level, "Note");
+    EXPECT_EQ(note.Text.rfind("The page's HTML was changed by hand", 0), 0u) << note.Text;
+    EXPECT_EQ(page.Block(1).As<TBlockImage>().Width, "1600");
+    EXPECT_EQ(page.Block(1).As<TBlockImage>().Height, "80");
+    EXPECT_TRUE(window->TheDocument().HtmlEdited());
+    EXPECT_NE(window->HTMLText().find("<!-- mine -->"), std::string::npos);
+    EXPECT_NE(window->HTMLText().find("WIDTH=1800"), std::string::npos) << "the hand-edited text is the user's";
 }

@@ -332,3 +332,67 @@ TEST_F(FormsTest, EveryWindowHasTheProgramsFontAndColour)
     EXPECT_EQ(family, Text(32));
     EXPECT_EQ(window, QColor(0xC0, 0xC0, 0xC0));
 }
+
+// The list of findings: one row a finding, a button where something can be done, and the way on;
+// each button, with the mouse or the keyboard, says what the user chose.
+TEST_F(FormsTest, TheListOfFindingsSaysWhichButtonWasPressed)
+{
+    QWidget owner;
+    QtUserDialogs dialogs(&owner);
+    FindingsRequest request;
+    request.Caption = "Check the Page";
+    request.Intro = "Found 1 error and 1 warning.";
+    request.Entries = {{MessageIcon::Error, "Error", "Block 2 (Image): no description.", "Go to block"},
+                       {MessageIcon::Warning, "Warning", "A colour reads badly.", "Fix"},
+                       {MessageIcon::Information, "Note", "Check by eye.", ""}};
+    request.GoOn = "Send anyway";
+    request.Close = "Cancel";
+    using Kind = FindingsChoice::Kind;
+    const struct {
+        const char* button; // pressed with the mouse, or a key for the whole window
+        Qt::Key key;
+        Kind kind;
+        int entry;
+    } cases[] = {
+        {"butFinding2", Qt::Key_unknown, Kind::Act, 1},
+        {"butGoOn", Qt::Key_unknown, Kind::GoOn, -1},
+        {"butClose", Qt::Key_unknown, Kind::Close, -1},
+        {nullptr, Qt::Key_Escape, Kind::Close, -1},
+        {nullptr, Qt::Key_Space, Kind::Act, 0}, // the first button has the focus
+    };
+    for (const auto& c : cases) {
+        QStringList texts;
+        bool noteHasButton = true;
+        QTimer::singleShot(0, [&] {
+            QWidget* list = QApplication::activeModalWidget();
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->windowTitle(), "Check the Page");
+            for (int row = 1; row <= 3; ++row)
+                texts << list->findChild<QLabel*>(QStringLiteral("lblFinding%1").arg(row))->accessibleName();
+            noteHasButton = list->findChild<QPushButton*>("butFinding3") != nullptr;
+            if (c.button) {
+                QTest::mouseClick(list->findChild<QPushButton*>(c.button), Qt::LeftButton);
+                return;
+            }
+            // The keyboard starts on the first finding's button.
+            QWidget* first = list->findChild<QPushButton*>("butFinding1");
+            EXPECT_EQ(list->focusWidget(), first);
+            QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, c.key);
+        });
+        const FindingsChoice choice = dialogs.ShowFindings(request);
+        EXPECT_EQ(choice.Choice, c.kind) << (c.button ? c.button : "key");
+        EXPECT_EQ(choice.Entry, c.entry) << (c.button ? c.button : "key");
+        EXPECT_EQ(texts, (QStringList{"Error: Block 2 (Image): no description.", "Warning: A colour reads badly.",
+                                      "Note: Check by eye."}));
+        EXPECT_FALSE(noteHasButton);
+    }
+    // On request there is nothing to go on to.
+    request.GoOn.clear();
+    QTimer::singleShot(0, [&] {
+        QWidget* list = QApplication::activeModalWidget();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->findChild<QPushButton*>("butGoOn"), nullptr);
+        list->findChild<QPushButton*>("butClose")->click();
+    });
+    EXPECT_EQ(dialogs.ShowFindings(request).Choice, Kind::Close);
+}

@@ -1,4 +1,5 @@
 #include "styles/BackWizRules.h"
+#include "styles/Contrast.h"
 #include "core/Files.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,39 @@ TEST(StyleWizard, AddAfterChoosingInModifyStartsBlank)
     EXPECT_EQ(w.current(), TStyleChunk{});
     w.setName("New");
     EXPECT_EQ(w.workingList()[0].Name, "Alpha");
+}
+
+TEST(StyleWizard, ContrastOfTheTextColoursAndTheirOneClickFix)
+{
+    BackWizRules w(threeStyles());
+    ASSERT_EQ(w.next(), Next::Moved); // a new style: black, blue, red and fuchsia on silver
+    const struct {
+        ColourSlot slot;
+        bool fails;
+    } cases[] = {{ColourSlot::DocText, false},
+                 {ColourSlot::StandardLink, false},
+                 {ColourSlot::VisitedLink, true},
+                 {ColourSlot::ActiveLink, true}};
+    for (const auto& s : cases) {
+        SCOPED_TRACE(static_cast<int>(s.slot));
+        EXPECT_DOUBLE_EQ(w.contrast(s.slot), ContrastRatio(w.colour(s.slot), 0xC0C0C0));
+        EXPECT_EQ(w.contrast(s.slot) < kMinimumContrast, s.fails);
+    }
+    // A colour that reads well has nothing to fix: nothing changes.
+    EXPECT_FALSE(w.fixContrast(ColourSlot::DocText));
+    EXPECT_FALSE(w.changed());
+    // The fix is the nearest colour of the same hue that passes on this background.
+    const TColor fix = w.contrastFix(ColourSlot::ActiveLink);
+    EXPECT_EQ(fix, NearestPassingColour(0x0000FF, 0xC0C0C0));
+    EXPECT_TRUE(w.fixContrast(ColourSlot::ActiveLink));
+    EXPECT_EQ(w.colour(ColourSlot::ActiveLink), fix);
+    EXPECT_GE(w.contrast(ColourSlot::ActiveLink), kMinimumContrast);
+    EXPECT_TRUE(w.changed());
+    // The ratios follow the background.
+    w.setColour(ColourSlot::Back, 0x000000);
+    EXPECT_DOUBLE_EQ(w.contrast(ColourSlot::DocText), 1.0);
+    EXPECT_TRUE(w.fixContrast(ColourSlot::DocText));
+    EXPECT_GE(w.contrast(ColourSlot::DocText), kMinimumContrast);
 }
 
 TEST(StyleWizard, SamplePage)

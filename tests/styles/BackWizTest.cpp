@@ -2,12 +2,17 @@
 #include "core/HelpService.h"
 #include "core/TextCodec.h"
 #include "styles/ColourPanel.h"
+#include "styles/Contrast.h"
+#include "styles/ContrastMark.h"
+#include "core/Colours.h"
 #include "ScriptedDialogs.h"
 #include "core/StringTable.h"
 #include "core/Files.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -185,4 +190,49 @@ TEST_F(BackWizTest, AFailedSaveIsReportedAndTheWizardStaysOpenWithTheChanges)
     auto saved = LoadStyles(stylesFile).styles;
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[2].Name, "Mine");
+}
+
+TEST_F(BackWizTest, EachTextColourShowsItsContrastAndFixesInOneClick)
+{
+    auto w = open();
+    click(w.get(), "NextButt"); // a new style: black, blue, red and fuchsia on silver
+    auto* doc = child<ContrastMark>(w.get(), "contrastDoc");
+    auto* active = child<ContrastMark>(w.get(), "contrastActive");
+    ASSERT_TRUE(doc && active && child<ContrastMark>(w.get(), "contrastStandard") &&
+                child<ContrastMark>(w.get(), "contrastVisited"));
+    EXPECT_EQ(doc->Ratio()->text().toStdString(), ContrastText(ContrastRatio(0x000000, 0xC0C0C0)));
+    EXPECT_FALSE(doc->Failing());
+    EXPECT_FALSE(doc->FixButton()->isVisible());
+    EXPECT_TRUE(active->Failing());
+    EXPECT_TRUE(active->FixButton()->isVisible());
+
+    // Grey text chosen: its ratio changes at once and is marked.
+    dialogs.colour = 0x808080;
+    click(w.get(), "pnlDoc");
+    EXPECT_EQ(doc->Ratio()->text(), "2.17:1");
+    EXPECT_TRUE(doc->Failing());
+    EXPECT_TRUE(doc->FixButton()->isVisible());
+    EXPECT_NE(doc->toolTip().indexOf("below the 4.5:1"), -1);
+
+    // Fix with the mouse: the nearest grey that reads, in the panel and the sample.
+    const TColor fix = NearestPassingColour(0x808080, 0xC0C0C0);
+    QTest::mouseClick(doc->FixButton(), Qt::LeftButton);
+    EXPECT_EQ(child<ColourPanel>(w.get(), "pnlDoc")->colour(), fix);
+    EXPECT_FALSE(doc->Failing());
+    EXPECT_NE(shownSample.find("TEXT=\"" + ColourToHTML(fix) + "\""), std::string::npos);
+
+    // Fix with the keyboard.
+    active->FixButton()->setFocus();
+    QTest::keyClick(active->FixButton(), Qt::Key_Space);
+    EXPECT_GE(ContrastRatio(child<ColourPanel>(w.get(), "pnlActive")->colour(), 0xC0C0C0), kMinimumContrast);
+    EXPECT_FALSE(active->Failing());
+
+    // A background picture: the ratios are against its colour, so the eye has to check.
+    auto* checkByEye = child<QLabel>(w.get(), "lblCheckByEye");
+    ASSERT_NE(checkByEye, nullptr);
+    EXPECT_FALSE(checkByEye->isVisibleTo(w.get()));
+    child<QLineEdit>(w.get(), "txtImgFilename")->setText("backgrnd/sky.jpg");
+    EXPECT_TRUE(checkByEye->isVisibleTo(w.get()));
+    click(w.get(), "butClear");
+    EXPECT_FALSE(checkByEye->isVisibleTo(w.get()));
 }
