@@ -4,7 +4,7 @@
 #include "document/ChooseScreen.h"
 #include "document/FileCommands.h"
 #include "images/ImageChoice.h"
-#include "images/PMultiImage.h"
+#include "images/ImageLibrary.h"
 #include "model/BlockPanels.h"
 #include "model/BuildCanvas.h"
 #include "model/Express.h"
@@ -239,8 +239,6 @@ void TfrmMain::CreateScreens()
     files_ = std::make_unique<FileCommands>(document_, *this, *dialogs_, *choose_,
                                             FileFolders{htmlFolder_, SaveFolder(), TemplateFolder()});
     files_->imageDecoder = WebImageDecoder();
-
-    multiImage_ = std::make_unique<TPMultiImage>([this](const std::string& text) { ShowImageError(*dialogs_, text); });
 }
 
 // The Send screen works on the panel pnlSend and the flashing page's timer.

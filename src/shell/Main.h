@@ -43,7 +43,6 @@ class RecoveryKeeper;
 class SendHost;
 class SendScreen;
 class TExecFile;
-class TPMultiImage;
 class ViewScreen;
 
 namespace platform {
@@ -156,7 +155,6 @@ private:
     TVantorReg reg_;
     Document document_;
     StyleList styles_;
-    std::unique_ptr<TPMultiImage> multiImage_; // PMultiImage: loads, converts and measures pictures
     std::unique_ptr<BlockPanels> panels_;
     std::unique_ptr<BuildCanvas> canvas_;
     std::unique_ptr<ViewScreen> view_;

@@ -7,7 +7,6 @@
 
 #include "document/PageDocument.h"
 #include "images/ImagePicking.h"
-#include "images/PMultiImage.h"
 #include "model/BuildCanvas.h"
 #include "document/ChooseScreen.h"
 #include "document/FileCommands.h"
