@@ -141,7 +141,7 @@ TEST_F(GitCommandTest, HttpsTrustsWhatTheSystemsTrustStoreVouchesFor)
     // A trust store that holds the certificate, named as OpenSSL reads it (the program reads it
     // once, so it runs on its own here).
     QProcess publish;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = vantor::test::ToolEnvironmentWithLeakSuppressions(root);
     environment.insert("SSL_CERT_FILE", QString::fromStdString(server.Certificate()));
     publish.setProcessEnvironment(environment);
     publish.start(VANTOR_PAGE_TOOL, {"publish", QString::fromStdString(doc), "--server", "Secure", "--make-branch",

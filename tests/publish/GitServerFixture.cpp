@@ -359,8 +359,22 @@ std::string GitServer::CommitFromElsewhere(const std::string& branch, const std:
 
 } // namespace vantor::test
 
+extern "C" const char* __lsan_default_suppressions();
+
+QProcessEnvironment vantor::test::ToolEnvironmentWithLeakSuppressions(const std::string& folder)
+{
+    const QString file = QString::fromStdString(folder) + "/leak-suppressions.txt";
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly)) out.write(__lsan_default_suppressions());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LSAN_OPTIONS", "suppressions=" + file);
+    environment.insert("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
+    return environment;
+}
+
 // Under the sanitizer build: Debian's libgit2 1.5 keeps the regular-expression match data of its
-// configuration reads, a known host list of libssh2 and a little of each connection's transport;
+// configuration reads (over HTTPS it matches the address against the http.<url> settings, and the
+// stack ends inside PCRE2, which has no frame pointers), a known host list of libssh2 and a little of each connection's transport;
 // none of it is the program's. Every other leak is still reported: whole stacks are taken, so
 // that these are told apart by the functions in them (the system's libraries have no frame
 // pointers for the fast unwinder).
@@ -372,6 +386,7 @@ extern "C" const char* __asan_default_options()
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:pcre2_match_data_create_8\n"
+           "leak:libpcre2-8.so\n"
            "leak:libssh2_knownhost_init\n"
            "leak:git_remote_connect_ext\n";
 }

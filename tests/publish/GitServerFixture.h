@@ -94,4 +94,9 @@ private:
     bool wantSsh_ = false;
 };
 
+// The environment for a vantor-page run as a process of its own: under the sanitizer build it
+// takes the same leak suppressions as the tests (written into `folder`), which a process does not
+// inherit.
+QProcessEnvironment ToolEnvironmentWithLeakSuppressions(const std::string& folder);
+
 } // namespace vantor::test
