@@ -146,6 +146,11 @@ std::string UnreachableText(const LiveCheck& check)
     return "Could not check " + check.address + ": " + check.reason + ". Check the web address on the Advanced page.";
 }
 
+std::string FirstPublishUndoneText(const std::string& page, const std::string& serverName)
+{
+    return "The publish is undone: " + page + " and the files sent with it are no longer on " + serverName;
+}
+
 LiveCheck CheckPageLiveWaiting(const std::string& address, const std::string& sent, int timeoutSeconds,
                                const std::atomic<bool>* stop)
 {

@@ -49,6 +49,9 @@ std::string LiveCheckText(const LiveCheck& check);
 // The line for a web address that could not be fetched: "Could not check ADDRESS: REASON. Check
 // the web address on the Advanced page."
 std::string UnreachableText(const LiveCheck& check);
+// The line after "Undo this publish" took back a page's first publish to a server, when there is
+// no earlier page to look for at the web address.
+std::string FirstPublishUndoneText(const std::string& page, const std::string& serverName);
 
 // A git host publishes a pushed branch after a while and through caches: the address is checked
 // again every `intervalSeconds` for at most `totalSeconds` until it shows the page. `waiting` is

@@ -352,7 +352,12 @@ void SendScreen::butUndoPublishClick()
     undo.SetServer(*server);
     undo.SetRollback(true);
     undo.exec();
-    if (undo.UploadSucceeded() && !before.sent.empty()) StartLiveCheck(before); // what the address shows now
+    if (undo.UploadSucceeded()) {
+        if (!before.sent.empty())
+            StartLiveCheck(before); // what the address shows now
+        else
+            ShowLiveText(FirstPublishUndoneText(page, server->Name), uploads_);
+    }
     ShowUndo();
 }
 

@@ -290,6 +290,9 @@ TEST_F(SendScreenTest, BuildViewSendUploadPublished)
     EXPECT_FALSE(server.Exists("www/MyPage.html"));
     EXPECT_FALSE(server.Exists("www/graphics/cat.gif"));
     EXPECT_FALSE(undo->isVisible());
+    EXPECT_TRUE(ui().lblLive->isVisible()) << "the undo is confirmed on the screen";
+    EXPECT_EQ(ui().lblLive->toolTip().toStdString(),
+              "The publish is undone: MyPage.html and the files sent with it are no longer on Loop");
 
     // A second visit to Send: its own instruction, and under the glass a picture with its own
     // caption (the user's page is hidden at every change of state).
