@@ -7,6 +7,7 @@
 #include "core/uRegistry.h"
 #include "images/ImageLibrary.h"
 #include "images/PictureLocation.h"
+#include "images/SitePictures.h"
 #include "styles/Contrast.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ public:
             if (const auto* email = chunk.If<TBlockEmail>())
                 checkLink(i, "E-mail", "the e-mail link", email->LinkText, kEmailField);
         }
+        checkOtherPictures();
         checkHeadings();
         checkColours();
         if (options_.HandEdited)
@@ -101,39 +103,56 @@ private:
                        "picture is only decoration\".",
                        i + 1, name.c_str()),
                 i);
-        checkPictureFile(i, name);
+        checkPictureFile(i, image.FileName, format("Block %d (Image): the picture \"%s\"", i + 1, name.c_str()));
     }
 
-    void checkPictureFile(int i, const std::string& name)
+    // The style's background picture, and pictures that only the hand-edited HTML names; each
+    // picture once, and none that an Image block shows already.
+    void checkOtherPictures()
     {
-        if (!options_.Measure || name.empty() || options_.HtmlFolder.empty()) return;
-        const std::string relative = ReplaceAll(name, "\\", "/");
+        std::vector<std::string> checked;
+        for (int i = 0; i < page_.Count(); ++i)
+            if (const auto* image = page_.Block(i).If<TBlockImage>()) checked.push_back(image->FileName);
+        const auto once = [&checked](const std::string& picture) {
+            for (const std::string& seen : checked)
+                if (NamesSitePicture(seen, ReplaceAll(picture, "\\", "/"))) return false;
+            checked.push_back(picture);
+            return true;
+        };
+        if (options_.Style && !options_.Style->BackImage.empty() && once(options_.Style->BackImage))
+            checkPictureFile(-1, options_.Style->BackImage,
+                             format("Style \"%s\": the background picture \"%s\"", AsUtf8(options_.Style->Name).c_str(),
+                                    AsUtf8(options_.Style->BackImage).c_str()));
+        for (const std::string& picture : options_.HandEditedPictures)
+            if (once(picture))
+                checkPictureFile(-1, picture,
+                                 format("The picture \"%s\", named in the page's HTML by hand,", picture.c_str()));
+    }
+
+    // `what` starts the sentence: "Block 2 (Image): the picture "a.jpg"".
+    void checkPictureFile(int i, const std::string& picture, const std::string& what)
+    {
+        if (!options_.Measure || picture.empty() || options_.HtmlFolder.empty()) return;
+        const std::string relative = ReplaceAll(AsUtf8(picture), "\\", "/");
         if (relative.find(':') != std::string::npos || relative.front() == '/') return; // not in the site folder
         const std::string path = FindFileNoCase(options_.HtmlFolder, relative);
         if (!FileExists(path)) return;
         const std::optional<PictureFacts> facts = options_.Measure(path);
         if (!facts) return;
+        const auto prepareNow = [&](const char* rule, const std::string& text) {
+            PageFinding& finding = add(FindingLevel::Warning, rule, what + text, i);
+            finding.Action = FindingAction::PreparePicture;
+            finding.Picture = picture;
+        };
         const int limit = options_.MaxPictureSize;
         if (std::max(facts->Width, facts->Height) > limit)
-            add(FindingLevel::Warning, "picture-size",
-                format("Block %d (Image): the picture \"%s\" is %d x %d pixels, more than %d on its longer side: "
-                       "slow on phones.",
-                       i + 1, name.c_str(), facts->Width, facts->Height, limit),
-                i)
-                .Action = FindingAction::PreparePicture;
+            prepareNow("picture-size", format(" is %d x %d pixels, more than %d on its longer side: slow on phones.",
+                                              facts->Width, facts->Height, limit));
         if (facts->Bytes > kMaxPictureBytes)
-            add(FindingLevel::Warning, "picture-bytes",
-                format("Block %d (Image): the picture \"%s\" is %.1f MB, more than 1 MB: slow on phones.", i + 1,
-                       name.c_str(), double(facts->Bytes) / double(kMaxPictureBytes)),
-                i)
-                .Action = FindingAction::PreparePicture;
+            prepareNow("picture-bytes", format(" is %.1f MB, more than 1 MB: slow on phones.",
+                                               double(facts->Bytes) / double(kMaxPictureBytes)));
         if (facts->Location)
-            add(FindingLevel::Warning, "picture-location",
-                format("Block %d (Image): the picture \"%s\" shows where it was taken: it carries the position of "
-                       "the place.",
-                       i + 1, name.c_str()),
-                i)
-                .Action = FindingAction::PreparePicture;
+            prepareNow("picture-location", " shows where it was taken: it carries the position of the place.");
     }
 
     void checkLink(int i, const char* kind, const char* what, const std::string& linkText, const char* field)

@@ -22,7 +22,7 @@ enum class FindingAction {
     None,
     GoToBlock, // open the block's panel
     FixColour, // take the suggested colour into the style (the style wizard's one-click fix)
-    PreparePicture, // make the block's picture ready for the web in the site folder
+    PreparePicture, // make the picture ready for the web in the site folder
 };
 
 // The colours of a style that text and links are shown in.
@@ -38,6 +38,8 @@ struct PageFinding {
     // reads well on the style's background.
     StyleColour Colour = StyleColour::Text;
     TColor Suggested = 0;
+    // For the pictures' findings: the picture's name below the site folder, as the page names it.
+    std::string Picture;
 };
 
 struct PictureFacts {
@@ -60,6 +62,9 @@ struct PageCheckOptions {
     bool HandEdited = false;            // the HTML was changed by hand and the change accepted
     int MaxPictureSize = kDefaultMaxPictureSize;
     PictureMeasure Measure;             // empty: pictures are not looked at
+    // Pictures of the site folder that the page's hand-edited HTML names beyond its Image blocks
+    // (the style's background picture is looked at anyway).
+    std::vector<std::string> HandEditedPictures;
 };
 
 // The setting "MaxPictureSize" (see images/PictureSettings.h).

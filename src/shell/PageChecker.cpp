@@ -1,9 +1,11 @@
 #include "shell/PageChecker.h"
 
 #include "core/Files.h"
+#include "core/Paths.h"
 #include "core/TextCodec.h"
 #include "document/FileCommands.h"
 #include "images/SitePictures.h"
+#include "publish/Upload.h"
 #include "model/BuildCanvas.h"
 #include "model/Document.h"
 #include "model/PageHistory.h"
@@ -66,8 +68,14 @@ void PageChecker::Update()
 std::vector<PageFinding> PageChecker::CheckThePage()
 {
     Document& document = window_.TheDocument();
-    return CheckPage(document.ThePage(), CheckOptionsFor(window_.ViewScreenOf().SelectedStyle(), window_.HtmlFolder(),
-                                                          document.HtmlEdited()));
+    PageCheckOptions options =
+        CheckOptionsFor(window_.ViewScreenOf().SelectedStyle(), window_.HtmlFolder(), document.HtmlEdited());
+    if (document.HtmlEdited()) {
+        const std::string pageFile = JoinPath(window_.HtmlFolder(), "page.html"); // only its folder counts
+        for (const ResourceDetail& file : CollectUploadFilesOf(window_.HTMLText(), pageFile, window_.HtmlFolder()))
+            options.HandEditedPictures.push_back(file.RelativePath);
+    }
+    return CheckPage(document.ThePage(), options);
 }
 
 void PageChecker::GoToBlock(const PageFinding& finding)
@@ -100,11 +108,9 @@ bool PageChecker::FixColour(const PageFinding& finding)
 
 bool PageChecker::PreparePicture(const PageFinding& finding)
 {
-    const Page& page = window_.TheDocument().ThePage();
-    const TBlockImage* image = page.IsValidIndex(finding.Block) ? page.Block(finding.Block).If<TBlockImage>() : nullptr;
-    if (!image)
+    const std::string fileName = finding.Picture; // the blocks showing it change below
+    if (fileName.empty())
         return false;
-    const std::string fileName = image->FileName; // the block changes below
     const std::string picture = AsUtf8(fileName);
     const SitePictureOutcome outcome = PrepareSitePicture(window_.HtmlFolder(), fileName, MaxPictureSizeSetting());
     if (!outcome.picture) {

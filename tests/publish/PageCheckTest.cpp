@@ -215,6 +215,48 @@ TEST(PageCheck, PicturesThatAreSlowOnPhonesOrShowWhereTheyWereTaken)
     EXPECT_EQ(CheckPage(page, options).size(), 2u);
 }
 
+TEST(PageCheck, TheStylesBackgroundAndPicturesNamedOnlyByHandAreLookedAtOnce)
+{
+    QTemporaryDir dir;
+    const std::string site = dir.path().toStdString();
+    std::filesystem::create_directories(site + "/graphics");
+    std::filesystem::create_directories(site + "/backgrnd");
+    for (const char* name : {"backgrnd/sky.jpg", "graphics/shown.jpg", "graphics/hand.jpg"})
+        std::ofstream(site + "/" + name) << "x";
+    Page page;
+    page.AppendBlock(chunkOf(image("graphics/shown.jpg", "described")));
+    TStyleChunk style = readableStyle();
+    style.BackImage = "backgrnd\\sky.jpg";
+    PageCheckOptions options;
+    options.Style = &style;
+    options.HtmlFolder = site;
+    options.HandEditedPictures = {"graphics/shown.jpg", "graphics/hand.jpg", "backgrnd/sky.jpg", "graphics/hand.jpg"};
+    options.Measure = [](const std::string&) -> std::optional<PictureFacts> {
+        return PictureFacts{2000, 1000, 5000, true};
+    };
+    const auto findings = CheckPage(page, options);
+    std::vector<std::pair<std::string, int>> pictures; // the finding's picture and block
+    for (const PageFinding& f : findings)
+        if (f.Rule == "picture-size") pictures.emplace_back(f.Picture, f.Block);
+    EXPECT_EQ(pictures, (std::vector<std::pair<std::string, int>>{
+                            {"graphics/shown.jpg", 0}, {"backgrnd\\sky.jpg", -1}, {"graphics/hand.jpg", -1}}));
+    for (const PageFinding& f : findings) {
+        if (f.Rule.rfind("picture-", 0) == 0) {
+            EXPECT_EQ(f.Action, FindingAction::PreparePicture) << f.Text;
+        }
+    }
+    const auto textOf = [&](const std::string& rule, const std::string& start) {
+        for (const PageFinding& f : findings)
+            if (f.Rule == rule && f.Text.rfind(start, 0) == 0) return f.Text;
+        return std::string();
+    };
+    EXPECT_EQ(textOf("picture-size", "Style"), "Style \"Plain\": the background picture \"backgrnd\\sky.jpg\" is 2000 x "
+                                               "1000 pixels, more than 1600 on its longer side: slow on phones.");
+    EXPECT_EQ(textOf("picture-location", "The picture"),
+              "The picture \"graphics/hand.jpg\", named in the page's HTML by hand, shows where it was taken: it "
+              "carries the position of the place.");
+}
+
 TEST(PageCheck, TheLargestPictureSizeComesFromTheSettings)
 {
     TempSettings settings;

@@ -880,4 +880,23 @@ TEST_F(SendScreenTest, PrepareNowMakesThePictureReadyAndTheSizeFollows)
     EXPECT_TRUE(window->TheDocument().HtmlEdited());
     EXPECT_NE(window->HTMLText().find("<!-- mine -->"), std::string::npos);
     EXPECT_NE(window->HTMLText().find("WIDTH=1800"), std::string::npos) << "the hand-edited text is the user's";
+
+    // A picture that only the hand-edited text names is checked and prepared in its place too.
+    const std::string byHand = folder + "HTMLFiles/graphics/hand.jpg";
+    vantor::test::MakePhoto(byHand, "JPEG", 2400, 100);
+    ASSERT_TRUE(vantor::test::TagAsCamera(byHand, 1, true));
+    QTest::keyClicks(ui().memHTML, "<IMG SRC=\"graphics/hand.jpg\" ALT=\"A strip\">");
+    dialogs->findingChoices = {{FindingsChoice::Kind::Act, 0}, {FindingsChoice::Kind::Close}};
+    const std::size_t listsBeforeHand = dialogs->findingLists.size();
+    window->Checker().CheckNow();
+    ASSERT_GT(dialogs->findingLists.size(), listsBeforeHand);
+    const FindingsEntry& handFinding = dialogs->findingLists[listsBeforeHand].Entries.front();
+    EXPECT_EQ(handFinding.Text, "The picture \"graphics/hand.jpg\", named in the page's HTML by hand, is 2400 x 100 "
+                                "pixels, more than 1600 on its longer side: slow on phones.");
+    EXPECT_EQ(handFinding.Action, "Prepare now");
+    const auto handFacts = MeasurePictureFiles()(byHand);
+    ASSERT_TRUE(handFacts);
+    EXPECT_EQ(handFacts->Width, 1600);
+    EXPECT_FALSE(handFacts->Location);
+    EXPECT_NE(window->HTMLText().find("<IMG SRC=\"graphics/hand.jpg\" ALT=\"A strip\">"), std::string::npos);
 }
