@@ -91,9 +91,6 @@ public:
     bool ProEditorPresent() const { return options_.ProEditorPresent; }
     const StyleList& Styles() const { return styles_; }
     UserDialogs& Dialogs() { return *dialogs_; }
-    TExecFile& ExecFile() { return *execFile_; }
-    // The one settings access object (the server list lives below it).
-    TVantorReg& Registry() { return reg_; }
     Ui::frmMain& Form() { return *ui_; }
     QString AppTitle() const { return appTitle_; }
     BlockPanels& Panels() { return *panels_; }
@@ -152,7 +149,7 @@ private:
     MainWindowOptions options_;
     std::unique_ptr<ProgramHelp> help_;
     std::shared_ptr<UserDialogs> dialogs_;
-    TVantorReg reg_;
+    TVantorReg reg_; // the settings access object the Send screen keeps its servers with
     Document document_;
     StyleList styles_;
     std::unique_ptr<BlockPanels> panels_;
