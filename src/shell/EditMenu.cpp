@@ -119,11 +119,8 @@ void EditMenu::ShowStep(int select)
     panels.NoFocus = true;
     window_.Canvas().Run([select](BuildCanvasRules& rules) { rules.ShowPageAt(select); });
     panels.NoFocus = noFocus;
-    if (window_.State() == WorkState::View) {
-        window_.SetHTMLText(window_.GeneratePageHTML());
-        window_.TheDocument().SetHtmlEdited(false);
-        window_.ViewScreenOf().ShowRover();
-    }
+    if (window_.State() == WorkState::View)
+        window_.ViewScreenOf().ShowPageAnew();
 }
 
 } // namespace vantor

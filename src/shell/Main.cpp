@@ -525,13 +525,10 @@ void TfrmMain::ChangeState(WorkState state)
         ui_->imgView->setToolTip(imgViewHint_);
         ui_->pnlBuild->hide();
         ui_->pnlChoose->hide();
-        if (previous == WorkState::Send || previous == WorkState::Published) {
+        if (previous == WorkState::Send || previous == WorkState::Published)
             view_->ShowLines();
-        } else {
-            SetHTMLText(GeneratePageHTML());
-            document_.SetHtmlEdited(false);
-            view_->ShowRover();
-        }
+        else
+            view_->ShowPageAnew();
         ui_->pnlSend->hide();
         ui_->pagePreview->setCurrentWidget(ui_->tabWebView);
         showScreen(ui_->pnlView);
@@ -539,8 +536,7 @@ void TfrmMain::ChangeState(WorkState state)
     case WorkState::Send: {
         const std::string html = HTMLText();
         if (html.empty() || html == "<BODY>") {
-            SetHTMLText(GeneratePageHTML());
-            view_->ShowRover();
+            view_->ShowPageAnew();
             WritePageHTMLFile();
         }
         showScreen(ui_->pnlSend);

@@ -152,8 +152,7 @@ void ViewScreen::RemakePage()
 {
     if (document_.HtmlEdited() || host_.State() != WorkState::View)
         return;
-    SetHTMLText(host_.GeneratePageHTML());
-    ShowRover();
+    ShowPageAnew();
 }
 
 // ---- The HTML text -------------------------------------------------------------------------
@@ -212,6 +211,12 @@ void ViewScreen::ShowRover()
         w_.ctlHTML->OpenDocument(ToDisplayText(SitePreviewFile()));
     ShowLines();
     document_.SetHtmlEdited(false);
+}
+
+void ViewScreen::ShowPageAnew()
+{
+    SetHTMLText(host_.GeneratePageHTML());
+    ShowRover();
 }
 
 void ViewScreen::ShowLines()

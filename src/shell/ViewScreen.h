@@ -65,6 +65,9 @@ public:
     // Style's BODY tag into the text, the text to "~tmpprvw.html" and into the viewer (DIVs shown
     // as paragraphs); clears HtmlEdited.
     void ShowRover();
+    // The page made anew from its blocks into the text, then shown as ShowRover shows it: hand
+    // edits of the text are gone.
+    void ShowPageAnew();
     // Hands the text as it is (DIVs shown as paragraphs) to the viewer.
     void ShowLines();
     std::string SitePreviewFile() const;
