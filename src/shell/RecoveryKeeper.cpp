@@ -75,8 +75,8 @@ void RecoveryKeeper::OfferRecoveredPages()
         choose_.DoTemplate(left.file, false);
         document_.SetPath(left.originalPath);
         document_.ThePage().PageChanged = true;
+        // The history starts here, and keeps the page marked as changed.
         document_.History().Clear();
-        document_.ShowChanged();
         // This program's own copy takes over before the old one goes.
         WriteCopy();
         writer_.Flush();
