@@ -153,7 +153,7 @@ QString FittingNote(const QString& note, const QFontMetrics& metrics, int width)
 BlockPanels::BlockPanels(Document& document, QWidget* pnlBuild)
     : QObject(),
       page_(document.ThePage()),
-      history_(&document.History()),
+      history_(document.History()),
       para_(std::make_unique<Ui::PanelPara>()),
       link_(std::make_unique<Ui::PanelLink>()),
       image_(std::make_unique<Ui::PanelImage>()),
@@ -300,8 +300,7 @@ void BlockPanels::StoreText(const TextBinding& binding)
     else if (auto* list = qobject_cast<QComboBox*>(binding.control))
         *field = FromDisplayText(list->currentText());
     page_.PageChanged = true;
-    if (history_)
-        history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(&binding - bindings_.data()));
+    history_.BlockEdited(page_.SelectedIndex(), before, static_cast<int>(&binding - bindings_.data()));
 }
 
 void BlockPanels::BindButtons(const AlignButtons& group)
@@ -332,8 +331,7 @@ void BlockPanels::AlignClick(const AlignButtons& group, QToolButton* clicked, in
     const BlockRecord before = chunk->Record;
     *align = static_cast<AlignCode>(clicked->isChecked() ? code : kAlignNone);
     page_.PageChanged = true;
-    if (history_)
-        history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Align));
+    history_.BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Align));
 }
 
 void BlockPanels::ReturnClick(QToolButton* button)
@@ -347,8 +345,7 @@ void BlockPanels::ReturnClick(QToolButton* button)
     const BlockRecord before = chunk->Record;
     *ret = button->isChecked();
     page_.PageChanged = true;
-    if (history_)
-        history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Return));
+    history_.BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Return));
 }
 
 void BlockPanels::chkImgDecorationClick(bool checked)
@@ -362,8 +359,7 @@ void BlockPanels::chkImgDecorationClick(bool checked)
     const BlockRecord before = chunk->Record;
     image->Decorative = checked;
     page_.PageChanged = true;
-    if (history_)
-        history_->BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Decoration));
+    history_.BlockEdited(page_.SelectedIndex(), before, static_cast<int>(BlockField::Decoration));
 }
 
 void BlockPanels::BindWhatsThis(QWidget* panel)
@@ -429,8 +425,7 @@ void BlockPanels::ShowBlockInPanel(int index)
 {
     if (!page_.IsValidIndex(index))
         return;
-    if (history_)
-        history_->EndTyping();
+    history_.EndTyping();
     const BlockRecord record = page_.Block(index).Record; // a copy: storing may change the block
     const int kind = static_cast<int>(record.index());
     ShowPanel(kind);
@@ -540,15 +535,13 @@ bool BlockPanels::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            if (history_)
-                history_->EndTyping();
+            history_.EndTyping();
             emit backToPageRequested();
             return true;
         }
         break;
     case QEvent::FocusOut:
-        if (history_)
-            history_->EndTyping();
+        history_.EndTyping();
         break;
     default:
         break;

@@ -112,7 +112,7 @@ private:
     void WatchKeys(QWidget* control);
 
     Page& page_;
-    PageHistory* history_;
+    PageHistory& history_;
     std::unique_ptr<Ui::PanelPara> para_;
     std::unique_ptr<Ui::PanelLink> link_;
     std::unique_ptr<Ui::PanelImage> image_;
