@@ -30,7 +30,6 @@ namespace vantor {
 
 namespace {
 
-constexpr int kNoneStyleText = 31;
 constexpr int kPreviewWidth = 609;
 constexpr int kPreviewHeight = 181;
 constexpr int kFontName = 32;
@@ -236,7 +235,7 @@ void ViewScreen::pagePreviewChange(int index)
 void ViewScreen::ShowStyles()
 {
     w_.lstStyles->clear();
-    w_.lstStyles->addItem(ToDisplayText(LoadStr(kNoneStyleText)));
+    w_.lstStyles->addItem(ToDisplayText(Document::NoStyleName()));
     for (const TStyleChunk& style : styles_)
         w_.lstStyles->addItem(ToDisplayText(style.Name));
     w_.lstStyles->setCurrentRow(-1);
@@ -311,7 +310,7 @@ std::string ViewScreen::SelectedStyleText()
     if (w_.lstStyles->currentRow() < 0)
         SelectFirstStyle();
     const QListWidgetItem* item = w_.lstStyles->currentItem();
-    return item ? FromDisplayText(item->text()) : LoadStr(kNoneStyleText);
+    return item ? FromDisplayText(item->text()) : Document::NoStyleName();
 }
 
 // Picking a style with the arrow keys counts as a click, once the list has moved its selection.
