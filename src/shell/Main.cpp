@@ -513,8 +513,6 @@ void TfrmMain::ChangeState(WorkState state)
         SetHTMLText("");
         break;
     case WorkState::Build:
-        if (document_.Path().empty())
-            SetCaption("");
         showScreen(ui_->pnlBuild);
         ui_->imgShredderBack->raise();
         ui_->imgShredder->raise();
