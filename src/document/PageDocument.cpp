@@ -212,7 +212,7 @@ std::optional<std::vector<int>> parsePositions(std::string_view text)
 }
 
 // Reads the end of the blocks, the trailer and the extras after a complete block list.
-void readExtras(ByteReader& in, Page& page, int firstBlock)
+void readExtras(ByteReader& in, Page& page)
 {
     if (!in.readInt32() || !in.readInt32()) return;
     const auto trailer = in.readRaw(kDocumentTrailer.size());
@@ -232,8 +232,8 @@ void readExtras(ByteReader& in, Page& page, int firstBlock)
         decoration = *positions;
     }
     for (int position : decoration)
-        if (page.IsValidIndex(firstBlock + position))
-            if (TBlockImage* image = page.Block(firstBlock + position).If<TBlockImage>()) image->Decorative = true;
+        if (page.IsValidIndex(position))
+            if (TBlockImage* image = page.Block(position).If<TBlockImage>()) image->Decorative = true;
 }
 
 } // namespace
@@ -273,7 +273,6 @@ LoadedDocument ParsePageDocument(std::string_view bytes)
     auto count = in.readInt32();
     if (!count) return loaded;
 
-    const int firstBlock = page.Count();
     for (std::int32_t i = 0; i < *count; ++i) {
         auto kind = in.readInt32();
         if (!kind) return loaded;
@@ -285,7 +284,7 @@ LoadedDocument ParsePageDocument(std::string_view bytes)
         ++result.BlocksRead;
     }
     result.End = DocumentReadEnd::Complete;
-    readExtras(in, page, firstBlock);
+    readExtras(in, page);
     return loaded;
 }
 
