@@ -6,14 +6,12 @@
 #include "core/TextCodec.h"
 #include "core/uRegistry.h"
 #include "images/ImageLibrary.h"
-#include "images/PictureLocation.h"
 #include "images/SitePictures.h"
 #include "styles/Contrast.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <filesystem>
 
 namespace vantor {
 
@@ -253,11 +251,9 @@ PictureMeasure MeasurePictureFiles()
 {
     return [](const std::string& path) -> std::optional<PictureFacts> {
         ImageLibrary library;
-        const std::optional<ImageInfo> info = library.FileInfo(path);
-        if (!info) return std::nullopt;
-        std::error_code error;
-        const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-        return PictureFacts{info->width, info->height, error ? 0 : bytes, FileCarriesLocation(path)};
+        const std::optional<WebPictureFacts> facts = library.Inspect(path);
+        if (!facts || facts->width <= 0 || facts->height <= 0) return std::nullopt;
+        return PictureFacts{facts->width, facts->height, facts->bytes, facts->hasLocation};
     };
 }
 
