@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 namespace vantor {
 
@@ -135,7 +137,7 @@ private:
         if (relative.find(':') != std::string::npos || relative.front() == '/') return; // not in the site folder
         const std::string path = FindFileNoCase(options_.HtmlFolder, relative);
         if (!FileExists(path)) return;
-        const std::optional<PictureFacts> facts = options_.Measure(path);
+        const std::optional<PictureFacts>& facts = measured(path);
         if (!facts) return;
         const auto prepareNow = [&](const char* rule, const std::string& text) {
             PageFinding& finding = add(FindingLevel::Warning, rule, what + text, i);
@@ -151,6 +153,15 @@ private:
                                                double(facts->Bytes) / double(kMaxPictureBytes)));
         if (facts->Location)
             prepareNow("picture-location", " shows where it was taken: it carries the position of the place.");
+    }
+
+    // A picture that several blocks show is read once.
+    const std::optional<PictureFacts>& measured(const std::string& path)
+    {
+        const std::string key = std::filesystem::path(path).lexically_normal().string();
+        auto found = measured_.find(key);
+        if (found == measured_.end()) found = measured_.emplace(key, options_.Measure(path)).first;
+        return found->second;
     }
 
     void checkLink(int i, const char* kind, const char* what, const std::string& linkText, const char* field)
@@ -243,6 +254,7 @@ private:
     const Page& page_;
     const PageCheckOptions& options_;
     std::vector<PageFinding> findings_;
+    std::map<std::string, std::optional<PictureFacts>> measured_;
 };
 
 } // namespace
