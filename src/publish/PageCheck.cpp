@@ -30,19 +30,11 @@ std::string format(const char* pattern, auto... values)
     return out;
 }
 
-std::string trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 bool saysNothing(std::string_view linkText)
 {
-    std::string text = LowerCase(trimmed(linkText));
+    std::string text = LowerCase(Trim(linkText));
     while (!text.empty() && std::string_view(".!:,;").find(text.back()) != std::string_view::npos) text.pop_back();
-    return std::find(kVagueLinkTexts.begin(), kVagueLinkTexts.end(), trimmed(text)) != kVagueLinkTexts.end();
+    return std::find(kVagueLinkTexts.begin(), kVagueLinkTexts.end(), Trim(text)) != kVagueLinkTexts.end();
 }
 
 std::string htmlColour(TColor colour)
@@ -96,7 +88,7 @@ private:
     void checkImage(int i, const TBlockImage& image)
     {
         const std::string name = AsUtf8(image.FileName);
-        if (!image.Decorative && trimmed(image.AltText).empty())
+        if (!image.Decorative && Trim(image.AltText).empty())
             add(FindingLevel::Error, "image-alt",
                 format("Block %d (Image): the picture \"%s\" has no text description, so visitors who cannot see it "
                        "learn nothing of it. Type one under \"Text description of the image\", or tick \"This "
@@ -166,14 +158,14 @@ private:
 
     void checkLink(int i, const char* kind, const char* what, const std::string& linkText, const char* field)
     {
-        if (trimmed(linkText).empty()) {
+        if (Trim(linkText).empty()) {
             add(FindingLevel::Error, "link-text",
                 format("Block %d (%s): %s has no text to click on. Type it under \"%s\".", i + 1, kind, what, field), i);
         } else if (saysNothing(linkText)) {
             add(FindingLevel::Warning, "vague-link-text",
                 format("Block %d (%s): the link text \"%s\" does not say where the link goes. Say what visitors "
                        "will find there, for example the page's name.",
-                       i + 1, kind, trimmed(AsUtf8(linkText)).c_str()),
+                       i + 1, kind, Trim(AsUtf8(linkText)).c_str()),
                 i);
         }
     }
