@@ -1,10 +1,10 @@
 #include "publish/PageCheck.h"
 
 #include "core/Colours.h"
+#include "core/Files.h"
 #include "core/Paths.h"
 #include "core/Strings.h"
 #include "core/TextCodec.h"
-#include "core/uRegistry.h"
 #include "images/ImageLibrary.h"
 #include "images/SitePictures.h"
 #include "styles/Contrast.h"
@@ -259,11 +259,6 @@ PictureMeasure MeasurePictureFiles()
         if (!facts || facts->width <= 0 || facts->height <= 0) return std::nullopt;
         return PictureFacts{facts->width, facts->height, facts->bytes, facts->hasLocation};
     };
-}
-
-int MaxPictureSizeSetting()
-{
-    return ReadPictureSettings().maxPictureSize;
 }
 
 PageCheckOptions CheckOptionsFor(const TStyleChunk* style, std::string htmlFolder, bool handEdited)
