@@ -45,11 +45,6 @@ private:
 
 } // namespace
 
-void ShowImageError(UserDialogs& dialogs, const std::string& text)
-{
-    dialogs.Message({MessageIcon::Error, text, Answer::Ok});
-}
-
 std::optional<PickedImage> ChooseImageForBlock(UserDialogs& dialogs, const std::string& htmlFolder)
 {
     const std::optional<std::string> file = dialogs.OpenPicture(GraphicsFolderOf(htmlFolder));

@@ -17,7 +17,5 @@ class UserDialogs;
 // block's boxes take the result's file name, height and width, and the line under the picture
 // its note.
 std::optional<PickedImage> ChooseImageForBlock(UserDialogs& dialogs, const std::string& htmlFolder);
-// The image control's error message box: the library's text, an error icon and an OK button.
-void ShowImageError(UserDialogs& dialogs, const std::string& text);
 
 } // namespace vantor

@@ -3,7 +3,6 @@
 #include "images/PictureHeaders.h"
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 
 namespace vantor {
@@ -56,18 +55,6 @@ bool CarriesLocation(std::string_view bytes)
     if (bytes.substr(0, 2) == "\xFF\xD8") return jpegCarriesLocation(bytes);
     if (bytes.substr(0, 8) == "\x89PNG\r\n\x1A\n") return pngCarriesLocation(bytes);
     return tiffCarriesLocation(bytes);
-}
-
-bool FileCarriesLocation(const std::string& path)
-{
-    // The metadata of a camera picture lies near its start; 4 MB hold it for any of them.
-    constexpr std::size_t kLimit = 4u << 20;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::string bytes(kLimit, '\0');
-    file.read(bytes.data(), std::streamsize(kLimit));
-    bytes.resize(std::size_t(file.gcount()));
-    return CarriesLocation(bytes);
 }
 
 } // namespace vantor

@@ -2,13 +2,10 @@
 // Whether a picture file carries the place where it was taken: GPS position tags in the Exif
 // data of a JPEG (APP1), PNG (eXIf) or TIFF file. Reads only within the bytes it is given.
 
-#include <string>
 #include <string_view>
 
 namespace vantor {
 
 bool CarriesLocation(std::string_view fileBytes);
-// The same for a file on disk; a file that cannot be read carries nothing.
-bool FileCarriesLocation(const std::string& path);
 
 } // namespace vantor

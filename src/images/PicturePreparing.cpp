@@ -5,6 +5,7 @@
 #include "images/ImageLibrary.h"
 
 #include "images/PictureHeaders.h"
+#include "images/PictureLocation.h"
 #include "images/PictureSource.h"
 #include "core/Files.h"
 #include "core/Paths.h"
@@ -54,9 +55,12 @@ WebFormat WebFormatOf(ImageKind kind)
     return kind == ImageKind::Png ? WebFormat::Png : kind == ImageKind::Gif ? WebFormat::Gif : WebFormat::Jpeg;
 }
 
-bool HasLocation(const Magick::Image& image)
+// The decoders hand over a JPEG's EXIF and XMP blocks but not a PNG's eXIf chunk, so the file's
+// own bytes are read for the position as well.
+bool HasLocation(const Magick::Image& image, const PictureSource& source)
 {
-    return ReadExifFacts(ProfileOf(image, "EXIF")).hasLocation || XmpHasLocation(ProfileOf(image, "XMP"));
+    return ReadExifFacts(ProfileOf(image, "EXIF")).hasLocation || XmpHasLocation(ProfileOf(image, "XMP")) ||
+           CarriesLocation(source.bytes);
 }
 
 Header ReadHeader(const PictureSource& source)
@@ -72,7 +76,7 @@ Header ReadHeader(const PictureSource& source)
     facts.kind = source.decoder;
     facts.bytes = source.fileBytes;
     facts.orientation = PictureOrientation(image);
-    facts.hasLocation = HasLocation(image);
+    facts.hasLocation = HasLocation(image, source);
     header.cmyk = image.colorSpace() == Magick::CMYKColorspace;
     facts.width = OnItsSide(facts.orientation) ? header.storedHeight : header.storedWidth;
     facts.height = OnItsSide(facts.orientation) ? header.storedWidth : header.storedHeight;

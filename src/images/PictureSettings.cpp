@@ -34,8 +34,13 @@ PictureSettings ReadPictureSettings()
 {
     PictureSettings settings;
     settings.keepExactly = ReadSetting(kGeneralSection, kKeepPicturesSetting) == "Yes";
-    settings.maxPictureSize = ParseLimit(ReadSetting(kGeneralSection, kMaxPictureSizeSetting));
+    settings.maxPictureSize = MaxPictureSizeSetting();
     return settings;
+}
+
+int MaxPictureSizeSetting()
+{
+    return ParseLimit(ReadSetting(kGeneralSection, kMaxPictureSizeSetting));
 }
 
 void WriteKeepPictures(bool keepExactly)

@@ -20,6 +20,8 @@ struct PictureSettings {
 };
 
 PictureSettings ReadPictureSettings();
+// "MaxPictureSize" alone, for those that only measure pictures.
+int MaxPictureSizeSetting();
 void WriteKeepPictures(bool keepExactly);
 
 } // namespace vantor

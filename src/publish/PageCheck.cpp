@@ -1,12 +1,11 @@
 #include "publish/PageCheck.h"
 
 #include "core/Colours.h"
+#include "core/Files.h"
 #include "core/Paths.h"
 #include "core/Strings.h"
 #include "core/TextCodec.h"
-#include "core/uRegistry.h"
 #include "images/ImageLibrary.h"
-#include "images/PictureLocation.h"
 #include "images/SitePictures.h"
 #include "styles/Contrast.h"
 
@@ -14,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 namespace vantor {
 
@@ -30,19 +30,11 @@ std::string format(const char* pattern, auto... values)
     return out;
 }
 
-std::string trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 bool saysNothing(std::string_view linkText)
 {
-    std::string text = LowerCase(trimmed(linkText));
+    std::string text = LowerCase(Trim(linkText));
     while (!text.empty() && std::string_view(".!:,;").find(text.back()) != std::string_view::npos) text.pop_back();
-    return std::find(kVagueLinkTexts.begin(), kVagueLinkTexts.end(), trimmed(text)) != kVagueLinkTexts.end();
+    return std::find(kVagueLinkTexts.begin(), kVagueLinkTexts.end(), Trim(text)) != kVagueLinkTexts.end();
 }
 
 std::string htmlColour(TColor colour)
@@ -96,7 +88,7 @@ private:
     void checkImage(int i, const TBlockImage& image)
     {
         const std::string name = AsUtf8(image.FileName);
-        if (!image.Decorative && trimmed(image.AltText).empty())
+        if (!image.Decorative && Trim(image.AltText).empty())
             add(FindingLevel::Error, "image-alt",
                 format("Block %d (Image): the picture \"%s\" has no text description, so visitors who cannot see it "
                        "learn nothing of it. Type one under \"Text description of the image\", or tick \"This "
@@ -137,7 +129,7 @@ private:
         if (relative.find(':') != std::string::npos || relative.front() == '/') return; // not in the site folder
         const std::string path = FindFileNoCase(options_.HtmlFolder, relative);
         if (!FileExists(path)) return;
-        const std::optional<PictureFacts> facts = options_.Measure(path);
+        const std::optional<PictureFacts>& facts = measured(path);
         if (!facts) return;
         const auto prepareNow = [&](const char* rule, const std::string& text) {
             PageFinding& finding = add(FindingLevel::Warning, rule, what + text, i);
@@ -155,16 +147,25 @@ private:
             prepareNow("picture-location", " shows where it was taken: it carries the position of the place.");
     }
 
+    // A picture that several blocks show is read once.
+    const std::optional<PictureFacts>& measured(const std::string& path)
+    {
+        const std::string key = std::filesystem::path(path).lexically_normal().string();
+        auto found = measured_.find(key);
+        if (found == measured_.end()) found = measured_.emplace(key, options_.Measure(path)).first;
+        return found->second;
+    }
+
     void checkLink(int i, const char* kind, const char* what, const std::string& linkText, const char* field)
     {
-        if (trimmed(linkText).empty()) {
+        if (Trim(linkText).empty()) {
             add(FindingLevel::Error, "link-text",
                 format("Block %d (%s): %s has no text to click on. Type it under \"%s\".", i + 1, kind, what, field), i);
         } else if (saysNothing(linkText)) {
             add(FindingLevel::Warning, "vague-link-text",
                 format("Block %d (%s): the link text \"%s\" does not say where the link goes. Say what visitors "
                        "will find there, for example the page's name.",
-                       i + 1, kind, trimmed(AsUtf8(linkText)).c_str()),
+                       i + 1, kind, Trim(AsUtf8(linkText)).c_str()),
                 i);
         }
     }
@@ -245,6 +246,7 @@ private:
     const Page& page_;
     const PageCheckOptions& options_;
     std::vector<PageFinding> findings_;
+    std::map<std::string, std::optional<PictureFacts>> measured_;
 };
 
 } // namespace
@@ -253,17 +255,10 @@ PictureMeasure MeasurePictureFiles()
 {
     return [](const std::string& path) -> std::optional<PictureFacts> {
         ImageLibrary library;
-        const std::optional<ImageInfo> info = library.FileInfo(path);
-        if (!info) return std::nullopt;
-        std::error_code error;
-        const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-        return PictureFacts{info->width, info->height, error ? 0 : bytes, FileCarriesLocation(path)};
+        const std::optional<WebPictureFacts> facts = library.Inspect(path);
+        if (!facts || facts->width <= 0 || facts->height <= 0) return std::nullopt;
+        return PictureFacts{facts->width, facts->height, facts->bytes, facts->hasLocation};
     };
-}
-
-int MaxPictureSizeSetting()
-{
-    return ReadPictureSettings().maxPictureSize;
 }
 
 PageCheckOptions CheckOptionsFor(const TStyleChunk* style, std::string htmlFolder, bool handEdited)

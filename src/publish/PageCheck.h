@@ -67,9 +67,6 @@ struct PageCheckOptions {
     std::vector<std::string> HandEditedPictures;
 };
 
-// The setting "MaxPictureSize" (see images/PictureSettings.h).
-int MaxPictureSizeSetting();
-
 // How the program and vantor-page check a page: with `style`, the pictures of `htmlFolder`
 // measured, the setting "MaxPictureSize".
 PageCheckOptions CheckOptionsFor(const TStyleChunk* style, std::string htmlFolder, bool handEdited = false);

@@ -87,10 +87,8 @@ FindingsList::FindingsList(const FindingsRequest& request, QWidget* parent) : QD
     connect(close, &QPushButton::clicked, this, [this] { Choose(FindingsChoice::Kind::Close); });
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    // The keyboard starts on the first finding that can be acted on, else on the way on.
-    if (auto* first = findChild<QPushButton*>(QStringLiteral("butFinding1")))
-        first->setFocus();
-    else if (auto* act = rows->findChild<QPushButton*>())
+    // The keyboard starts on the first finding that can be acted on, else on the close button.
+    if (auto* act = rows->findChild<QPushButton*>())
         act->setFocus();
     else
         close->setFocus();

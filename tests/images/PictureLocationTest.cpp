@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <fstream>
 #include <string>
 
 namespace vantor {
@@ -68,22 +63,6 @@ TEST(PictureLocation, GpsPositionTagsInTheExifData)
     // Every cut of a file with a position is read safely.
     const std::string full = jpegWithExif(tiff(false, {2, 4}));
     for (std::size_t size = 0; size < full.size(); ++size) CarriesLocation(full.substr(0, size));
-}
-
-TEST(PictureLocation, APhotoTaggedByExiftool)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("photo.jpg");
-    QImage image(32, 24, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    ASSERT_TRUE(image.save(path, "JPG"));
-    EXPECT_FALSE(FileCarriesLocation(path.toStdString()));
-    const int status = QProcess::execute("exiftool", {"-q", "-overwrite_original", "-GPSLatitude=51.5",
-                                                       "-GPSLatitudeRef=N", "-GPSLongitude=0.12",
-                                                       "-GPSLongitudeRef=W", path});
-    ASSERT_EQ(status, 0) << "exiftool (libimage-exiftool-perl) is installed by tools/install-deps.sh";
-    EXPECT_TRUE(FileCarriesLocation(path.toStdString()));
-    EXPECT_FALSE(FileCarriesLocation(dir.filePath("missing.jpg").toStdString()));
 }
 
 } // namespace

@@ -332,3 +332,28 @@ TEST_F(PicturePreparingTest, InspectTellsTheUprightSizeAndTheLocation)
     EXPECT_EQ(info->width, 300);
     EXPECT_EQ(info->height, 200);
 }
+
+// The position is found wherever a camera or a tool writes it: a JPEG's EXIF block, and a PNG's
+// eXIf chunk, which the decoder does not hand over. Preparing then always rewrites the picture.
+TEST_F(PicturePreparingTest, TheLocationOfJpegAndPngPictures)
+{
+    for (const char* format : {"JPEG", "PNG"}) {
+        const std::string path = Path(std::string("tagged.") + format);
+        MakePicture(path, format);
+        auto facts = library_.Inspect(path);
+        ASSERT_TRUE(facts) << library_.LastErrorText();
+        EXPECT_FALSE(facts->hasLocation) << format;
+        ASSERT_TRUE(TagAsCamera(path, 1, true)) << format;
+        facts = library_.Inspect(path);
+        ASSERT_TRUE(facts) << library_.LastErrorText();
+        EXPECT_TRUE(facts->hasLocation) << format;
+
+        const auto prepared = library_.Prepare(path, {PreparingMode::KeepFormat});
+        ASSERT_TRUE(prepared) << library_.LastErrorText();
+        EXPECT_FALSE(prepared->keptOriginal) << format;
+        EXPECT_TRUE(prepared->locationRemoved) << format;
+        ASSERT_TRUE(WriteFileAtomically(Path("prepared.out"), prepared->bytes).ok());
+        EXPECT_EQ(TagsOf(Path("prepared.out")).find("GPS"), std::string::npos) << format;
+    }
+    EXPECT_FALSE(library_.Inspect(Path("missing.jpg")));
+}

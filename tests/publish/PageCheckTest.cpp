@@ -257,6 +257,31 @@ TEST(PageCheck, TheStylesBackgroundAndPicturesNamedOnlyByHandAreLookedAtOnce)
               "carries the position of the place.");
 }
 
+TEST(PageCheck, APictureThatSeveralBlocksShowIsReadOnce)
+{
+    QTemporaryDir dir;
+    const std::string site = dir.path().toStdString();
+    std::filesystem::create_directories(site + "/graphics");
+    std::ofstream(site + "/graphics/dot.gif") << "x";
+    Page page;
+    for (const char* name : {"graphics/dot.gif", "Graphics\\DOT.gif", "./graphics/dot.gif"})
+        page.AppendBlock(chunkOf(image(name, "described")));
+    const TStyleChunk style = readableStyle();
+    PageCheckOptions options;
+    options.Style = &style;
+    options.HtmlFolder = site;
+    int reads = 0;
+    options.Measure = [&reads](const std::string&) -> std::optional<PictureFacts> {
+        ++reads;
+        return PictureFacts{2000, 20, 100, false};
+    };
+    const auto findings = CheckPage(page, options);
+    EXPECT_EQ(seen(findings), (std::vector<Seen>{{"picture-size", FindingLevel::Warning, 0},
+                                                 {"picture-size", FindingLevel::Warning, 1},
+                                                 {"picture-size", FindingLevel::Warning, 2}}));
+    EXPECT_EQ(reads, 1);
+}
+
 TEST(PageCheck, TheLargestPictureSizeComesFromTheSettings)
 {
     TempSettings settings;
