@@ -359,13 +359,18 @@ StyleList loadStyles(const std::string& programFolder, std::ostream& err)
     return std::move(styles.styles);
 }
 
+// The page's HTML file as the View screen writes it: the blocks, the style's BODY tag, the logo.
+std::string pageHtml(LoadedDocument& doc, const Options& command, const TStyleChunk* style)
+{
+    HtmlOptions options = command.classic ? HtmlOptions{} : WithPageSettings({});
+    options.Logo = command.logo;
+    return ApplyBodyTag(BuildPageHTML(doc.page, options), style);
+}
+
 int htmlCommand(LoadedDocument& doc, const Options& command, std::ostream& out, std::ostream& err)
 {
     const StyleList styles = loadStyles(command.programFolder, err);
-    HtmlOptions options = command.classic ? HtmlOptions{} : WithPageSettings({});
-    options.Logo = command.logo;
-    std::string html = BuildPageHTML(doc.page, options);
-    out << ApplyBodyTag(html, pageStyle(doc, styles, command.style));
+    out << pageHtml(doc, command, pageStyle(doc, styles, command.style));
     return 0;
 }
 
@@ -392,14 +397,6 @@ int filesCommand(const std::string& documentPath, const std::string& programFold
     if (const std::string remote = UploadSession::RemotePageName(page); remote == "index.html" && page != remote)
         err << "vantor-page: the page " << page << " is sent as " << remote << ", the home page of the folder\n";
     return 0;
-}
-
-// The page's HTML file as the View screen writes it: the blocks, the style's BODY tag, the logo.
-std::string pageHtml(LoadedDocument& doc, const Options& options, std::ostream& err)
-{
-    std::ostringstream html;
-    htmlCommand(doc, options, html, err);
-    return html.str();
 }
 
 int serversList(std::ostream& out)
@@ -613,13 +610,11 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& ou
 
     const std::string htmlFolder = JoinPath(options.programFolder, "HTMLFiles");
     const std::string pageFile = JoinPath(htmlFolder, StripExtension(ExtractFileName(options.file)) + ".html");
+    const StyleList styles = loadStyles(options.programFolder, err);
+    const TStyleChunk* style = pageStyle(doc, styles, options.style);
     // What the check finds is told; it does not stop the upload.
-    {
-        std::ostringstream ignored;
-        const StyleList styles = loadStyles(options.programFolder, ignored);
-        PrintFindings(CheckDocument(doc.page, pageStyle(doc, styles, options.style), options.programFolder), err);
-    }
-    const std::string html = pageHtml(doc, options, err);
+    PrintFindings(CheckDocument(doc.page, style, options.programFolder), err);
+    const std::string html = pageHtml(doc, options, style);
     if (options.dryRun) {
         if (IsGitServer(*server)) {
             GitPublishArguments arguments;
