@@ -597,6 +597,22 @@ void printPlan(const PublishPlan& plan, std::ostream& out, std::ostream& err)
         << plan.unchanged.size() << " unchanged) and delete " << plan.remove.size() << "; nothing was changed\n";
 }
 
+// A publish (or dry run) to a git server of the page `html`, whose file is `pageFile` in the
+// site folder `htmlFolder`: the files it uses are found in that text, which is sent as it is.
+GitPublishArguments gitArguments(const Options& options, const std::string& html, const std::string& pageFile,
+                                 const std::string& htmlFolder)
+{
+    GitPublishArguments arguments;
+    arguments.documentPath = options.file;
+    arguments.htmlFolder = htmlFolder;
+    arguments.pageText = html;
+    arguments.files = CollectUploadFilesOf(html, pageFile, htmlFolder);
+    arguments.trustFingerprint = options.trustFingerprint;
+    arguments.allowPlainHttp = options.allowPlainFtp;
+    arguments.makeBranch = options.makeBranch;
+    return arguments;
+}
+
 int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& out, std::ostream& err)
 {
     if (options.server.empty()) {
@@ -617,15 +633,9 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& ou
     const std::string html = pageHtml(doc, options, style);
     if (options.dryRun) {
         if (IsGitServer(*server)) {
-            GitPublishArguments arguments;
-            arguments.documentPath = options.file;
-            arguments.htmlFolder = htmlFolder;
-            arguments.pageText = html;
-            arguments.files = CollectUploadFilesOf(html, pageFile, htmlFolder);
-            arguments.trustFingerprint = options.trustFingerprint;
-            arguments.allowPlainHttp = options.allowPlainFtp;
             std::optional<PublishPlan> plan;
-            if (const int status = GitPlanCommand(*server, arguments, plan, err); status != 0) return status;
+            if (const int status = GitPlanCommand(*server, gitArguments(options, html, pageFile, htmlFolder), plan, err); status != 0)
+                return status;
             printPlan(*plan, out, err);
             return 0;
         }
@@ -648,16 +658,7 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& ou
         return 1;
     }
 
-    if (IsGitServer(*server)) {
-        GitPublishArguments arguments;
-        arguments.documentPath = options.file;
-        arguments.htmlFolder = htmlFolder;
-        arguments.files = CollectUploadFiles(options.file, htmlFolder);
-        arguments.trustFingerprint = options.trustFingerprint;
-        arguments.allowPlainHttp = options.allowPlainFtp;
-        arguments.makeBranch = options.makeBranch;
-        return GitPublishCommand(*server, arguments, err);
-    }
+    if (IsGitServer(*server)) return GitPublishCommand(*server, gitArguments(options, html, pageFile, htmlFolder), err);
     FtpClient ftp;
     StderrUploadView view(err, options.allowPlainFtp);
     UploadSession session(ftp, view);
@@ -697,7 +698,6 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& ou
 // Takes the last publish to the server back, then says what its web address shows.
 int rollbackCommand(const Options& options, std::ostream& err)
 {
-    TVantorReg reg;
     const std::optional<tWWWServerType> server = findServer(options, err);
     if (!server) return 1;
     if (IsGitServer(*server)) {
