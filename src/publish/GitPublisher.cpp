@@ -181,7 +181,7 @@ bool GitPublisher::Prepare(const GitTarget& target, Run& run, GitOutcome& outcom
         Fail(outcome, run, TransferFailure::WorkingCopy, error);
         return false;
     }
-    run.recordFile = run.target.workFolder + "/published.json";
+    run.recordFile = GitRecordFile(run.target.workFolder);
     std::optional<GitPublishRecord> record = LoadGitRecord(run.recordFile);
     if (!record) {
         Fail(outcome, run, TransferFailure::WorkingCopy, run.recordFile + " is damaged");

@@ -70,7 +70,7 @@ struct GitCopyOf {
         if (!address) return;
         folder = GitWorkFolder(address->host, server.Repository, server.Branch);
         inRepository = GitPublisher::CleanFolder(server.Directory).value_or(std::string());
-        record = LoadGitRecord(folder + "/published.json").value_or(GitPublishRecord{});
+        record = LoadGitRecord(GitRecordFile(folder)).value_or(GitPublishRecord{});
     }
     std::string InFolder(const std::string& name) const { return inRepository.empty() ? name : inRepository + "/" + name; }
 };
