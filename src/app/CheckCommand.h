@@ -9,8 +9,8 @@
 
 namespace vantor {
 
-// The findings for a document read from `documentPath` with the style `style` (null: none),
-// its pictures looked up in the program folder's site folder.
+// The findings for the page with the style `style` (null: none), its pictures looked up in the
+// program folder's site folder.
 std::vector<PageFinding> CheckDocument(const Page& page, const TStyleChunk* style, const std::string& programFolder);
 
 // One line a finding: "Error: ...", "Warning: ...", "Note: ...".

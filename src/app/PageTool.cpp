@@ -359,13 +359,18 @@ StyleList loadStyles(const std::string& programFolder, std::ostream& err)
     return std::move(styles.styles);
 }
 
+// The page's HTML file as the View screen writes it: the blocks, the style's BODY tag, the logo.
+std::string pageHtml(LoadedDocument& doc, const Options& command, const TStyleChunk* style)
+{
+    HtmlOptions options = command.classic ? HtmlOptions{} : WithPageSettings({});
+    options.Logo = command.logo;
+    return ApplyBodyTag(BuildPageHTML(doc.page, options), style);
+}
+
 int htmlCommand(LoadedDocument& doc, const Options& command, std::ostream& out, std::ostream& err)
 {
     const StyleList styles = loadStyles(command.programFolder, err);
-    HtmlOptions options = command.classic ? HtmlOptions{} : WithPageSettings({});
-    options.Logo = command.logo;
-    std::string html = BuildPageHTML(doc.page, options);
-    out << ApplyBodyTag(html, pageStyle(doc, styles, command.style));
+    out << pageHtml(doc, command, pageStyle(doc, styles, command.style));
     return 0;
 }
 
@@ -392,14 +397,6 @@ int filesCommand(const std::string& documentPath, const std::string& programFold
     if (const std::string remote = UploadSession::RemotePageName(page); remote == "index.html" && page != remote)
         err << "vantor-page: the page " << page << " is sent as " << remote << ", the home page of the folder\n";
     return 0;
-}
-
-// The page's HTML file as the View screen writes it: the blocks, the style's BODY tag, the logo.
-std::string pageHtml(LoadedDocument& doc, const Options& options, std::ostream& err)
-{
-    std::ostringstream html;
-    htmlCommand(doc, options, html, err);
-    return html.str();
 }
 
 int serversList(std::ostream& out)
@@ -600,6 +597,22 @@ void printPlan(const PublishPlan& plan, std::ostream& out, std::ostream& err)
         << plan.unchanged.size() << " unchanged) and delete " << plan.remove.size() << "; nothing was changed\n";
 }
 
+// A publish (or dry run) to a git server of the page `html`, whose file is `pageFile` in the
+// site folder `htmlFolder`: the files it uses are found in that text, which is sent as it is.
+GitPublishArguments gitArguments(const Options& options, const std::string& html, const std::string& pageFile,
+                                 const std::string& htmlFolder)
+{
+    GitPublishArguments arguments;
+    arguments.documentPath = options.file;
+    arguments.htmlFolder = htmlFolder;
+    arguments.pageText = html;
+    arguments.files = CollectUploadFilesOf(html, pageFile, htmlFolder);
+    arguments.trustFingerprint = options.trustFingerprint;
+    arguments.allowPlainHttp = options.allowPlainFtp;
+    arguments.makeBranch = options.makeBranch;
+    return arguments;
+}
+
 int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& out, std::ostream& err)
 {
     if (options.server.empty()) {
@@ -613,24 +626,16 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& ou
 
     const std::string htmlFolder = JoinPath(options.programFolder, "HTMLFiles");
     const std::string pageFile = JoinPath(htmlFolder, StripExtension(ExtractFileName(options.file)) + ".html");
+    const StyleList styles = loadStyles(options.programFolder, err);
+    const TStyleChunk* style = pageStyle(doc, styles, options.style);
     // What the check finds is told; it does not stop the upload.
-    {
-        std::ostringstream ignored;
-        const StyleList styles = loadStyles(options.programFolder, ignored);
-        PrintFindings(CheckDocument(doc.page, pageStyle(doc, styles, options.style), options.programFolder), err);
-    }
-    const std::string html = pageHtml(doc, options, err);
+    PrintFindings(CheckDocument(doc.page, style, options.programFolder), err);
+    const std::string html = pageHtml(doc, options, style);
     if (options.dryRun) {
         if (IsGitServer(*server)) {
-            GitPublishArguments arguments;
-            arguments.documentPath = options.file;
-            arguments.htmlFolder = htmlFolder;
-            arguments.pageText = html;
-            arguments.files = CollectUploadFilesOf(html, pageFile, htmlFolder);
-            arguments.trustFingerprint = options.trustFingerprint;
-            arguments.allowPlainHttp = options.allowPlainFtp;
             std::optional<PublishPlan> plan;
-            if (const int status = GitPlanCommand(*server, arguments, plan, err); status != 0) return status;
+            if (const int status = GitPlanCommand(*server, gitArguments(options, html, pageFile, htmlFolder), plan, err); status != 0)
+                return status;
             printPlan(*plan, out, err);
             return 0;
         }
@@ -653,16 +658,7 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& ou
         return 1;
     }
 
-    if (IsGitServer(*server)) {
-        GitPublishArguments arguments;
-        arguments.documentPath = options.file;
-        arguments.htmlFolder = htmlFolder;
-        arguments.files = CollectUploadFiles(options.file, htmlFolder);
-        arguments.trustFingerprint = options.trustFingerprint;
-        arguments.allowPlainHttp = options.allowPlainFtp;
-        arguments.makeBranch = options.makeBranch;
-        return GitPublishCommand(*server, arguments, err);
-    }
+    if (IsGitServer(*server)) return GitPublishCommand(*server, gitArguments(options, html, pageFile, htmlFolder), err);
     FtpClient ftp;
     StderrUploadView view(err, options.allowPlainFtp);
     UploadSession session(ftp, view);
@@ -702,7 +698,6 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& ou
 // Takes the last publish to the server back, then says what its web address shows.
 int rollbackCommand(const Options& options, std::ostream& err)
 {
-    TVantorReg reg;
     const std::optional<tWWWServerType> server = findServer(options, err);
     if (!server) return 1;
     if (IsGitServer(*server)) {

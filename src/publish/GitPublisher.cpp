@@ -39,6 +39,15 @@ std::string InFolder(const std::string& folder, const std::string& name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
+// What a build writes, replaces, keeps and removes, as the outcome tells it.
+void TakeFileLists(const GitBuild& made, GitOutcome& outcome)
+{
+    outcome.written = made.written;
+    outcome.replaced = made.replaced;
+    outcome.unchanged = made.unchanged;
+    outcome.removed = made.removed;
+}
+
 } // namespace
 
 // One call's state: the target, the working copy, its lock and record.
@@ -181,7 +190,7 @@ bool GitPublisher::Prepare(const GitTarget& target, Run& run, GitOutcome& outcom
         Fail(outcome, run, TransferFailure::WorkingCopy, error);
         return false;
     }
-    run.recordFile = run.target.workFolder + "/published.json";
+    run.recordFile = GitRecordFile(run.target.workFolder);
     std::optional<GitPublishRecord> record = LoadGitRecord(run.recordFile);
     if (!record) {
         Fail(outcome, run, TransferFailure::WorkingCopy, run.recordFile + " is damaged");
@@ -212,7 +221,6 @@ TransferFailure GitPublisher::Connect(Run& run, GitOutcome& outcome, bool push, 
         GitCallbackState& state = run.state;
         state.failure = TransferFailure::None;
         state.detail.clear();
-        state.passwordAttempts = state.keyAttempts = 0;
         TransferFailure failure = TransferFailure::None;
         OffThread([&] {
             switch (CheckHostAnswers(run.address.host, run.address.port, kReachSeconds, &cancel_)) {
@@ -262,10 +270,7 @@ TransferFailure GitPublisher::PushWithRetries(Run& run, GitOutcome& outcome, std
 
 void GitPublisher::Finish(const Run& run, const GitBuild& made, GitOutcome& outcome)
 {
-    outcome.written = made.written;
-    outcome.replaced = made.replaced;
-    outcome.unchanged = made.unchanged;
-    outcome.removed = made.removed;
+    TakeFileLists(made, outcome);
     outcome.committed = made.changed;
     if (made.changed) {
         char hex[GIT_OID_HEXSZ + 1] = {};
@@ -337,10 +342,7 @@ GitOutcome GitPublisher::Plan(const GitTarget& target, const GitPage& page)
             Fail(outcome, run, made.failure, made.detail);
             return;
         }
-        outcome.written = made.written;
-        outcome.replaced = made.replaced;
-        outcome.unchanged = made.unchanged;
-        outcome.removed = made.removed;
+        TakeFileLists(made, outcome);
     });
 }
 

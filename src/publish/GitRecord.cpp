@@ -2,8 +2,8 @@
 
 #include "core/Files.h"
 #include "core/Folders.h"
+#include "publish/PublishRecord.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,11 +62,14 @@ bool ReadWritten(const QJsonValue& value, GitPublishRecord::Written& ours)
 
 std::string GitWorkFolder(const std::string& host, const std::string& address, const std::string& branch)
 {
-    const QByteArray hash =
-        QCryptographicHash::hash(QByteArray::fromStdString(address + '\n' + branch), QCryptographicHash::Sha256).toHex().left(16);
     std::string safeHost;
     for (char c : host) safeHost += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') ? c : '_';
-    return ProgramStateFolder() + "/git/" + safeHost + "-" + hash.toStdString();
+    return ProgramStateFolder() + "/git/" + safeHost + "-" + Sha256Hex(address + '\n' + branch).substr(0, 16);
+}
+
+std::string GitRecordFile(const std::string& workFolder)
+{
+    return workFolder + "/published.json";
 }
 
 std::optional<GitPublishRecord> LoadGitRecord(const std::string& file)

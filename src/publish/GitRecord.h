@@ -37,6 +37,8 @@ struct GitPublishRecord {
 // "$XDG_STATE_HOME/Vantor Express/git/" (default "~/.local/state"), named by the host and a
 // hash of the address and the branch.
 std::string GitWorkFolder(const std::string& host, const std::string& address, const std::string& branch);
+// The record's file in a working copy's folder.
+std::string GitRecordFile(const std::string& workFolder);
 
 // A missing file is an empty record; a damaged one is nothing (and is not overwritten by a
 // publish, which then fails: the user's history of publishes is not thrown away silently).

@@ -41,6 +41,12 @@ bool BeforeTheRepository(TransferFailure kind)
     }
 }
 
+// A path in the repository as the server's folder `folder` ("" for the top) names it.
+std::string BelowFolder(const std::string& folder, const std::string& path)
+{
+    return !folder.empty() && path.rfind(folder + "/", 0) == 0 ? path.substr(folder.size() + 1) : path;
+}
+
 } // namespace
 
 GitAuthor GitAuthorFor(const tWWWServerType& server)
@@ -70,7 +76,7 @@ struct GitCopyOf {
         if (!address) return;
         folder = GitWorkFolder(address->host, server.Repository, server.Branch);
         inRepository = GitPublisher::CleanFolder(server.Directory).value_or(std::string());
-        record = LoadGitRecord(folder + "/published.json").value_or(GitPublishRecord{});
+        record = LoadGitRecord(GitRecordFile(folder)).value_or(GitPublishRecord{});
     }
     std::string InFolder(const std::string& name) const { return inRepository.empty() ? name : inRepository + "/" + name; }
 };
@@ -83,8 +89,7 @@ std::string LastGitPublishOf(const tWWWServerType& server)
     if (copy.record.publishes.empty()) return {};
     std::string page = copy.record.publishes.back().page;
     if (page.empty() && !copy.record.pages.empty()) page = copy.record.pages.begin()->first; // an older record
-    const std::string prefix = copy.InFolder("");
-    return !copy.inRepository.empty() && page.rfind(prefix, 0) == 0 ? page.substr(prefix.size()) : page;
+    return BelowFolder(copy.inRepository, page);
 }
 
 std::string GitBytesBeforeLastPublish(const tWWWServerType& server, const std::string& remote)
@@ -197,9 +202,7 @@ std::optional<PublishPlan> GitUploadSession::PlanUpload()
         SetStatus("The repository has no branch \"" + Server.Branch + "\" yet: the publish would make it, holding just your page and its pictures.");
     // The paths below the server's folder, as an FTP upload names them.
     const std::string folder = GitPublisher::CleanFolder(Server.Directory).value_or(std::string());
-    const auto below = [&](const std::string& path) {
-        return !folder.empty() && path.rfind(folder + "/", 0) == 0 ? path.substr(folder.size() + 1) : path;
-    };
+    const auto below = [&](const std::string& path) { return BelowFolder(folder, path); };
     PublishPlan plan;
     for (const std::string& path : outcome.written) {
         SiteFile file;

@@ -1,18 +1,15 @@
 #include "publish/GitWorkingCopy.h"
 
 #include "core/Files.h"
+#include "core/Strings.h"
 
 #include <QByteArray>
 
 #include <git2.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 
 namespace vantor {
@@ -55,9 +52,8 @@ TransferFailure Classify(int code, GitCallbackState& state)
 {
     if (state.failure != TransferFailure::None) return state.failure;
     if (state.cancel && state.cancel->load()) return TransferFailure::Cancelled;
-    std::string text = LastGitError();
-    state.detail = text;
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    state.detail = LastGitError();
+    const std::string text = LowerCase(state.detail);
     if (code == GIT_ENONFASTFORWARD) return TransferFailure::BranchMoved;
     if (code == GIT_ECERTIFICATE || Contains(text, "certificate")) return TransferFailure::Unverifiable;
     if (Contains(text, "401") || Contains(text, "403") || Contains(text, "authentication") || code == GIT_EAUTH)
@@ -291,9 +287,8 @@ bool IsRsaKeyFile(const std::string& keyFile)
 std::optional<std::string> FileBeforeCommit(const std::string& folder, const std::string& commit, const std::string& path)
 {
     InitialiseGit();
-    git_repository* opened = nullptr;
-    if (git_repository_open_bare(&opened, folder.c_str()) != 0) return std::nullopt;
-    const std::unique_ptr<git_repository, void (*)(git_repository*)> repo(opened, git_repository_free);
+    Owned<git_repository, git_repository_free> repo;
+    if (git_repository_open_bare(repo.out(), folder.c_str()) != 0) return std::nullopt;
     git_oid id;
     Commit published, before;
     Tree tree;
