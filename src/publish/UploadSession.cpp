@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
-#include <tuple>
 
 #include <unistd.h>
 
@@ -27,11 +25,7 @@ enum Text {
     kConnectingText = 204,
     kDirectoryFailedText = 205,
     kCheckDirectoryText = 206,
-    kUploadingText = 207,
-    kUploadErrorText = 208,
-    kDisconnectingText = 209,
     kDisconnectedText = 210,
-    kCompletedText = 211,
     kLoginFailedText = 212,
 };
 
