@@ -114,10 +114,7 @@ std::string UploadSession::FlatPageText(std::string_view html)
 
 constexpr int kAutomaticTimeoutSeconds = 5;
 
-namespace {
-
-// The protocol of a connection type; Automatic starts with SFTP.
-FtpProtocol ProtocolOf(ConnectionType type)
+FtpProtocol FtpProtocolOf(ConnectionType type)
 {
     switch (type) {
     case ConnectionType::Sftp:
@@ -128,8 +125,6 @@ FtpProtocol ProtocolOf(ConnectionType type)
     }
     return FtpProtocol::Plain;
 }
-
-} // namespace
 
 TransferResult UploadSession::ConnectOver(FtpProtocol protocol)
 {
@@ -256,7 +251,7 @@ TransferResult UploadSession::LogIn()
     ftp_.UserName = Server.UserName;
     ftp_.Password = Server.Password;
     const ConnectionType type = ServerConnectionType(Server);
-    outcome_ = type == ConnectionType::Automatic ? ConnectAutomatically() : ConnectOver(ProtocolOf(type));
+    outcome_ = type == ConnectionType::Automatic ? ConnectAutomatically() : ConnectOver(FtpProtocolOf(type));
     if (Cancelled && outcome_) outcome_ = TransferResult::Failure(TransferFailure::Cancelled, "Cancelled.");
     return outcome_;
 }
