@@ -3,6 +3,7 @@
 #include "publish/FtpClient.h"
 #include "publish/GitAddress.h"
 #include "publish/GitRecord.h"
+#include "publish/UploadSession.h"
 #include "core/Strings.h"
 
 namespace vantor {
@@ -60,11 +61,8 @@ FailurePlace FailurePlaceOf(const tWWWServerType& server, std::string_view direc
     if (IsGitServer(server)) return GitPlaceOf(server);
     FailurePlace place;
     const ConnectionType type = ServerConnectionType(server);
-    const FtpProtocol protocol = type == ConnectionType::Sftp || type == ConnectionType::Automatic ? FtpProtocol::Sftp
-                                 : type == ConnectionType::Tls                                     ? FtpProtocol::Tls
-                                                                                                   : FtpProtocol::Plain;
     place.address = server.Address;
-    if (const std::optional<FtpHostPort> hostPort = ParseFtpAddress(server.Address, DefaultPort(protocol))) {
+    if (const std::optional<FtpHostPort> hostPort = ParseFtpAddress(server.Address, DefaultPort(FtpProtocolOf(type)))) {
         place.host = hostPort->host;
         place.port = hostPort->port;
     }

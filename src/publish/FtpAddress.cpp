@@ -1,15 +1,8 @@
-#include "publish/FtpClient.h"
+#include "publish/FtpSession.h"
 
 namespace vantor {
 
 namespace {
-
-bool HasControlCharacter(std::string_view text)
-{
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F) return true;
-    return false;
-}
 
 bool AllDigits(std::string_view text)
 {

@@ -47,7 +47,7 @@ TransferResult FtpClient::Impl::Connect(const FtpClient& client)
     protocol = client.Protocol;
     user = client.UserName;
     password = client.Password;
-    timeout = client.TimeoutSeconds > 0 ? client.TimeoutSeconds : 30;
+    timeout = client.TimeoutOrDefault();
     trusted = client.TrustedFingerprint;
     trustedCertificate = client.TrustedCertificate;
     probeKey = false;
@@ -241,6 +241,14 @@ FtpClient::~FtpClient()
     d->ShutDownSockets(); // no QUIT waited for when the client goes away
 }
 
+long FtpClient::TimeoutOrDefault() const { return TimeoutSeconds > 0 ? TimeoutSeconds : 30; }
+
+std::shared_ptr<FtpClient::Impl> FtpClient::Session()
+{
+    d->timeout = TimeoutOrDefault();
+    return d;
+}
+
 bool FtpClient::Connected() const { return d->connected; }
 
 std::string FtpClient::ServerKey() const
@@ -266,29 +274,25 @@ TransferResult FtpClient::Connect()
 
 TransferResult FtpClient::MakeDirectory(std::string_view path)
 {
-    const std::shared_ptr<Impl> impl = d;
-    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    const std::shared_ptr<Impl> impl = Session();
     return impl->MakeDirectory(std::string(path)); // a copy: the caller's text may go with the client
 }
 
 TransferResult FtpClient::ChangeDirectory(std::string_view path)
 {
-    const std::shared_ptr<Impl> impl = d;
-    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    const std::shared_ptr<Impl> impl = Session();
     return impl->ChangeDirectory(std::string(path));
 }
 
 TransferResult FtpClient::Store()
 {
-    const std::shared_ptr<Impl> impl = d;
-    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    const std::shared_ptr<Impl> impl = Session();
     return impl->Store(LocalFile, RemoteFile, Binary, nullptr); // copies: the client may go while it waits
 }
 
 TransferResult FtpClient::Store(long long& sizeOnServer)
 {
-    const std::shared_ptr<Impl> impl = d;
-    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    const std::shared_ptr<Impl> impl = Session();
     long long size = -1;
     TransferResult result = impl->Store(LocalFile, RemoteFile, Binary, &size);
     if (!impl->orphaned) sizeOnServer = size;
@@ -298,8 +302,7 @@ TransferResult FtpClient::Store(long long& sizeOnServer)
 TransferResult FtpClient::RenameThenStore(std::string_view from, std::string_view to, TransferResult& renamed,
                                          long long& sizeOnServer)
 {
-    const std::shared_ptr<Impl> impl = d;
-    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    const std::shared_ptr<Impl> impl = Session();
     const std::pair<std::string, std::string> rename{std::string(from), std::string(to)};
     long long size = -1;
     TransferResult wasRenamed = TransferResult::Failure(TransferFailure::Cancelled, "Cancelled.", rename.second);
@@ -313,15 +316,13 @@ TransferResult FtpClient::RenameThenStore(std::string_view from, std::string_vie
 
 TransferResult FtpClient::DeleteFile(std::string_view path)
 {
-    const std::shared_ptr<Impl> impl = d;
-    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    const std::shared_ptr<Impl> impl = Session();
     return impl->DeleteFile(std::string(path));
 }
 
 TransferResult FtpClient::List(std::string_view folder, std::vector<RemoteEntry>& entries)
 {
-    const std::shared_ptr<Impl> impl = d;
-    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    const std::shared_ptr<Impl> impl = Session();
     std::vector<RemoteEntry> found;
     TransferResult result = impl->List(std::string(folder), found);
     if (!impl->orphaned) entries = std::move(found); // the caller's list may have gone with the client
@@ -330,15 +331,13 @@ TransferResult FtpClient::List(std::string_view folder, std::vector<RemoteEntry>
 
 TransferResult FtpClient::Rename(std::string_view from, std::string_view to)
 {
-    const std::shared_ptr<Impl> impl = d;
-    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    const std::shared_ptr<Impl> impl = Session();
     return impl->Rename(std::string(from), std::string(to));
 }
 
 TransferResult FtpClient::RemoteSize(std::string_view path, long long& size)
 {
-    const std::shared_ptr<Impl> impl = d;
-    impl->timeout = TimeoutSeconds > 0 ? TimeoutSeconds : 30;
+    const std::shared_ptr<Impl> impl = Session();
     long long found = -1;
     TransferResult result = impl->RemoteSize(std::string(path), found);
     if (!impl->orphaned) size = found;

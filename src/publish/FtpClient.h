@@ -145,6 +145,11 @@ public:
     struct Impl;
 
 private:
+    long TimeoutOrDefault() const;
+    // The session for an operation that starts now, with the time-out in force; held by the
+    // operation for as long as it runs.
+    std::shared_ptr<Impl> Session();
+
     // Shared with an operation that waits, so that the client may be destroyed meanwhile.
     std::shared_ptr<Impl> d;
 };

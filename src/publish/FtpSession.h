@@ -23,8 +23,6 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <thread>
-
 
 namespace vantor {
 
@@ -47,10 +45,6 @@ inline bool HasControlCharacter(std::string_view text)
         if (c < 0x20 || c == 0x7F) return true;
     return false;
 }
-
-} // namespace ftp_detail
-
-namespace ftp_detail {
 
 // "SHA256:" and the digest in base64 without its padding.
 inline std::string Sha256Fingerprint(const QByteArray& digest)
@@ -93,10 +87,6 @@ inline std::string CertificateFingerprint(CURL* easy)
 // A pin that matches no key: the handshake then stops before the login and libcurl tells the
 // key's hash on its trace.
 inline constexpr const char* kNoKeyPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
-
-} // namespace ftp_detail
-
-namespace ftp_detail {
 
 // The steps whose failures read differently: a refused directory command is about the directory,
 // a refused store about the file.
@@ -145,10 +135,6 @@ inline TransferFailure KindOf(CURLcode code, long reply, Step step)
     default: return TransferFailure::Other;
     }
 }
-
-} // namespace ftp_detail
-
-namespace ftp_detail {
 
 inline bool ValidRemotePath(std::string_view path)
 {
@@ -279,7 +265,6 @@ struct FtpClient::Impl {
         return ::close(s);
     }
 
-
     static size_t ReadSource(char* buffer, size_t size, size_t count, void* userdata)
     {
         auto* self = static_cast<Impl*>(userdata);
@@ -299,7 +284,6 @@ struct FtpClient::Impl {
         text->append(data, size * count);
         return size * count;
     }
-
 
     // Keeps the server's reply lines (FTP) and the public key's hash that libcurl traces while it
     // checks a pinned key.

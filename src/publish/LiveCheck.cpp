@@ -1,11 +1,10 @@
 #include "publish/LiveCheck.h"
 
 #include "publish/UploadSession.h"
-#include "core/Files.h"
-#include "core/Paths.h"
-
 #include "publish/WaitingWork.h"
 
+#include "core/Files.h"
+#include "core/Paths.h"
 
 #include <curl/curl.h>
 
@@ -159,10 +158,6 @@ LiveCheck CheckPageLiveWaiting(const std::string& address, const std::string& se
     RunKeepingEventsGoing([&] { check = CheckPageLive(address, sent, timeoutSeconds, stop); }, [] {});
     return check;
 }
-
-} // namespace vantor
-
-namespace vantor {
 
 LiveCheck WaitForPageLive(const std::string& address, const std::string& sent, int totalSeconds, int intervalSeconds,
                           const std::atomic<bool>* stop, const std::function<void()>& waiting)

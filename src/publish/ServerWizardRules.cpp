@@ -277,12 +277,16 @@ void ServerWizardRules::SetTrust(const std::string& fingerprint, const std::stri
 void ServerWizardRules::EditConnection(ConnectionType type)
 {
     SetConnection(type, false);
-    if (type == ConnectionType::Git && (Page == ServerWizardPage::Details || Page == ServerWizardPage::Advanced)) {
-        ShowGitDetails();
-        Page = ServerWizardPage::GitDetails;
-        Controls.focusName = true;
-        ShowFinish();
-    }
+    if (type == ConnectionType::Git && (Page == ServerWizardPage::Details || Page == ServerWizardPage::Advanced))
+        OpenGitDetails();
+}
+
+void ServerWizardRules::OpenGitDetails()
+{
+    ShowGitDetails();
+    Page = ServerWizardPage::GitDetails;
+    Controls.focusName = true;
+    ShowFinish();
 }
 
 void ServerWizardRules::RemoveTrust()
@@ -382,10 +386,7 @@ void ServerWizardRules::Next()
         break;
     case ServerWizardPage::Isp: {
         if (IsGit()) { // the git pages take the details and advanced pages' place
-            ShowGitDetails();
-            Page = ServerWizardPage::GitDetails;
-            Controls.focusName = true;
-            ShowFinish();
+            OpenGitDetails();
             break;
         }
         Controls.addressReadOnly = false;

@@ -147,6 +147,8 @@ private:
     void SetGitBox(WizardBox box, const std::string& text, bool loading);
     void ShowMyDetails();
     void ShowGitDetails();
+    // The git details page, filled from the server, with the focus on its name.
+    void OpenGitDetails();
     // The branch, web address and e-mail suggested for the repository and login, each put in its
     // box while the user has not typed another.
     void Suggest();

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
-#include <tuple>
 
 #include <unistd.h>
 
@@ -27,11 +25,7 @@ enum Text {
     kConnectingText = 204,
     kDirectoryFailedText = 205,
     kCheckDirectoryText = 206,
-    kUploadingText = 207,
-    kUploadErrorText = 208,
-    kDisconnectingText = 209,
     kDisconnectedText = 210,
-    kCompletedText = 211,
     kLoginFailedText = 212,
 };
 
@@ -120,10 +114,7 @@ std::string UploadSession::FlatPageText(std::string_view html)
 
 constexpr int kAutomaticTimeoutSeconds = 5;
 
-namespace {
-
-// The protocol of a connection type; Automatic starts with SFTP.
-FtpProtocol ProtocolOf(ConnectionType type)
+FtpProtocol FtpProtocolOf(ConnectionType type)
 {
     switch (type) {
     case ConnectionType::Sftp:
@@ -134,8 +125,6 @@ FtpProtocol ProtocolOf(ConnectionType type)
     }
     return FtpProtocol::Plain;
 }
-
-} // namespace
 
 TransferResult UploadSession::ConnectOver(FtpProtocol protocol)
 {
@@ -262,7 +251,7 @@ TransferResult UploadSession::LogIn()
     ftp_.UserName = Server.UserName;
     ftp_.Password = Server.Password;
     const ConnectionType type = ServerConnectionType(Server);
-    outcome_ = type == ConnectionType::Automatic ? ConnectAutomatically() : ConnectOver(ProtocolOf(type));
+    outcome_ = type == ConnectionType::Automatic ? ConnectAutomatically() : ConnectOver(FtpProtocolOf(type));
     if (Cancelled && outcome_) outcome_ = TransferResult::Failure(TransferFailure::Cancelled, "Cancelled.");
     return outcome_;
 }

@@ -24,6 +24,9 @@
 
 namespace vantor {
 
+// The transfer client's protocol for a connection type; Automatic starts with SFTP.
+FtpProtocol FtpProtocolOf(ConnectionType type);
+
 // A status line as the upload window shows it: one space in front of the text.
 std::string StatusLine(std::string_view text);
 

@@ -199,16 +199,6 @@ std::optional<ConnectionType> ParseConnectionType(std::string_view value)
     return std::nullopt;
 }
 
-bool StoreServerFingerprint(TVantorReg& reg, std::string_view name, std::string_view fingerprint)
-{
-    if (name.empty() || !reg.OpenProductSubKey(kWWWServersKey, false) || !reg.OpenKey(name, false)) return false;
-    if (fingerprint.empty()) {
-        if (reg.ValueExists("Fingerprint")) return reg.DeleteValue("Fingerprint");
-        return true;
-    }
-    return reg.WriteString("Fingerprint", fingerprint);
-}
-
 void LoadServerList(TVantorReg& reg, std::string_view serversFolder, TServerList& ServerList,
                     TISPProfileList& ISPProfileList)
 {
@@ -286,15 +276,26 @@ namespace vantor {
 
 namespace {
 
+// Opens the key of the stored server of that name, for one of its values.
+bool OpenServerKey(TVantorReg& reg, std::string_view name)
+{
+    return !name.empty() && reg.OpenProductSubKey(kWWWServersKey, false) && reg.OpenKey(name, false);
+}
+
 // Writes one extra value of a stored server, or removes it when `value` is empty.
 bool StoreExtraValue(TVantorReg& reg, std::string_view name, std::string_view valueName, std::string_view value)
 {
-    if (name.empty() || !reg.OpenProductSubKey(kWWWServersKey, false) || !reg.OpenKey(name, false)) return false;
+    if (!OpenServerKey(reg, name)) return false;
     if (value.empty()) return !reg.ValueExists(valueName) || reg.DeleteValue(valueName);
     return reg.WriteString(valueName, value);
 }
 
 } // namespace
+
+bool StoreServerFingerprint(TVantorReg& reg, std::string_view name, std::string_view fingerprint)
+{
+    return StoreExtraValue(reg, name, "Fingerprint", fingerprint);
+}
 
 bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_view protocol)
 {
@@ -306,14 +307,9 @@ bool StoreServerCertificate(TVantorReg& reg, std::string_view name, std::string_
     return StoreExtraValue(reg, name, "Certificate", certificate);
 }
 
-} // namespace vantor
-
-namespace vantor {
-
 bool StoreServerAllowPlainHttp(TVantorReg& reg, std::string_view name)
 {
-    if (name.empty() || !reg.OpenProductSubKey(kWWWServersKey, false) || !reg.OpenKey(name, false)) return false;
-    return reg.WriteInteger("AllowPlainHttp", 1);
+    return OpenServerKey(reg, name) && reg.WriteInteger("AllowPlainHttp", 1);
 }
 
 } // namespace vantor

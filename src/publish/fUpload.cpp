@@ -97,8 +97,7 @@ void TfrmUpload::RunUpload()
 
 void TfrmUpload::StoreWhatWasLearnt()
 {
-    const bool changed = git_ ? gitSession_.TrustChanged : session_.TrustChanged;
-    if (!changed) return;
+    if (!Job().TrustChanged) return;
     // The user trusted the server's key (or agreed to http://): kept in its record.
     const tWWWServerType& server = Server();
     TVantorReg reg;

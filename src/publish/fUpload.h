@@ -31,13 +31,13 @@ public:
     // Set before the window is shown. A git server is published to by GitUploadSession.
     void SetServer(const tWWWServerType& server);
     // The server as the upload left it: a key the user trusted, the connection type found.
-    const tWWWServerType& Server() const { return git_ ? gitSession_.Server : session_.Server; }
+    const tWWWServerType& Server() const { return Job().Server; }
     void SetPage(const std::string& documentPath, const std::string& htmlFolder, const UploadList& files);
     // "Undo this publish": the window takes the last publish to the server back instead.
     void SetRollback(bool rollback) { rollback_ = rollback; }
 
-    bool UploadSucceeded() const { return git_ ? gitSession_.UploadSucceeded : session_.UploadSucceeded; }
-    bool Cancelled() const { return git_ ? gitSession_.Cancelled : session_.Cancelled; }
+    bool UploadSucceeded() const { return Job().UploadSucceeded; }
+    bool Cancelled() const { return Job().Cancelled; }
     // The publish to a git server (its outcome, for tests).
     GitUploadSession& GitSession() { return gitSession_; }
     FtpClient& Ftp() { return ftp_; }
@@ -49,6 +49,8 @@ protected:
     void reject() override;
 
 private:
+    // The session of the chosen server's kind: what it was given and what it tells.
+    const UploadJob& Job() const { return git_ ? static_cast<const UploadJob&>(gitSession_) : session_; }
     void timInitTimer();
     void RunUpload();
     void FormClose();

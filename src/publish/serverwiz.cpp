@@ -397,9 +397,8 @@ void TfrmServerWizard::butRemoveTrustClick()
 
 void TfrmServerWizard::butTestClick()
 {
-    if (testSession_ || gitTestSession_) { // "Stop the test"
-        if (testSession_) testSession_->Cancel();
-        if (gitTestSession_) gitTestSession_->Cancel();
+    if (Testing()) { // "Stop the test"
+        StopTest();
         return;
     }
     if (!FieldsComplete()) return;
@@ -441,13 +440,18 @@ ConnectionTestResult TfrmServerWizard::RunTest(Session& session, Session*& runni
 
 void TfrmServerWizard::reject()
 {
-    if (testSession_ || gitTestSession_) {
+    if (Testing()) {
         closeAfterTest_ = true;
-        if (testSession_) testSession_->Cancel();
-        if (gitTestSession_) gitTestSession_->Cancel();
+        StopTest();
         return;
     }
     QDialog::reject();
+}
+
+void TfrmServerWizard::StopTest()
+{
+    if (testSession_) testSession_->Cancel();
+    if (gitTestSession_) gitTestSession_->Cancel();
 }
 
 void TfrmServerWizard::ShowStatus(const std::string& text)

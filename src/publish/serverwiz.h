@@ -50,6 +50,7 @@ public:
     void cmbConnectionChange(int entry);
     void butRemoveTrustClick();
     bool Testing() const { return testSession_ != nullptr || gitTestSession_ != nullptr; }
+    void StopTest();
     // Advanced on the git details page.
     void butGitAdvancedClick();
     // Closing while a test runs stops the test first; the wizard closes when it has returned.
