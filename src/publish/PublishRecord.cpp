@@ -257,7 +257,8 @@ void PublishRecord::Prune()
     std::error_code error;
     for (fs::directory_iterator it(folder_ + "/objects", error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (!needed.count(name)) fs::remove(it->path(), error);
+        std::error_code notRemoved; // one that cannot go stays; the others still go
+        if (!needed.count(name)) fs::remove(it->path(), notRemoved);
     }
 }
 
