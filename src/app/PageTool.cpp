@@ -680,9 +680,7 @@ int publishCommand(const Options& options, LoadedDocument& doc, std::ostream& ou
     if (session.UploadSucceeded &&
         (session.Server.Fingerprint != server->Fingerprint || session.Server.Certificate != server->Certificate ||
          session.Server.Protocol != server->Protocol) &&
-        (!StoreServerFingerprint(reg, server->Name, session.Server.Fingerprint) ||
-         !StoreServerCertificate(reg, server->Name, session.Server.Certificate) ||
-         !StoreServerProtocol(reg, server->Name, session.Server.Protocol)))
+        !StoreWhatWasLearnt(reg, session.Server))
         err << "vantor-page: cannot write the settings file " << reg.SettingsFile() << "\n";
     if (session.UploadSucceeded) {
         // Is the page live? Compared with the page as it was sent.

@@ -312,4 +312,16 @@ bool StoreServerAllowPlainHttp(TVantorReg& reg, std::string_view name)
     return OpenServerKey(reg, name) && reg.WriteInteger("AllowPlainHttp", 1);
 }
 
+bool StoreWhatWasLearnt(TVantorReg& reg, const tWWWServerType& server)
+{
+    bool stored = StoreServerFingerprint(reg, server.Name, server.Fingerprint);
+    if (IsGitServer(server)) {
+        if (server.AllowPlainHttp) stored = StoreServerAllowPlainHttp(reg, server.Name) && stored;
+    } else {
+        stored = StoreServerCertificate(reg, server.Name, server.Certificate) &&
+                 StoreServerProtocol(reg, server.Name, server.Protocol) && stored;
+    }
+    return stored;
+}
+
 } // namespace vantor

@@ -91,6 +91,10 @@ bool StoreServerProtocol(TVantorReg& reg, std::string_view name, std::string_vie
 inline bool IsGitServer(const tWWWServerType& server) { return ServerConnectionType(server) == ConnectionType::Git; }
 // Stores that the user agreed to send to the git server's http:// address.
 bool StoreServerAllowPlainHttp(TVantorReg& reg, std::string_view name);
+// Keeps what an upload learnt about the stored server of that name: its trusted key, and the
+// certificate and connection type over FTP, or the yes to http:// of a git server. Returns
+// whether everything was written.
+bool StoreWhatWasLearnt(TVantorReg& reg, const tWWWServerType& server);
 using TISPProfileList = std::vector<ISPDetails>;
 
 inline constexpr std::string_view kWWWServersKey = "WWWServers";

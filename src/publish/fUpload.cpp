@@ -99,16 +99,8 @@ void TfrmUpload::StoreWhatWasLearnt()
 {
     if (!Job().TrustChanged) return;
     // The user trusted the server's key (or agreed to http://): kept in its record.
-    const tWWWServerType& server = Server();
     TVantorReg reg;
-    bool stored = StoreServerFingerprint(reg, server.Name, server.Fingerprint);
-    if (git_) {
-        if (server.AllowPlainHttp) stored = StoreServerAllowPlainHttp(reg, server.Name) && stored;
-    } else {
-        stored = StoreServerCertificate(reg, server.Name, server.Certificate) &&
-                 StoreServerProtocol(reg, server.Name, server.Protocol) && stored;
-    }
-    if (!stored)
+    if (!vantor::StoreWhatWasLearnt(reg, Server()))
         dialogs_.Message({MessageIcon::Warning,
                           git_ ? "What you agreed to for this server could not be saved in the settings."
                                : "The server's fingerprint could not be saved in the settings.",
