@@ -14,12 +14,6 @@ namespace {
 
 enum Text { kLoginFailedText = 212, kUploadErrorText = 208, kCompletedText = 211 };
 
-std::string Setting(std::string_view name)
-{
-    const std::string value = ReadSetting(kGeneralSection, name);
-    return value == "ERROR" ? std::string() : value;
-}
-
 // Whether a failure came before the host's repository was reached: the message then begins with
 // the login's line, as over FTP.
 bool BeforeTheRepository(TransferFailure kind)
@@ -49,9 +43,18 @@ std::string BelowFolder(const std::string& folder, const std::string& path)
 
 } // namespace
 
+GitAuthor GitAuthorSettings()
+{
+    const auto setting = [](std::string_view name) {
+        const std::string value = ReadSetting(kGeneralSection, name);
+        return value == "ERROR" ? std::string() : value; // what a missing value reads as
+    };
+    return {setting(kGitAuthorNameSetting), setting(kGitAuthorEmailSetting)};
+}
+
 GitAuthor GitAuthorFor(const tWWWServerType& server)
 {
-    GitAuthor author{Setting(kGitAuthorNameSetting), Setting(kGitAuthorEmailSetting)};
+    GitAuthor author = GitAuthorSettings();
     const std::optional<GitAddress> address = ParseGitAddress(server.Repository);
     const std::string login = !server.UserName.empty() ? server.UserName : address ? address->user : std::string();
     if (author.name.empty()) author.name = login.empty() ? "Vantor Express" : login;

@@ -24,6 +24,8 @@ inline constexpr std::string_view kGitAuthorEmailSetting = "GitAuthorEmail";
 struct GitAuthor {
     std::string name, email;
 };
+// The author as the settings hold it (empty where they hold none).
+GitAuthor GitAuthorSettings();
 // The author from the settings; where they hold none, the login and the host's private address
 // (or LOGIN@HOST on a host we do not know).
 GitAuthor GitAuthorFor(const tWWWServerType& server);

@@ -50,10 +50,9 @@ ServerWizardRules::ServerWizardRules(const TServerList& serverList, const TISPPr
     : Working(serverList), profiles_(profiles)
 {
     // The commits' author is asked once and kept in the settings for every git server.
-    for (auto [name, into] : {std::pair{kGitAuthorNameSetting, &Boxes.authorName}, std::pair{kGitAuthorEmailSetting, &Boxes.authorEmail}}) {
-        const std::string value = ReadSetting(kGeneralSection, name);
-        *into = value == "ERROR" ? std::string() : value;
-    }
+    const GitAuthor author = GitAuthorSettings();
+    Boxes.authorName = author.name;
+    Boxes.authorEmail = author.email;
 }
 
 tWWWServerType& ServerWizardRules::Current()
