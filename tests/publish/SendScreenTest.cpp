@@ -164,6 +164,15 @@ protected:
         page.PageChanged = true;
         dialogs->saveNames = {folder + "save/My Page.wpx"};
     }
+
+    // The page of BuildAndSave, saved on the way to the Send screen; whether Send was reached.
+    bool SavedPageOnSend(const std::string& style = "Readable", const std::string& description = "A black cat")
+    {
+        BuildAndSave(style, description);
+        window->ShowRedPill(View);
+        window->ShowRedPill(Send);
+        return window->State() == Send;
+    }
     // Closes the "Upload Successful" form whenever it comes up, counting it in joyShown.
     void AnswerUploadSuccessful(QTimer& watch)
     {
@@ -316,10 +325,7 @@ TEST_F(SendScreenTest, ThePublishedScreenSaysWhetherThePageIsLive)
     ASSERT_GT(web.Port(), 0);
     AddServer("Web", server.Address(), web.Url() + "www/");
     Open();
-    BuildAndSave();
-    window->ShowRedPill(View);
-    window->ShowRedPill(Send);
-    ASSERT_EQ(window->State(), Send);
+    ASSERT_TRUE(SavedPageOnSend());
     QTimer joyWatch;
     AnswerUploadSuccessful(joyWatch);
     auto* live = window->findChild<QLabel*>("lblLive");
@@ -370,10 +376,7 @@ TEST_F(SendScreenTest, UndoThisPublishTakesBackAPublishToAGitServer)
     pages.URL = web.Url();
     ASSERT_TRUE(SaveServerList(*reg, {pages}));
     Open();
-    BuildAndSave();
-    window->ShowRedPill(View);
-    window->ShowRedPill(Send);
-    ASSERT_EQ(window->State(), Send);
+    ASSERT_TRUE(SavedPageOnSend());
     QTimer joyWatch;
     AnswerUploadSuccessful(joyWatch);
     auto* undo = ui().pnlSend->findChild<QPushButton*>("butUndoPublish");
@@ -439,10 +442,7 @@ TEST_F(SendScreenTest, GuardsLogoAndLastServer)
     EXPECT_EQ(reg->ReadString("LastServer"), "Two");
     reg->CloseKey();
 
-    BuildAndSave();
-    window->ShowRedPill(View);
-    window->ShowRedPill(Send);
-    ASSERT_EQ(window->State(), Send);
+    ASSERT_TRUE(SavedPageOnSend());
     ASSERT_TRUE(ui().chkLogo->isChecked());
     // off, clicked with the mouse: the logo leaves the page, its file and the list
     QTest::mouseClick(ui().chkLogo, Qt::LeftButton, Qt::NoModifier, QPoint(6, ui().chkLogo->height() / 2));
@@ -469,10 +469,7 @@ TEST_F(SendScreenTest, AFailedUploadBringsThePageBack)
 {
     AddServer("Closed", "127.0.0.1:" + std::to_string(vantor::test::ClosedPort()));
     Open();
-    BuildAndSave();
-    window->ShowRedPill(View);
-    window->ShowRedPill(Send);
-    ASSERT_EQ(window->State(), Send);
+    ASSERT_TRUE(SavedPageOnSend());
     const auto before = ReadWholeFile(folder + "HTMLFiles/My Page.html");
     dialogs->messages.clear();
     Click(ui().imgUpload);
@@ -699,10 +696,7 @@ TEST_F(SendScreenTest, ThePageCheckBeforeTheUploadGoesToTheBlockAndFixesTheStyle
     grey.ActiveLinkColour = 0x0000A0;
     ASSERT_TRUE(WriteStylesToFile(folder + "Styles.data", {grey}));
     Open();
-    BuildAndSave("Grey", "");
-    window->ShowRedPill(View);
-    window->ShowRedPill(Send);
-    ASSERT_EQ(window->State(), Send);
+    ASSERT_TRUE(SavedPageOnSend("Grey", ""));
     dialogs->messages.clear();
 
     const std::vector<PageFinding> expected =
