@@ -72,17 +72,9 @@ Site& TheSite()
 }
 
 // The file button's dialogs answering nothing: the benchmark asks no questions.
-class QuietDialogs : public UserDialogs {
+class QuietDialogs : public UnattendedDialogs {
 public:
     Answer Message(const MessageRequest&) override { return Answer::Yes; }
-    std::optional<std::string> SaveFileName(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> OpenFileName(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<OpenChoice> OpenDocument(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> OpenPicture(const std::string&) override { return std::nullopt; }
-    std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return std::nullopt; }
-    bool HtmlChangeAlert() override { return false; }
-    void SaveInformation() override {}
-    FindingsChoice ShowFindings(const FindingsRequest&) override { return {}; }
 };
 
 struct ProcessRun {

@@ -14,7 +14,7 @@ namespace {
 
 // The file button's dialogs on a command line: every question is answered "yes", and the
 // messages are kept to be printed one a line.
-class CommandLineDialogs : public UserDialogs {
+class CommandLineDialogs : public UnattendedDialogs {
 public:
     std::vector<std::string> said;
 
@@ -24,14 +24,6 @@ public:
         said.push_back(ReplaceAll(request.text, "\n", " "));
         return Answer::Ok;
     }
-    std::optional<std::string> SaveFileName(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> OpenFileName(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<OpenChoice> OpenDocument(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> OpenPicture(const std::string&) override { return std::nullopt; }
-    std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return std::nullopt; }
-    bool HtmlChangeAlert() override { return false; }
-    void SaveInformation() override {}
-    FindingsChoice ShowFindings(const FindingsRequest&) override { return {}; }
 };
 
 } // namespace

@@ -110,6 +110,21 @@ public:
     virtual FindingsChoice ShowFindings(const FindingsRequest& request) = 0;
 };
 
+// The dialogs where nobody sits at a window (a command line, a benchmark): no file, page or
+// colour is chosen, no form is shown, no list of findings is acted on. How a message is
+// answered is the subclass's own.
+class UnattendedDialogs : public UserDialogs {
+public:
+    std::optional<std::string> SaveFileName(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> OpenFileName(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<OpenChoice> OpenDocument(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> OpenPicture(const std::string&) override { return std::nullopt; }
+    std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return std::nullopt; }
+    bool HtmlChangeAlert() override { return false; }
+    void SaveInformation() override {}
+    FindingsChoice ShowFindings(const FindingsRequest&) override { return {}; }
+};
+
 // A message box with the string table's text `textId`.
 Answer ShowStringMessage(UserDialogs& dialogs, MessageIcon icon, int textId, Buttons buttons);
 // The message that a file could not be written: text 6201, the file's path and the system's
