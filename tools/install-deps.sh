@@ -16,6 +16,15 @@ packages=(
   lighttpd lighttpd-mod-openssl openssl git openssh-server
 )
 
+# Installs the Debian packages given, refreshing the package lists first.
+apt_install() {
+  local sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "$@"
+}
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -25,11 +34,7 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+  apt_install "${missing[@]}"
 fi
 
 # The browser tests' axe-core, pinned in tests/web/package.json and its lock file. Node.js and npm
@@ -38,11 +43,7 @@ web_tests="$(dirname "$0")/../tests/web"
 if [ ! -f "$web_tests/node_modules/axe-core/package.json" ] ||
    [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/axe-core/package.json" ]; then
   if ! command -v npm >/dev/null 2>&1; then
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
-    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends nodejs npm
+    apt_install nodejs npm
   fi
   (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
